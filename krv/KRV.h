@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <vector>
+
+#if defined(KRV_BUILDING)
+#define KRV_API __attribute__((visibility("default")))
+#else
+#define KRV_API
+#endif
+
+namespace korvant {
+
+// Trims blanks (any Unicode space) at both ends; blanks inside stay.
+KRV_API QString ProbelDel(const QString& text);
+// Swaps '.' or ',' for the current decimal separator when the result then
+// converts as a number; any other text comes back unchanged.
+KRV_API QString TchkVZpt(const QString& text);
+
+// Largest magnitude, largest and smallest of elements 0..n-1; 0 for n = 0.
+KRV_API double Maxa(const double* values, std::size_t n);
+KRV_API double Maxm(const double* values, std::size_t n);
+KRV_API double Mina(const double* values, std::size_t n);
+inline double Maxa(const std::vector<double>& v) { return Maxa(v.data(), v.size()); }
+inline double Maxm(const std::vector<double>& v) { return Maxm(v.data(), v.size()); }
+inline double Mina(const std::vector<double>& v) { return Mina(v.data(), v.size()); }
+
+// Element i divided by scale; 0 when the scale is 0.
+KRV_API double Normir(const double* values, std::size_t i, double scale);
+// Element i mapped from minimum..maximum onto -1..1; 0 when they are equal.
+KRV_API double NormirMM(const double* values, std::size_t i, double maximum, double minimum);
+
+} // namespace korvant

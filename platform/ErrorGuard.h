@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+namespace korvant {
+
+class DialogRunner;
+
+// The boundary of every event handler: runs the handler and turns an
+// escaping error into the standard error box, so no exception crosses Qt's
+// event dispatch. What the handler did before the error stays done.
+// Returns true when the handler ended without an error.
+bool guarded(DialogRunner& runner, const std::function<void()>& handler);
+
+} // namespace korvant

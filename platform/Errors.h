@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace korvant {
+
+// Base of every error a command can raise; the handler guard shows its text
+// in the standard error box.
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString& message);
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Text that is not a number: "'abc' is not a valid floating point value".
+class ConvertError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// A file that cannot be opened, read, created or written.
+class FileError : public Error
+{
+public:
+    using Error::Error;
+    // Cannot open file "PATH". <reason>
+    static FileError cannotOpen(const QString& path, const QString& reason);
+    // Cannot create file "PATH". <reason>
+    static FileError cannotCreate(const QString& path, const QString& reason);
+};
+
+// A list or table index outside its bounds: "List index out of bounds (51)".
+class IndexError : public Error
+{
+public:
+    explicit IndexError(qint64 index);
+};
+
+// A malformed file or a source beyond the table's limits.
+class FormatError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// A settings store problem: "Failed to get data for 'HT'", "Invalid data type for 'HT'".
+class RegistryError : public Error
+{
+public:
+    using Error::Error;
+};
+
+} // namespace korvant

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <optional>
+
+namespace korvant {
+
+// The process-wide decimal separator, read from the user's regional
+// settings at start; tests set it explicitly.
+QChar decimalSeparator();
+void setDecimalSeparator(QChar separator);
+void resetDecimalSeparatorFromSystem();
+
+// Text to float: blanks around, optional sign, digits with at most one
+// decimal separator (the current one only), at least one digit, optional
+// exponent. Throws ConvertError "'text' is not a valid floating point value".
+double strToFloat(const QString& text);
+std::optional<double> tryStrToFloat(const QString& text);
+
+// Text to integer: blanks around, optional sign, decimal digits.
+// Throws ConvertError "'text' is not a valid integer value".
+qint64 strToInt(const QString& text);
+std::optional<qint64> tryStrToInt(const QString& text);
+
+// General format, 15 significant digits: fixed for 1E-5 <= |x| < 1E15,
+// else scientific like 1,5E-7 or 1E20; trailing zeros dropped; -0 is "0".
+QString floatToStr(double value);
+
+} // namespace korvant

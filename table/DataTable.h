@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace korvant {
+
+// A rectangle of text cells addressed by (column, row) from 0, at least
+// 1 x 1; row 0 holds the titles. Only written cells cost memory, so stated
+// counts alone allocate nothing.
+class DataTable
+{
+public:
+    static constexpr std::int64_t MaxRows = 1048576;
+    static constexpr std::int64_t MaxColumns = 16384;
+
+    DataTable() = default;
+    DataTable(std::int64_t columns, std::int64_t rows);
+
+    std::int64_t columnCount() const { return columnCount_; }
+    std::int64_t rowCount() const { return rowCount_; }
+    // max(n, 1); beyond the limits throws FormatError.
+    void setColumnCount(std::int64_t n);
+    void setRowCount(std::int64_t n);
+
+    // Empty text for a cell never written or outside the table.
+    QString cell(std::int64_t column, std::int64_t row) const;
+    // Stores the text; a cell beyond the counts grows them (up to the
+    // limits, beyond them FormatError).
+    void setCell(std::int64_t column, std::int64_t row, const QString& text);
+    QString title(std::int64_t column) const { return cell(column, 0); }
+
+    // Every cell empty, then 1 column by 1 row.
+    void clear();
+
+private:
+    std::int64_t columnCount_ = 1;
+    std::int64_t rowCount_ = 1;
+    std::vector<std::vector<QString>> columns_; // per column, up to its last written row
+};
+
+// The numbers of column c from row 1 down to the first cell that is empty
+// after ProbelDel; each cell goes through ProbelDel, TchkVZpt and strToFloat
+// (which throws ConvertError for a text that is no number).
+std::vector<double> readOutColumn(const DataTable& table, std::int64_t column);
+
+} // namespace korvant

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds the whole suite in build/ (after installing what is missing).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/install-deps.sh"
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$top/build" --parallel "$(nproc)" "$@"
