@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace korvant {
 
 class DialogRunner;
@@ -11,5 +13,8 @@ class DialogRunner;
 // event dispatch. What the handler did before the error stays done.
 // Returns true when the handler ended without an error.
 bool guarded(DialogRunner& runner, const std::function<void()>& handler);
+
+// The same, with the window the error box belongs to.
+bool guarded(DialogRunner& runner, QWidget* parent, const std::function<void()>& handler);
 
 } // namespace korvant

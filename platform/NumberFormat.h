@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 namespace korvant {
@@ -15,16 +16,20 @@ void resetDecimalSeparatorFromSystem();
 // Text to float: blanks around, optional sign, digits with at most one
 // decimal separator (the current one only), at least one digit, optional
 // exponent. Throws ConvertError "'text' is not a valid floating point value".
+// The try forms allocate nothing for ordinary texts (called per file line).
 double strToFloat(const QString& text);
 std::optional<double> tryStrToFloat(const QString& text);
+std::optional<double> tryStrToFloat(QStringView text);
 
 // Text to integer: blanks around, optional sign, decimal digits.
 // Throws ConvertError "'text' is not a valid integer value".
 qint64 strToInt(const QString& text);
 std::optional<qint64> tryStrToInt(const QString& text);
+std::optional<qint64> tryStrToInt(QStringView text);
 
 // General format, 15 significant digits: fixed for 1E-5 <= |x| < 1E15,
 // else scientific like 1,5E-7 or 1E20; trailing zeros dropped; -0 is "0".
+// NaN and infinities are "NAN", "INF" and "-INF".
 QString floatToStr(double value);
 
 } // namespace korvant

@@ -1,0 +1,317 @@
+#include "platform/NumberFormat.h"
+
+#include "platform/Errors.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace korvant {
+
+namespace {
+
+char16_t systemSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? u'.' : point.at(0).unicode();
+}
+
+// The regional setting itself: one value for the whole process.
+std::atomic<char16_t>& separatorSetting()
+{
+    static std::atomic<char16_t> setting{systemSeparator()};
+    return setting;
+}
+
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+QStringView trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Checks the grammar and writes the number as plain ASCII for from_chars;
+// false for text that is not a number.
+template <typename Out> bool normalise(QStringView text, char16_t separator, Out& out)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-')
+            out.push('-');
+        ++i;
+    }
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (isDigit(c)) {
+            out.push(char(c));
+            ++digits;
+        } else if (c == separator && !point) {
+            out.push('.');
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        out.push('e');
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+            out.push(char(text[i].unicode()));
+            ++i;
+        }
+        int exponentDigits = 0;
+        for (; i < n && isDigit(text[i].unicode()); ++i) {
+            out.push(char(text[i].unicode()));
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return false;
+    }
+    return i == n;
+}
+
+// A stack buffer for ordinary numbers, a string for very long ones.
+struct AsciiBuffer
+{
+    std::array<char, 128> small{};
+    std::string large;
+    qsizetype size = 0;
+    bool useLarge = false;
+
+    explicit AsciiBuffer(qsizetype capacity) : useLarge(capacity > qsizetype(small.size()))
+    {
+        if (useLarge)
+            large.reserve(size_t(capacity));
+    }
+    void push(char c)
+    {
+        if (useLarge)
+            large.push_back(c);
+        else
+            small[size_t(size)] = c;
+        ++size;
+    }
+    const char* data() const { return useLarge ? large.data() : small.data(); }
+};
+
+// from_chars reports both overflow and underflow as out of range; a number
+// whose first significant digit lies left of the point has overflowed.
+bool overflowed(const char* begin, const char* end)
+{
+    const char* p = begin;
+    if (p != end && *p == '-')
+        ++p;
+    long long position = 0; // power of ten of the first significant digit + 1
+    bool seenPoint = false;
+    bool significant = false;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            seenPoint = true;
+        } else if (!significant) {
+            if (*p != '0') {
+                significant = true;
+                if (!seenPoint)
+                    position = 1;
+            } else if (seenPoint) {
+                --position;
+            }
+        } else if (!seenPoint) {
+            ++position;
+        }
+    }
+    long long exponent = 0;
+    if (p != end) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        for (; p != end; ++p)
+            exponent = std::min<long long>(exponent * 10 + (*p - '0'), 1'000'000'000);
+        if (negative)
+            exponent = -exponent;
+    }
+    return significant && position + exponent > 0;
+}
+
+} // namespace
+
+QChar decimalSeparator()
+{
+    return QChar(separatorSetting().load(std::memory_order_relaxed));
+}
+
+void setDecimalSeparator(QChar separator)
+{
+    separatorSetting().store(separator.unicode(), std::memory_order_relaxed);
+}
+
+void resetDecimalSeparatorFromSystem()
+{
+    setDecimalSeparator(QChar(systemSeparator()));
+}
+
+std::optional<double> tryStrToFloat(QStringView text)
+{
+    const QStringView number = trimmed(text);
+    if (number.isEmpty())
+        return std::nullopt;
+    AsciiBuffer buffer(number.size());
+    if (!normalise(number, separatorSetting().load(std::memory_order_relaxed), buffer))
+        return std::nullopt;
+    const char* begin = buffer.data();
+    const char* end = begin + buffer.size;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        if (overflowed(begin, end))
+            return std::nullopt;
+        return *begin == '-' ? -0.0 : 0.0;
+    }
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> tryStrToFloat(const QString& text)
+{
+    return tryStrToFloat(QStringView(text));
+}
+
+double strToFloat(const QString& text)
+{
+    if (const auto value = tryStrToFloat(QStringView(text)))
+        return *value;
+    throw ConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+
+std::optional<qint64> tryStrToInt(QStringView text)
+{
+    const QStringView number = trimmed(text);
+    qsizetype i = 0;
+    const qsizetype n = number.size();
+    bool negative = false;
+    if (i < n && (number[i] == u'+' || number[i] == u'-')) {
+        negative = number[i] == u'-';
+        ++i;
+    }
+    if (i == n)
+        return std::nullopt;
+    // Accumulate negatively so that the smallest qint64 fits too.
+    qint64 value = 0;
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    for (; i < n; ++i) {
+        const char16_t c = number[i].unicode();
+        if (!isDigit(c))
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (value < (lowest + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == lowest)
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+std::optional<qint64> tryStrToInt(const QString& text)
+{
+    return tryStrToInt(QStringView(text));
+}
+
+qint64 strToInt(const QString& text)
+{
+    if (const auto value = tryStrToInt(QStringView(text)))
+        return *value;
+    throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+QString floatToStr(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
+    std::array<char, 40> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::scientific, 14);
+    const char* p = buffer.data();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::array<char, 15> digits{};
+    int count = 0;
+    for (; p != result.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[size_t(count++)] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+    while (count > 1 && digits[size_t(count - 1)] == '0')
+        --count;
+
+    const QChar separator = decimalSeparator();
+    QString text;
+    text.reserve(32);
+    if (negative)
+        text += u'-';
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent < 0) {
+            text += u'0';
+            text += separator;
+            for (int i = -1; i > exponent; --i)
+                text += u'0';
+            for (int i = 0; i < count; ++i)
+                text += QLatin1Char(digits[size_t(i)]);
+        } else {
+            for (int i = 0; i <= exponent; ++i)
+                text += i < count ? QLatin1Char(digits[size_t(i)]) : QLatin1Char('0');
+            if (count > exponent + 1) {
+                text += separator;
+                for (int i = exponent + 1; i < count; ++i)
+                    text += QLatin1Char(digits[size_t(i)]);
+            }
+        }
+    } else {
+        text += QLatin1Char(digits[0]);
+        if (count > 1) {
+            text += separator;
+            for (int i = 1; i < count; ++i)
+                text += QLatin1Char(digits[size_t(i)]);
+        }
+        text += u'E';
+        text += QString::number(exponent);
+    }
+    return text;
+}
+
+} // namespace korvant
