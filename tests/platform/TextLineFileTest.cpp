@@ -1,0 +1,159 @@
+#include "platform/TextLineFile.h"
+#include "platform/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace korvant;
+
+namespace {
+
+class TextLineFileTest : public testing::Test
+{
+protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QString write(const QByteArray& bytes) const
+    {
+        const QString file = path(QStringLiteral("in.txt"));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return file;
+    }
+
+    static QByteArray read(const QString& file)
+    {
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        return in.readAll();
+    }
+
+    QTemporaryDir dir_;
+};
+
+QStringList lines(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
+}
+
+TEST_F(TextLineFileTest, LoadsLineBreaksAndEncodings)
+{
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {"", {}},
+        {"a", lines({"a"})},
+        {"a\r\nb", lines({"a", "b"})},
+        {"a\r\n", lines({"a"})},
+        {"a\r\n\r\n", lines({"a", ""})},
+        {"\n", lines({""})},
+        {"a\rb\nc\r\n", lines({"a", "b", "c"})},
+        {"a\n\rb", lines({"a", "", "b"})},
+        {"\r\r\n", lines({"", ""})},
+        {" 1,5 \t", lines({" 1,5 \t"})},
+        // UTF-8 without BOM
+        {"\xD0\x9F\xD1\x80\xD0\xB8\r\n", lines({"При"})},
+        // UTF-8 with BOM, also when the rest is ASCII; a BOM alone is no line
+        {"\xEF\xBB\xBF\xCE\xA9\r\nx", lines({"Ω", "x"})},
+        {"\xEF\xBB\xBF", {}},
+        // UTF-16 with BOM
+        {QByteArray("\xFF\xFE\x1F\x04\r\0\n\0b\0", 10), lines({"П", "b"})},
+        {QByteArray("\xFE\xFF\x04\x1F\0\r\0b\0\n", 10), lines({"П", "b"})},
+        // not UTF-8: Windows-1251, a byte cut off from a UTF-8 pair too
+        {"\xCF\xF0\xE8\xE2\xE5\xF2 \x88\xB9\r\n", lines({"Привет €№"})},
+        {"\xA8\xB8\r\n\xD0", lines({"Ёё", "Р"})},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        EXPECT_EQ(loadLines(write(bytes)), expected);
+    }
+}
+
+TEST_F(TextLineFileTest, SavesWindows1251WhenEveryCharacterFits)
+{
+    const QString file = path(QStringLiteral("out.ksdb"));
+    saveLines(file, lines({"Время", "1,5", "", "€"}));
+    EXPECT_EQ(read(file), QByteArray("\xC2\xF0\xE5\xEC\xFF\r\n1,5\r\n\r\n\x88\r\n"));
+    EXPECT_EQ(loadLines(file), lines({"Время", "1,5", "", "€"}));
+}
+
+TEST_F(TextLineFileTest, SavesUtf8WithBomWhenACharacterDoesNotFit)
+{
+    const QString file = path(QStringLiteral("out.ksdb"));
+    saveLines(file, lines({"Время", "Ω"}));
+    EXPECT_EQ(read(file), QByteArray("\xEF\xBB\xBF\xD0\x92\xD1\x80\xD0\xB5\xD0\xBC\xD1\x8F\r\n"
+                                     "\xCE\xA9\r\n"));
+    EXPECT_EQ(loadLines(file), lines({"Время", "Ω"}));
+}
+
+TEST_F(TextLineFileTest, SavesNoLinesAsAnEmptyFile)
+{
+    const QString file = path(QStringLiteral("empty.txt"));
+    saveLines(file, {});
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(read(file), QByteArray());
+}
+
+TEST_F(TextLineFileTest, MissingFileIsTheStandardOpenError)
+{
+    const QString file = path(QStringLiteral("none.txt"));
+    try {
+        loadLines(file);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        const QString start = QStringLiteral("Cannot open file \"%1\". ").arg(file);
+        EXPECT_TRUE(error.message().startsWith(start)) << error.message().toStdString();
+        EXPECT_GT(error.message().size(), start.size());
+    }
+}
+
+TEST_F(TextLineFileTest, SaveIntoAMissingFolderCreatesNothing)
+{
+    const QString file = path(QStringLiteral("missing/out.txt"));
+    try {
+        saveLines(file, lines({"a"}));
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_TRUE(
+            error.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(file)))
+            << error.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(dir_.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// A write that fails half-way (here: the file size limit, as a full disk
+// would) leaves the old file as it was and no temporary file beside it.
+TEST_F(TextLineFileTest, FailedSaveKeepsTheOldFile)
+{
+    const QString file = path(QStringLiteral("old.txt"));
+    saveLines(file, lines({"old"}));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        saveLines(file, QStringList(100000, QStringLiteral("new line")));
+    } catch (const FileError& error) {
+        failed =
+            error.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(file));
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(read(file), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("old.txt")});
+}
+
+} // namespace
