@@ -1,0 +1,370 @@
+#include "platform/Chart.h"
+
+#include "platform/Chart3D.h"
+#include "platform/ChartMiddleAxes.h"
+
+#include <QMenu>
+#include <QRubberBand>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace korvant {
+
+namespace {
+
+// One frame at 60 Hz: points added faster than this share one repaint.
+constexpr int replotIntervalMs = 16;
+
+QCPAxis* qcpAxis(QCustomPlot& plot, ChartAxis axis)
+{
+    return axis == ChartAxis::Left ? plot.yAxis : plot.xAxis;
+}
+
+QPixmap gradientPixmap(const QColor& top, const QColor& bottom)
+{
+    QPixmap pixmap(1, 256);
+    QPainter painter(&pixmap);
+    QLinearGradient gradient(0, 0, 0, 256);
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    painter.fillRect(pixmap.rect(), gradient);
+    return pixmap;
+}
+
+} // namespace
+
+Chart::Chart(QWidget* parent)
+    : QWidget(parent), plot_(new QCustomPlot(this)), replotTimer_(new QTimer(this)),
+      zoomTimer_(new QTimer(this)), rubberBand_(new QRubberBand(QRubberBand::Rectangle, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(plot_);
+    // The chart handles the mouse itself (zoom, scroll, popup menu).
+    plot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    plot_->setInteractions({});
+    plot_->setPlottingHints(QCP::phCacheLabels | QCP::phFastPolylines);
+    plot_->setNoAntialiasingOnDrag(true);
+
+    replotTimer_->setSingleShot(true);
+    replotTimer_->setInterval(replotIntervalMs);
+    connect(replotTimer_, &QTimer::timeout, this, &Chart::doReplot);
+    zoomTimer_->setInterval(5);
+    connect(zoomTimer_, &QTimer::timeout, this, &Chart::stepZoom);
+
+    setBackgroundGradient(QColor(234, 242, 252), QColor(153, 191, 237));
+    plot_->axisRect()->setBackground(Qt::NoBrush);
+
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
+        QPen gridPen(QColor(128, 128, 128), 0, Qt::DashLine);
+        axis->grid()->setPen(gridPen);
+        axis->grid()->setSubGridVisible(false);
+        axis->grid()->setZeroLinePen(gridPen);
+    }
+    plot_->xAxis2->setVisible(false);
+    plot_->yAxis2->setVisible(false);
+
+    plot_->legend->setVisible(true);
+    plot_->legend->setBrush(QColor(255, 255, 255, 230));
+    setLegendPosition(LegendPosition::Right);
+
+    layer3D_ = new Chart3DLayer(*this, *plot_);
+    middleAxes_ = new ChartMiddleAxesLayer(*plot_);
+
+    applyAxis(ChartAxis::Left);
+    applyAxis(ChartAxis::Bottom);
+    applyDesignedRanges();
+}
+
+Chart::~Chart() = default;
+
+ChartSeries& Chart::addSeries(const QColor& color, const QString& title)
+{
+    series_.push_back(
+        std::unique_ptr<ChartSeries>(new ChartSeries(*this, static_cast<int>(series_.size()))));
+    ChartSeries& added = *series_.back();
+    added.setColor(color);
+    added.setTitle(title);
+    rebuildLegend();
+    return added;
+}
+
+ChartSeries& Chart::series(int slot)
+{
+    return *series_.at(static_cast<size_t>(slot));
+}
+
+const ChartSeries& Chart::series(int slot) const
+{
+    return *series_.at(static_cast<size_t>(slot));
+}
+
+void Chart::setAxisRange(ChartAxis axis, double minimum, double maximum)
+{
+    AxisState& s = state(axis);
+    s.minimum = minimum;
+    s.maximum = maximum;
+    s.autoMinimum = false;
+    s.autoMaximum = false;
+    requestReplot();
+}
+
+void Chart::setAxisMinimum(ChartAxis axis, double minimum)
+{
+    state(axis).minimum = minimum;
+    state(axis).autoMinimum = false;
+    requestReplot();
+}
+
+void Chart::setAxisMaximum(ChartAxis axis, double maximum)
+{
+    state(axis).maximum = maximum;
+    state(axis).autoMaximum = false;
+    requestReplot();
+}
+
+void Chart::setAxisAutomatic(ChartAxis axis, bool automatic)
+{
+    state(axis).autoMinimum = automatic;
+    state(axis).autoMaximum = automatic;
+    requestReplot();
+}
+
+void Chart::setAxisAutomaticMinimum(ChartAxis axis, bool automatic)
+{
+    state(axis).autoMinimum = automatic;
+    requestReplot();
+}
+
+void Chart::setAxisAutomaticMaximum(ChartAxis axis, bool automatic)
+{
+    state(axis).autoMaximum = automatic;
+    requestReplot();
+}
+
+double Chart::axisMinimum(ChartAxis axis) const
+{
+    return qcpAxis(*plot_, axis)->range().lower;
+}
+
+double Chart::axisMaximum(ChartAxis axis) const
+{
+    return qcpAxis(*plot_, axis)->range().upper;
+}
+
+void Chart::setAxisVisible(ChartAxis axis, bool visible)
+{
+    state(axis).visible = visible;
+    applyAxis(axis);
+}
+
+bool Chart::isAxisVisible(ChartAxis axis) const
+{
+    return state(axis).visible;
+}
+
+void Chart::setAxisLabelsVisible(ChartAxis axis, bool visible)
+{
+    state(axis).labels = visible;
+    applyAxis(axis);
+}
+
+bool Chart::axisLabelsVisible(ChartAxis axis) const
+{
+    return state(axis).labels;
+}
+
+void Chart::setAxisPositionPercent(ChartAxis axis, double percent)
+{
+    state(axis).positionPercent = percent;
+    applyAxis(axis);
+}
+
+double Chart::axisPositionPercent(ChartAxis axis) const
+{
+    return state(axis).positionPercent;
+}
+
+void Chart::setAxisGridVisible(ChartAxis axis, bool visible)
+{
+    state(axis).grid = visible;
+    applyAxis(axis);
+}
+
+bool Chart::isAxisGridVisible(ChartAxis axis) const
+{
+    return state(axis).grid;
+}
+
+void Chart::applyAxis(ChartAxis axis)
+{
+    const AxisState& s = state(axis);
+    QCPAxis* a = qcpAxis(*plot_, axis);
+    // An axis drawn inside the plot is painted by the middle-axes layer; the
+    // edge axis then keeps only its labels.
+    const bool atEdge = s.positionPercent <= 0;
+    const bool edgeVisible = s.visible && (atEdge || s.labels);
+    a->setVisible(edgeVisible);
+    a->setTickLabels(s.labels);
+    const QPen line = atEdge ? QPen(Qt::black, 0) : QPen(Qt::NoPen);
+    a->setBasePen(line);
+    a->setTickPen(line);
+    a->setSubTickPen(line);
+    a->grid()->setVisible(s.visible && s.grid);
+    middleAxes_->setAxis(a, s.visible && !atEdge ? s.positionPercent : 0);
+    requestReplot();
+}
+
+void Chart::applyDesignedRanges()
+{
+    double lo[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    double hi[2] = {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    bool any = false;
+    for (const auto& s : series_) {
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        if (!s->isVisible() || !s->bounds(minX, maxX, minY, maxY)) {
+            continue;
+        }
+        any = true;
+        lo[0] = std::min(lo[0], minX);
+        hi[0] = std::max(hi[0], maxX);
+        lo[1] = std::min(lo[1], minY);
+        hi[1] = std::max(hi[1], maxY);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const ChartAxis axis = i == 0 ? ChartAxis::Bottom : ChartAxis::Left;
+        const AxisState& s = state(axis);
+        double minimum = s.autoMinimum && any ? lo[i] : s.minimum;
+        double maximum = s.autoMaximum && any ? hi[i] : s.maximum;
+        if (!(minimum < maximum)) {
+            // A single value or crossed ends: centre what there is.
+            const double centre = s.autoMinimum ? maximum : minimum;
+            minimum = centre - 1;
+            maximum = centre + 1;
+        }
+        qcpAxis(*plot_, axis)->setRange(minimum, maximum);
+    }
+}
+
+void Chart::setBackgroundGradient(const QColor& top, const QColor& bottom)
+{
+    plot_->setBackground(gradientPixmap(top, bottom), true, Qt::IgnoreAspectRatio);
+    requestReplot();
+}
+
+void Chart::setLegendVisible(bool visible)
+{
+    plot_->legend->setVisible(visible);
+    requestReplot();
+}
+
+bool Chart::isLegendVisible() const
+{
+    return plot_->legend->visible();
+}
+
+void Chart::setLegendFont(const QFont& font)
+{
+    plot_->legend->setFont(font);
+    for (int i = 0; i < plot_->legend->itemCount(); ++i) {
+        if (auto* item = qobject_cast<QCPAbstractLegendItem*>(plot_->legend->item(i))) {
+            item->setFont(font);
+        }
+    }
+    requestReplot();
+}
+
+QFont Chart::legendFont() const
+{
+    return plot_->legend->font();
+}
+
+void Chart::setLegendPosition(LegendPosition position)
+{
+    legendPosition_ = position;
+    QCPLayoutInset* insets = plot_->axisRect()->insetLayout();
+    if (position == LegendPosition::Top) {
+        insets->setInsetAlignment(0, Qt::AlignTop | Qt::AlignHCenter);
+        plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    } else {
+        insets->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+        plot_->legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+    }
+    requestReplot();
+}
+
+void Chart::setLegendSymbolsVisible(bool visible)
+{
+    legendSymbols_ = visible;
+    plot_->legend->setIconSize(visible ? QSize(32, 18) : QSize(0, 0));
+    plot_->legend->setIconTextPadding(visible ? 7 : 0);
+    requestReplot();
+}
+
+void Chart::rebuildLegend()
+{
+    QCPLegend* legend = plot_->legend;
+    legend->clearItems();
+    for (const auto& s : series_) {
+        QCPAbstractPlottable* active = s->xOrder() == XOrder::Ascending
+                                           ? static_cast<QCPAbstractPlottable*>(s->graph_)
+                                           : static_cast<QCPAbstractPlottable*>(s->curve_);
+        active->addToLegend(legend);
+    }
+    setLegendFont(legend->font());
+}
+
+void Chart::setView3D(bool on)
+{
+    view3D_ = on;
+    for (const auto& s : series_) {
+        s->applyVisibility();
+    }
+    layer3D_->updateMargins();
+    requestReplot();
+}
+
+void Chart::setView3DOptions(const Chart3DOptions& options)
+{
+    options3D_ = options;
+    layer3D_->updateMargins();
+    requestReplot();
+}
+
+void Chart::requestReplot()
+{
+    if (!replotTimer_->isActive()) {
+        replotTimer_->start();
+    }
+}
+
+void Chart::replotNow()
+{
+    replotTimer_->stop();
+    doReplot();
+}
+
+void Chart::doReplot()
+{
+    if (!zoomed_) {
+        applyDesignedRanges();
+    }
+    plot_->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void Chart::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    requestReplot();
+}
+
+QRect Chart::dataRect() const
+{
+    return plot_->axisRect()->rect().translated(plot_->pos());
+}
+
+} // namespace korvant

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QCPGraph;
+class QCPCurve;
+
+namespace korvant {
+
+class Chart;
+
+// How a series keeps its points: sorted by X (a function of X), or joined in
+// the order they arrive (a parametric curve such as a phase portrait).
+enum class XOrder
+{
+    Ascending,
+    AsAdded
+};
+
+// One line series of a chart, without point marks. Owned by its chart, which
+// keeps its series in slot order. Appending a point is O(1) (amortised) and
+// asks the chart for one coalesced repaint.
+class ChartSeries
+{
+public:
+    ChartSeries(const ChartSeries&) = delete;
+    ChartSeries& operator=(const ChartSeries&) = delete;
+    ~ChartSeries();
+
+    // Adds the point (x, y); an ascending series keeps itself sorted by x.
+    void AddXY(double x, double y);
+    // Adds y at x = the number of points already in the series.
+    void Add(double y);
+    // Adds many points at once (one repaint request).
+    void addPoints(const double* xs, const double* ys, int n);
+    void Clear();
+
+    QString Title() const { return title_; }
+    void setTitle(const QString& title);
+
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+
+    int lineWidth() const { return lineWidth_; }
+    void setLineWidth(int pixels);
+
+    // Switching the order keeps the points (in their current sequence).
+    XOrder xOrder() const { return order_; }
+    void setXOrder(XOrder order);
+
+    bool isVisible() const { return visible_; }
+    void setVisible(bool visible);
+
+    int count() const;
+    // The i-th point in the series' own order (sorted by x when ascending).
+    double x(int i) const;
+    double y(int i) const;
+
+    // Smallest and largest x and y of the points; false when empty.
+    bool bounds(double& minX, double& maxX, double& minY, double& maxY) const;
+
+private:
+    friend class Chart;
+    ChartSeries(Chart& chart, int slot);
+    void applyPen();
+    void applyVisibility();
+
+    Chart& chart_;
+    int slot_;
+    QCPGraph* graph_; // owned by the plot; used while ascending
+    QCPCurve* curve_; // owned by the plot; used while as added
+    XOrder order_ = XOrder::Ascending;
+    QString title_;
+    QColor color_ = Qt::red;
+    int lineWidth_ = 1;
+    bool visible_ = true;
+};
+
+} // namespace korvant
