@@ -1,0 +1,49 @@
+#include "numeric/Lsm.h"
+#include "numeric/Spline.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<double> signal(std::size_t n)
+{
+    std::mt19937 random(11);
+    std::vector<double> y(n);
+    for (std::size_t k = 0; k < n; ++k)
+        y[k] = std::sin(static_cast<double>(k) * 1e-3) + static_cast<double>(random()) * 1e-10;
+    return y;
+}
+
+// Degree 10: fit, values and derivative at every point.
+void BM_Mnk(benchmark::State& state)
+{
+    const std::vector<double> y = signal(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        korvant::MnkResult r = korvant::mnk(y, 10);
+        benchmark::DoNotOptimize(r.LsmValues.data());
+        benchmark::DoNotOptimize(r.LsmDerivative.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Mnk)->Arg(65535)->Arg(1048576)->Unit(benchmark::kMillisecond);
+
+// Coefficients and all 50·(N-1) samples of the curve and its derivative.
+void BM_Spline(benchmark::State& state)
+{
+    const std::vector<double> y = signal(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        korvant::SplineResult r = korvant::spline(y);
+        benchmark::DoNotOptimize(r.SplineValues.data());
+        benchmark::DoNotOptimize(r.SplineDerivative.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Spline)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

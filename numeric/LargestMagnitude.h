@@ -1,0 +1,11 @@
+#pragma once
+
+#include <vector>
+
+namespace korvant {
+
+// Largest absolute value of the elements, 0 for no elements (the same meaning as the KRV
+// helper Maxa). Curves are divided by it so that they lie in -1..1.
+double largestMagnitude(const std::vector<double>& values);
+
+} // namespace korvant

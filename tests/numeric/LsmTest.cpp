@@ -1,0 +1,294 @@
+#include "numeric/Lsm.h"
+
+#include "NoisySignal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using korvant::mnk;
+using korvant::MnkResult;
+
+namespace {
+
+struct PolynomialCase
+{
+    std::vector<double> coefficients; // of the polynomial in k that the values lie on
+    int m;
+    std::size_t n;
+};
+
+double polynomial(const std::vector<double>& c, double k)
+{
+    double v = 0;
+    for (std::size_t l = c.size(); l-- > 0;)
+        v = v * k + c[l];
+    return v;
+}
+
+double slope(const std::vector<double>& c, double k)
+{
+    double v = 0;
+    for (std::size_t l = c.size(); l-- > 1;)
+        v = v * k + static_cast<double>(l) * c[l];
+    return v;
+}
+
+} // namespace
+
+TEST(Mnk, ValuesOnAPolynomialOfAtMostTheDegreeComeBackWithTheirDerivative)
+{
+    const PolynomialCase cases[] = {
+        {{1, 2}, 1, 10},          // y = 2k + 1: derivative 2 everywhere
+        {{-4, 0.5}, 3, 40},       // a straight line under a higher degree
+        {{5, -3, 1}, 2, 30},      // a parabola, exact degree
+        {{1, 0, 0, -0.01}, 5, 25} // a cubic under degree 5
+    };
+    for (const PolynomialCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "m=" << c.m << " n=" << c.n);
+        std::vector<double> y(c.n);
+        for (std::size_t k = 0; k < c.n; ++k)
+            y[k] = polynomial(c.coefficients, static_cast<double>(k));
+        const MnkResult r = mnk(y, c.m);
+        EXPECT_EQ(r.degree, c.m);
+        ASSERT_EQ(r.LsmValues.size(), c.n);
+        ASSERT_EQ(r.LsmDerivative.size(), c.n);
+        double largest = 0, largestSlope = 0;
+        for (std::size_t k = 0; k < c.n; ++k) {
+            const double x = static_cast<double>(k);
+            EXPECT_NEAR(r.LsmValues[k], y[k], 1e-8 * (1 + std::fabs(y[k])));
+            EXPECT_NEAR(r.LsmDerivative[k], slope(c.coefficients, x), 1e-8);
+            largest = std::max(largest, std::fabs(r.LsmValues[k]));
+            largestSlope = std::max(largestSlope, std::fabs(r.LsmDerivative[k]));
+        }
+        EXPECT_EQ(r.LsmMax, largest);
+        EXPECT_EQ(r.LsmDerivativeMax, largestSlope);
+    }
+}
+
+TEST(Mnk, TooFewValuesLowerTheDegreeToTheInterpolatingPolynomial)
+{
+    // 0, 1, 0 lies on P(k) = 2k - k², whatever degree above 1 is asked for.
+    for (int m : {2, 7, 10}) {
+        const MnkResult r = mnk({0, 1, 0}, m);
+        EXPECT_EQ(r.degree, 2);
+        ASSERT_EQ(r.LsmCoefficients.size(), 3u);
+        EXPECT_NEAR(r.LsmCoefficients[0], 0, 1e-12);
+        EXPECT_NEAR(r.LsmCoefficients[1], 2, 1e-12);
+        EXPECT_NEAR(r.LsmCoefficients[2], -1, 1e-12);
+        EXPECT_NEAR(r.LsmDerivative[0], 2, 1e-12);
+        EXPECT_NEAR(r.LsmDerivative[1], 0, 1e-12);
+        EXPECT_NEAR(r.LsmDerivative[2], -2, 1e-12);
+        EXPECT_NEAR(r.LsmMax, 1, 1e-12);
+        EXPECT_NEAR(r.LsmDerivativeMax, 2, 1e-12);
+    }
+
+    const MnkResult one = mnk({-3.5}, 5);
+    EXPECT_EQ(one.degree, 0);
+    EXPECT_EQ(one.LsmValues, std::vector<double>{-3.5});
+    EXPECT_EQ(one.LsmDerivative, std::vector<double>{0});
+    EXPECT_EQ(one.LsmMax, 3.5);
+    EXPECT_EQ(one.LsmDerivativeMax, 0);
+
+    const MnkResult none = mnk({}, 5);
+    EXPECT_EQ(none.degree, -1);
+    EXPECT_TRUE(none.LsmValues.empty());
+    EXPECT_TRUE(none.LsmDerivative.empty());
+    EXPECT_EQ(none.LsmMax, 0);
+    EXPECT_EQ(none.LsmDerivativeMax, 0);
+}
+
+TEST(Mnk, BadlyConditionedFitsStayFinite)
+{
+    for (std::size_t n : {11u, 12u, 300000u}) {
+        SCOPED_TRACE(n);
+        const MnkResult r = mnk(noisySignal(n), 10);
+        EXPECT_TRUE(std::isfinite(r.LsmMax));
+        EXPECT_TRUE(std::isfinite(r.LsmDerivativeMax));
+        EXPECT_TRUE(std::all_of(r.LsmValues.begin(), r.LsmValues.end(),
+                                [](double v) { return std::isfinite(v); }));
+        EXPECT_TRUE(std::all_of(r.LsmDerivative.begin(), r.LsmDerivative.end(),
+                                [](double v) { return std::isfinite(v); }));
+    }
+}
+
+namespace {
+
+// The fit done the long way: every matrix entry from its own powers, every k^l by its own
+// repeated squaring. The fast routine must give the very same numbers.
+MnkResult literalMnk(const std::vector<double>& y, int m)
+{
+    const std::size_t n = y.size(), d = static_cast<std::size_t>(m) + 1;
+    std::vector<std::vector<double>> a(d, std::vector<double>(d));
+    std::vector<double> b(d), c(d);
+    for (std::size_t r = 0; r < d; ++r)
+        for (std::size_t i = r; i < d; ++i) {
+            double sum = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+                double p = 1.0;
+                for (std::size_t q = 0; q < r + i; ++q)
+                    p *= static_cast<double>(k);
+                sum += p;
+            }
+            a[r][i] = a[i][r] = sum;
+        }
+    for (std::size_t i = 0; i < d; ++i)
+        for (std::size_t k = 0; k < n; ++k) {
+            double t = y[k];
+            for (std::size_t q = 0; q < i; ++q)
+                t *= static_cast<double>(k);
+            b[i] += t;
+        }
+    for (std::size_t j = 0; j + 1 < d; ++j)
+        for (std::size_t r = j + 1; r < d; ++r) {
+            for (std::size_t k = j + 1; k < d; ++k)
+                a[r][k] = a[r][k] - a[r][j] * a[j][k] / a[j][j];
+            b[r] = b[r] - b[j] * a[r][j] / a[j][j];
+        }
+    for (std::size_t r = d; r-- > 0;) {
+        c[r] = b[r];
+        for (std::size_t k = r + 1; k < d; ++k)
+            c[r] = c[r] - a[r][k] * c[k];
+        c[r] = c[r] / a[r][r];
+    }
+    auto power = [](long double x, unsigned e) {
+        long double result = 1.0L;
+        for (; e != 0; e >>= 1, x *= x)
+            if (e & 1)
+                result *= x;
+        return result;
+    };
+    MnkResult out;
+    for (std::size_t k = 0; k < n; ++k) {
+        double value = c[0], slope = 0;
+        for (unsigned l = 1; l < d; ++l) {
+            value = static_cast<double>(value + power(k, l) * c[l]);
+            slope =
+                static_cast<double>(slope + power(k, l - 1) * (static_cast<long double>(l) * c[l]));
+        }
+        out.LsmValues.push_back(value);
+        out.LsmDerivative.push_back(slope);
+    }
+    out.LsmCoefficients = c;
+    return out;
+}
+
+} // namespace
+
+TEST(Mnk, GivesTheNumbersOfTheElementByElementAlgorithm)
+{
+    const std::vector<double> y = noisySignal(257);
+    for (int m = 1; m <= 10; ++m) {
+        SCOPED_TRACE(m);
+        const MnkResult fast = mnk(y, m);
+        const MnkResult slow = literalMnk(y, m);
+        EXPECT_EQ(fast.LsmCoefficients, slow.LsmCoefficients);
+        EXPECT_EQ(fast.LsmValues, slow.LsmValues);
+        EXPECT_EQ(fast.LsmDerivative, slow.LsmDerivative);
+    }
+}
+
+namespace {
+
+// Independent reference: least squares in x = 2k/(N-1) - 1 by Householder QR in long double.
+// Returns P and dP/dk at every k.
+void referenceFit(const std::vector<double>& y, int m, std::vector<long double>& values,
+                  std::vector<long double>& slopes)
+{
+    const std::size_t n = y.size(), d = static_cast<std::size_t>(m) + 1;
+    const long double scale = 2.0L / static_cast<long double>(n - 1);
+    std::vector<std::vector<long double>> col(d, std::vector<long double>(n));
+    std::vector<long double> rhs(y.begin(), y.end());
+    for (std::size_t k = 0; k < n; ++k) {
+        const long double x = scale * k - 1;
+        long double p = 1;
+        for (std::size_t j = 0; j < d; ++j, p *= x)
+            col[j][k] = p;
+    }
+    for (std::size_t j = 0; j < d; ++j) {
+        long double norm = 0;
+        for (std::size_t k = j; k < n; ++k)
+            norm += col[j][k] * col[j][k];
+        norm = std::sqrt(norm);
+        const long double alpha = col[j][j] > 0 ? -norm : norm;
+        std::vector<long double> v(col[j].begin() + j, col[j].end());
+        v[0] -= alpha;
+        long double vv = 0;
+        for (long double e : v)
+            vv += e * e;
+        auto reflect = [&](std::vector<long double>& target) {
+            long double dot = 0;
+            for (std::size_t k = j; k < n; ++k)
+                dot += v[k - j] * target[k];
+            const long double f = 2 * dot / vv;
+            for (std::size_t k = j; k < n; ++k)
+                target[k] -= f * v[k - j];
+        };
+        for (std::size_t i = j; i < d; ++i)
+            reflect(col[i]);
+        reflect(rhs);
+    }
+    std::vector<long double> c(d);
+    for (std::size_t r = d; r-- > 0;) {
+        long double s = rhs[r];
+        for (std::size_t i = r + 1; i < d; ++i)
+            s -= col[i][r] * c[i];
+        c[r] = s / col[r][r];
+    }
+    values.assign(n, 0);
+    slopes.assign(n, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const long double x = scale * k - 1;
+        long double v = 0, s = 0;
+        for (std::size_t l = d; l-- > 0;) {
+            v = v * x + c[l];
+            if (l > 0)
+                s = s * x + l * c[l];
+        }
+        values[k] = v;
+        slopes[k] = s * scale;
+    }
+}
+
+long double largest(const std::vector<long double>& v)
+{
+    long double m = 0;
+    for (long double e : v)
+        m = std::max(m, std::fabs(e));
+    return m;
+}
+
+// The normal equations in the raw index are badly conditioned: up to degree 4 the curves agree
+// to 1e-9, above that about one more digit is lost per degree (some 1e-6 at degree 7 and
+// 65,535 values); the same fit carried out in long double still misses 1e-9 there.
+double tolerance(int m)
+{
+    return m <= 4 ? 1e-9 : std::pow(10.0, m - 12);
+}
+
+} // namespace
+
+TEST(Mnk, NormalisedCurvesAgreeWithAnIndependentFit)
+{
+    for (std::size_t n : {25u, 1000u, 65535u}) {
+        const std::vector<double> y = noisySignal(n);
+        for (int m = 1; m <= 7; ++m) {
+            SCOPED_TRACE(testing::Message() << "n=" << n << " m=" << m);
+            const MnkResult r = mnk(y, m);
+            std::vector<long double> values, slopes;
+            referenceFit(y, m, values, slopes);
+            const long double valueMax = largest(values), slopeMax = largest(slopes);
+            double worstValue = 0, worstSlope = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+                worstValue = std::max<double>(
+                    worstValue, std::fabs(r.LsmValues[k] / r.LsmMax - values[k] / valueMax));
+                worstSlope =
+                    std::max<double>(worstSlope, std::fabs(r.LsmDerivative[k] / r.LsmDerivativeMax -
+                                                           slopes[k] / slopeMax));
+            }
+            EXPECT_LT(worstValue, tolerance(m));
+            EXPECT_LT(worstSlope, tolerance(m));
+        }
+    }
+}
