@@ -1,6 +1,9 @@
 #pragma once
 
+#include "table/TextColumn.h"
+
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +23,8 @@ public:
 
     std::int64_t columnCount() const { return columnCount_; }
     std::int64_t rowCount() const { return rowCount_; }
-    // max(n, 1); beyond the limits throws FormatError.
+    // max(n, 1); beyond the limits throws FormatError. Shrinking drops the
+    // cells outside the new size.
     void setColumnCount(std::int64_t n);
     void setRowCount(std::int64_t n);
 
@@ -30,6 +34,13 @@ public:
     // limits, beyond them FormatError).
     void setCell(std::int64_t column, std::int64_t row, const QString& text);
     QString title(std::int64_t column) const { return cell(column, 0); }
+    // The cell without a copy; valid until the table next changes.
+    QStringView cellView(std::int64_t column, std::int64_t row) const;
+    // Rows 0..storedRows(c)-1 may hold text; every row below is empty.
+    std::int64_t storedRows(std::int64_t column) const;
+    // A hint for loaders: room for `rows` cells of `characters` in all, for
+    // a column inside the counts.
+    void reserveColumn(std::int64_t column, std::int64_t rows, std::int64_t characters);
 
     // Every cell empty, then 1 column by 1 row.
     void clear();
@@ -37,7 +48,7 @@ public:
 private:
     std::int64_t columnCount_ = 1;
     std::int64_t rowCount_ = 1;
-    std::vector<std::vector<QString>> columns_; // per column, up to its last written row
+    std::vector<TextColumn> columns_; // up to the last written column
 };
 
 // The numbers of column c from row 1 down to the first cell that is empty

@@ -1,0 +1,159 @@
+#include "table/DataBaseFiles.h"
+
+#include "krv/KRV.h"
+#include "platform/Errors.h"
+#include "platform/NumberFormat.h"
+#include "platform/TextLineFile.h"
+#include "table/DataTable.h"
+
+#include <vector>
+
+namespace korvant {
+
+namespace {
+
+FormatError badDataBase(const QString& path, const QString& what)
+{
+    return FormatError(QStringLiteral("Cannot read data base \"%1\". %2").arg(path, what));
+}
+
+// A header line as quoted in a message: long garbage is cut short.
+QString quoted(const QString& line)
+{
+    constexpr qsizetype shown = 40;
+    return line.size() <= shown ? line : line.left(shown) + QStringLiteral("...");
+}
+
+// Line 1 or 2 of a .ksdb file: a non-negative integer within the limit.
+std::int64_t headerCount(const QString& path, const QString& line, int number, std::int64_t limit)
+{
+    const QString name =
+        number == 1 ? QStringLiteral("the column count") : QStringLiteral("the row count");
+    const QString where = QStringLiteral("Line %1, %2, ").arg(number).arg(name);
+    const std::optional<qint64> value = tryStrToInt(line);
+    if (!value)
+        throw badDataBase(
+            path, where + QStringLiteral("'%1' is not a valid integer value").arg(quoted(line)));
+    if (*value < 0)
+        throw badDataBase(path, where + QStringLiteral("%1 is negative").arg(*value));
+    if (*value > limit)
+        throw badDataBase(
+            path,
+            where + QStringLiteral("%1 is more than a table holds (%2)").arg(*value).arg(limit));
+    return *value;
+}
+
+// The lines of one column: its title (or first value) and the values below.
+struct ColumnLines
+{
+    qsizetype first = 0;
+    qsizetype count = 0;
+    std::int64_t characters = 0;
+};
+
+// Splits the cell lines (from line 3 on) into columns: a line that does not
+// read as a number, exactly as it stands, starts a new column, except on line 3.
+std::vector<ColumnLines> splitColumns(const QString& path, const QStringList& lines)
+{
+    std::vector<ColumnLines> columns;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (columns.empty() || !tryStrToFloat(QStringView(line))) {
+            if (std::int64_t(columns.size()) == DataTable::MaxColumns)
+                throw badDataBase(path, QStringLiteral("Its cells need more columns than a table "
+                                                       "holds (%1)")
+                                            .arg(DataTable::MaxColumns));
+            columns.push_back({i, 0, 0});
+        }
+        ColumnLines& column = columns.back();
+        if (column.count == DataTable::MaxRows)
+            throw badDataBase(path,
+                              QStringLiteral("Column %1 needs more rows than a table holds (%2)")
+                                  .arg(columns.size())
+                                  .arg(DataTable::MaxRows));
+        ++column.count;
+        column.characters += line.size();
+    }
+    return columns;
+}
+
+// Runs a reader on the emptied table; whatever stops it leaves the table emptied.
+template <typename Read> LoadedCounts loadInto(DataTable& table, Read read)
+{
+    table.clear();
+    try {
+        read();
+    } catch (...) {
+        table.clear();
+        throw;
+    }
+    return {table.columnCount(), table.rowCount()};
+}
+
+} // namespace
+
+LoadedCounts readKsdb(DataTable& table, const QString& path)
+{
+    return loadInto(table, [&] {
+        const QStringList lines = loadLines(path);
+        if (lines.size() < 2)
+            throw badDataBase(path, QStringLiteral("It has %1 line(s); a data base begins with "
+                                                   "its column count and its row count")
+                                        .arg(lines.size()));
+        const std::int64_t columnCount = headerCount(path, lines[0], 1, DataTable::MaxColumns);
+        const std::int64_t rowCount = headerCount(path, lines[1], 2, DataTable::MaxRows);
+        const std::vector<ColumnLines> columns = splitColumns(path, lines);
+
+        // Cells beyond the stated counts are kept: the table grows to hold them.
+        std::int64_t longest = 0;
+        for (const ColumnLines& column : columns)
+            longest = std::max<std::int64_t>(longest, column.count);
+        table.setColumnCount(std::max<std::int64_t>(columnCount, std::int64_t(columns.size())));
+        table.setRowCount(std::max(rowCount, longest));
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const ColumnLines& column = columns[c];
+            table.reserveColumn(std::int64_t(c), column.count, column.characters);
+            for (qsizetype r = 0; r < column.count; ++r)
+                table.setCell(std::int64_t(c), r, lines[column.first + r]);
+        }
+    });
+}
+
+void writeKsdb(const DataTable& table, const QString& path)
+{
+    QStringList lines;
+    lines << QString::number(table.columnCount()) << QString::number(table.rowCount());
+    for (std::int64_t c = 0; c < table.columnCount(); ++c) {
+        const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
+        for (std::int64_t r = 0; r < rows; ++r) {
+            // Emptiness is judged before the blanks go: a blanks-only cell
+            // is written as the empty line ProbelDel makes of it.
+            const QStringView text = table.cellView(c, r);
+            if (!text.isEmpty())
+                lines << TchkVZpt(ProbelDel(text.toString()));
+        }
+    }
+    saveLines(path, lines);
+}
+
+LoadedCounts readTextColumn(DataTable& table, const QString& path)
+{
+    return loadInto(table, [&] {
+        const QStringList lines = loadLines(path);
+        if (lines.size() > DataTable::MaxRows)
+            throw FormatError(QStringLiteral("Cannot read text file \"%1\". It has %2 lines; a "
+                                             "table holds at most %3 rows")
+                                  .arg(path)
+                                  .arg(lines.size())
+                                  .arg(DataTable::MaxRows));
+        std::int64_t characters = 0;
+        for (const QString& line : lines)
+            characters += line.size();
+        table.setRowCount(lines.size());
+        table.reserveColumn(0, lines.size(), characters);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            table.setCell(0, i, lines[i]);
+    });
+}
+
+} // namespace korvant

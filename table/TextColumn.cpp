@@ -1,0 +1,108 @@
+#include "table/TextColumn.h"
+
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace korvant {
+
+QStringView TextColumn::at(std::int64_t row) const
+{
+    if (row < 0 || row >= size())
+        return {};
+    const auto i = std::size_t(row);
+    return QStringView(characters_.data() + begins_[i], qsizetype(lengths_[i]));
+}
+
+void TextColumn::set(std::int64_t row, QStringView text)
+{
+    if (row < 0)
+        return;
+    if (std::uint64_t(text.size()) > std::numeric_limits<std::uint32_t>::max())
+        throw FormatError(QStringLiteral("A table cell holds at most %1 characters")
+                              .arg(std::numeric_limits<std::uint32_t>::max()));
+    const auto i = std::size_t(row);
+    const auto length = std::uint32_t(text.size());
+    if (row >= size()) {
+        if (length == 0)
+            return;
+        begins_.resize(i + 1, 0);
+        lengths_.resize(i + 1, 0);
+    } else if (length <= lengths_[i]) {
+        // Fits where the old text was; memmove since the text may be a view of it.
+        if (length > 0)
+            std::memmove(characters_.data() + begins_[i], text.utf16(), length * sizeof(char16_t));
+        unused_ += lengths_[i] - length;
+        lengths_[i] = length;
+        if (length == 0)
+            begins_[i] = 0;
+        if (unused_ > 4096 && unused_ > characters_.size() / 2)
+            compact();
+        return;
+    } else {
+        unused_ += lengths_[i];
+    }
+    const std::size_t begin = characters_.size();
+    // Copy first: a view of this very pool dies when the pool grows.
+    std::vector<char16_t> copy;
+    const char16_t* source = text.utf16();
+    if (!characters_.empty() && source >= characters_.data() &&
+        source < characters_.data() + characters_.size()) {
+        copy.assign(source, source + length);
+        source = copy.data();
+    }
+    characters_.insert(characters_.end(), source, source + length);
+    begins_[i] = begin;
+    lengths_[i] = length;
+    if (unused_ > 4096 && unused_ > characters_.size() / 2)
+        compact();
+}
+
+void TextColumn::truncate(std::int64_t rows)
+{
+    if (rows >= size())
+        return;
+    const auto n = std::size_t(std::max<std::int64_t>(rows, 0));
+    begins_.resize(n);
+    lengths_.resize(n);
+    compact();
+}
+
+void TextColumn::reserve(std::int64_t rows, std::int64_t characters)
+{
+    if (rows > 0) {
+        begins_.reserve(std::size_t(rows));
+        lengths_.reserve(std::size_t(rows));
+    }
+    if (characters > 0)
+        characters_.reserve(std::size_t(characters));
+}
+
+void TextColumn::compact()
+{
+    std::uint64_t used = 0;
+    for (std::uint32_t length : lengths_)
+        used += length;
+    std::vector<char16_t> pool;
+    pool.reserve(used);
+    for (std::size_t i = 0; i < lengths_.size(); ++i) {
+        const std::uint64_t begin = pool.size();
+        pool.insert(pool.end(), characters_.begin() + std::ptrdiff_t(begins_[i]),
+                    characters_.begin() + std::ptrdiff_t(begins_[i] + lengths_[i]));
+        begins_[i] = begin;
+    }
+    characters_ = std::move(pool);
+    unused_ = 0;
+    // Trailing empty rows need no entries.
+    std::size_t n = lengths_.size();
+    while (n > 0 && lengths_[n - 1] == 0)
+        --n;
+    begins_.resize(n);
+    lengths_.resize(n);
+    begins_.shrink_to_fit();
+    lengths_.shrink_to_fit();
+}
+
+} // namespace korvant

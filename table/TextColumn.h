@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+namespace korvant {
+
+// The cells of one table column in one character pool: a cell costs its
+// characters plus 12 bytes, and rows beyond the last written one cost nothing.
+class TextColumn
+{
+public:
+    // Rows 0..size()-1 are stored; every row beyond them is empty.
+    std::int64_t size() const { return std::int64_t(lengths_.size()); }
+    // Valid until the column next changes.
+    QStringView at(std::int64_t row) const;
+    void set(std::int64_t row, QStringView text);
+    // Drops every row from `rows` on.
+    void truncate(std::int64_t rows);
+    void reserve(std::int64_t rows, std::int64_t characters);
+
+private:
+    void compact();
+
+    std::vector<char16_t> characters_;
+    std::vector<std::uint64_t> begins_;
+    std::vector<std::uint32_t> lengths_;
+    std::uint64_t unused_ = 0; // pool characters no cell refers to any more
+};
+
+} // namespace korvant

@@ -1,0 +1,356 @@
+#include "TableTestSupport.h"
+
+#include "platform/Errors.h"
+#include "platform/NumberFormat.h"
+#include "table/DataBaseFiles.h"
+#include "table/DataTable.h"
+
+#include <gtest/gtest.h>
+
+namespace korvant {
+namespace {
+
+QByteArray utf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+// A table left by an earlier load, so that every reader must empty it.
+void fillWithOldTable(DataTable& table)
+{
+    table.setColumnCount(4);
+    table.setRowCount(100);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 100; ++r)
+            table.setCell(c, r, "old");
+}
+
+class DataBaseFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { setDecimalSeparator(u'.'); }
+    void TearDown() override { resetDecimalSeparatorFromSystem(); }
+
+    ScratchFolder folder;
+};
+
+struct ReadCase
+{
+    const char* name;
+    QByteArray bytes;
+    char separator;
+    std::int64_t columns, rows;
+    QList<QStringList> cells;
+};
+
+TEST_F(DataBaseFilesTest, ReadsKsdbByTheNumberTestOnRawLines)
+{
+    const ReadCase cases[] = {
+        {"two columns",
+         "2\r\n4\r\nt\r\n0\r\n1\r\n2\r\nx\r\n5\r\n7\r\n9\r\n",
+         '.',
+         2,
+         4,
+         {{"t", "0", "1", "2"}, {"x", "5", "7", "9"}}},
+        {"title like a number joins the previous column",
+         "2\r\n3\r\nt\r\n1\r\n2010\r\n5\r\n",
+         '.',
+         2,
+         4,
+         {{"t", "1", "2010", "5"}, {}}},
+        {"number on line 3 is the first title",
+         "1\r\n2\r\n2010\r\n5\r\n",
+         '.',
+         1,
+         2,
+         {{"2010", "5"}}},
+        {"n/a starts a column",
+         "1\r\n4\r\nt\r\n1\r\nn/a\r\n3\r\n",
+         '.',
+         2,
+         4,
+         {{"t", "1"}, {"n/a", "3"}}},
+        {"comma file read with a point",
+         "1\r\n3\r\nx\r\n1,5\r\n2\r\n2,25\r\n",
+         '.',
+         3,
+         3,
+         {{"x"}, {"1,5", "2"}, {"2,25"}}},
+        {"comma file read with a comma",
+         "1\r\n4\r\nx\r\n1,5\r\n2\r\n2,25\r\n",
+         ',',
+         1,
+         4,
+         {{"x", "1,5", "2", "2,25"}}},
+        {"lines kept as read",
+         "1\r\n3\r\n t \r\n 5 \r\n-1E3\r\n",
+         '.',
+         1,
+         3,
+         {{" t ", " 5 ", "-1E3"}}},
+        {"an empty line is a title",
+         "1\r\n2\r\nt\r\n1\r\n\r\n2\r\n",
+         '.',
+         2,
+         2,
+         {{"t", "1"}, {"", "2"}}},
+        {"only the counts", "3\r\n7\r\n", '.', 3, 7, {}},
+        {"counts of 0 and blanks around", " 0 \r\n+0\r\n", '.', 1, 1, {}},
+        {"cells beyond the counts are kept",
+         "1\r\n2\r\nt\r\n1\r\n2\r\n3\r\nu\r\n4\r\n",
+         '.',
+         2,
+         4,
+         {{"t", "1", "2", "3"}, {"u", "4"}}},
+        {"UTF-8 BOM and lone LF, no break at the end",
+         "\xEF\xBB\xBF\x31\n2\nt\n1",
+         '.',
+         1,
+         2,
+         {{"t", "1"}}},
+        {"lone CR", "1\r2\rt\r1\r", '.', 1, 2, {{"t", "1"}}},
+        {"UTF-16 LE",
+         utf16(QString::fromUtf8("1\r\n2\r\nВремя\r\n1\r\n"), false),
+         '.',
+         1,
+         2,
+         {{QString::fromUtf8("Время"), "1"}}},
+        {"UTF-16 BE",
+         utf16(QString::fromUtf8("1\n2\nΔt\n1\n"), true),
+         '.',
+         1,
+         2,
+         {{QString::fromUtf8("Δt"), "1"}}},
+        {"Windows-1251",
+         "1\r\n2\r\n\xC2\xF0\xE5\xEC\xFF\r\n1\r\n",
+         '.',
+         1,
+         2,
+         {{QString::fromUtf8("Время"), "1"}}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDecimalSeparator(QChar(c.separator));
+        DataTable table;
+        fillWithOldTable(table);
+        const LoadedCounts counts = readKsdb(table, folder.write("case.ksdb", c.bytes));
+        EXPECT_EQ(counts.columns, c.columns);
+        EXPECT_EQ(counts.rows, c.rows);
+        EXPECT_EQ(cellsOf(table), padded(c.cells, c.columns, c.rows));
+    }
+}
+
+TEST_F(DataBaseFilesTest, BadKsdbStopsTheLoadNamingTheFileAndLeavesTheTableEmptied)
+{
+    QByteArray tooManyColumns = "1\r\n1\r\n";
+    for (int i = 0; i <= DataTable::MaxColumns; ++i)
+        tooManyColumns += "t\r\n";
+    QByteArray tooManyRows = "1\r\n1\r\nt\r\n";
+    for (int i = 0; i < DataTable::MaxRows; ++i)
+        tooManyRows += "1\n";
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "It has 0 line(s)"},
+        {"one line", "2\r\n", "It has 1 line(s)"},
+        {"column count no integer", "abc\r\n2\r\nt\r\n", "Line 1, the column count, 'abc' is not"},
+        {"fractional column count", "2.5\r\n2\r\n", "Line 1, the column count, '2.5' is not"},
+        {"row count no integer", "2\r\nx\r\n", "Line 2, the row count, 'x' is not"},
+        {"negative columns", "-1\r\n2\r\n", "-1 is negative"},
+        {"negative rows", "2\r\n-3\r\n", "-3 is negative"},
+        {"too many columns stated", "16385\r\n1\r\n", "16385 is more than a table holds (16384)"},
+        {"too many rows stated", "1\r\n1048577\r\n", "1048577 is more than a table holds"},
+        {"count beyond 64 bits", "99999999999999999999\r\n1\r\n", "is not a valid integer"},
+        {"too many columns of cells", tooManyColumns, "more columns than a table holds"},
+        {"too many rows of cells", tooManyRows, "Column 1 needs more rows than a table holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataTable table;
+        fillWithOldTable(table);
+        const QString path = folder.write("bad.ksdb", c.bytes);
+        try {
+            readKsdb(table, path);
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError& error) {
+            EXPECT_TRUE(error.message().startsWith("Cannot read data base \"" + path + "\". "))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(c.says)) << error.message().toStdString();
+        }
+        EXPECT_EQ(table.columnCount(), 1);
+        EXPECT_EQ(table.rowCount(), 1);
+        EXPECT_EQ(table.storedRows(0), 0);
+    }
+}
+
+TEST_F(DataBaseFilesTest, MissingFileGivesTheFileErrorAndAnEmptiedTable)
+{
+    const QString path = folder.path("missing.ksdb");
+    for (auto read : {readKsdb, readTextColumn}) {
+        DataTable table;
+        fillWithOldTable(table);
+        try {
+            read(table, path);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_TRUE(error.message().startsWith("Cannot open file \"" + path + "\"."));
+        }
+        EXPECT_EQ(cellsOf(table), QList<QStringList>{{""}});
+    }
+}
+
+TEST_F(DataBaseFilesTest, ReadsOneColumnTextLineForLine)
+{
+    const ReadCase cases[] = {
+        {"title and values", "Curve\r\n1\r\n 2,5 \r\n", '.', 1, 3, {{"Curve", "1", " 2,5 "}}},
+        {"one line", "Curve", '.', 1, 1, {{"Curve"}}},
+        {"empty file", "", '.', 1, 1, {}},
+        {"BOM, LF and a break at the end", "\xEF\xBB\xBFh\n1\n", '.', 1, 2, {{"h", "1"}}},
+        {"lone CR and an empty line", "h\r\r2", '.', 1, 3, {{"h", "", "2"}}},
+        {"Windows-1251", "\xC2\xF0\xE5\xEC\xFF\r\n", '.', 1, 1, {{QString::fromUtf8("Время")}}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataTable table;
+        fillWithOldTable(table);
+        const LoadedCounts counts = readTextColumn(table, folder.write("case.txt", c.bytes));
+        EXPECT_EQ(counts.columns, c.columns);
+        EXPECT_EQ(counts.rows, c.rows);
+        EXPECT_EQ(cellsOf(table), padded(c.cells, c.columns, c.rows));
+    }
+}
+
+TEST_F(DataBaseFilesTest, OneColumnTextBeyondTheRowLimitIsRefused)
+{
+    const QString path = folder.write("long.txt", QByteArray(DataTable::MaxRows + 1, '\n'));
+    DataTable table;
+    fillWithOldTable(table);
+    EXPECT_THROW(readTextColumn(table, path), FormatError);
+    EXPECT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.storedRows(0), 0);
+}
+
+DataTable tableOf(const QList<QStringList>& columns, std::int64_t rows)
+{
+    DataTable table(columns.size(), rows);
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        for (qsizetype r = 0; r < columns[c].size(); ++r)
+            table.setCell(c, r, columns[c][r]);
+    return table;
+}
+
+TEST_F(DataBaseFilesTest, TwoColumnExampleWritesAndReadsBackLineForLine)
+{
+    const DataTable table = tableOf({{"t", "0", "1", "2"}, {"x", "5", "7", "9"}}, 4);
+    writeKsdb(table, folder.path("tx.ksdb"));
+    EXPECT_EQ(folder.read("tx.ksdb"), "2\r\n4\r\nt\r\n0\r\n1\r\n2\r\nx\r\n5\r\n7\r\n9\r\n");
+    DataTable back;
+    readKsdb(back, folder.path("tx.ksdb"));
+    EXPECT_EQ(cellsOf(back), cellsOf(table));
+}
+
+TEST_F(DataBaseFilesTest, WritesEachNonEmptyCellTrimmedWithTheCurrentMark)
+{
+    const struct
+    {
+        const char* name;
+        char separator;
+        QList<QStringList> columns;
+        std::int64_t rows;
+        QByteArray bytes;
+    } cases[] = {
+        {"blanks trimmed, marks swapped, inner blanks kept",
+         ',',
+         {{" Temperature (C) ", " 1.5 ", "2,5", "n.a"}},
+         4,
+         "1\r\n4\r\nTemperature (C)\r\n1,5\r\n2,5\r\nn.a\r\n"},
+        {"empty cells left out, a blanks-only cell an empty line",
+         '.',
+         {{"t", "", "1", "   ", "2"}, {}, {"", "3"}},
+         5,
+         "3\r\n5\r\nt\r\n1\r\n\r\n2\r\n3\r\n"},
+        {"only the counts", '.', {}, 7, "1\r\n7\r\n"},
+        {"Cyrillic title in Windows-1251",
+         '.',
+         {{QString::fromUtf8("Время"), "1"}},
+         2,
+         "1\r\n2\r\n\xC2\xF0\xE5\xEC\xFF\r\n1\r\n"},
+        {"a title outside Windows-1251 as UTF-8 with BOM",
+         '.',
+         {{QString::fromUtf8("Δt"), "1"}},
+         2,
+         "\xEF\xBB\xBF\x31\r\n2\r\n\xCE\x94t\r\n1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDecimalSeparator(QChar(c.separator));
+        writeKsdb(tableOf(c.columns, c.rows), folder.path("out.ksdb"));
+        EXPECT_EQ(folder.read("out.ksdb"), c.bytes);
+    }
+}
+
+TEST_F(DataBaseFilesTest, GapsCloseUpAndUntitledColumnsJoinOnReadingBack)
+{
+    const DataTable table = tableOf({{"a", "1", "", "2"}, {"", "3"}, {"b", "4"}}, 4);
+    writeKsdb(table, folder.path("gaps.ksdb"));
+    DataTable back;
+    const LoadedCounts counts = readKsdb(back, folder.path("gaps.ksdb"));
+    EXPECT_EQ(counts.columns, 3);
+    EXPECT_EQ(counts.rows, 4);
+    EXPECT_EQ(cellsOf(back), padded({{"a", "1", "2", "3"}, {"b", "4"}}, 3, 4));
+}
+
+TEST_F(DataBaseFilesTest, StatedCountsAtTheLimitsWriteOnlyTheirCells)
+{
+    DataTable table(DataTable::MaxColumns, DataTable::MaxRows);
+    table.setCell(DataTable::MaxColumns - 1, DataTable::MaxRows - 1, "7");
+    writeKsdb(table, folder.path("big.ksdb"));
+    EXPECT_EQ(folder.read("big.ksdb"), "16384\r\n1048576\r\n7\r\n");
+    DataTable back;
+    const LoadedCounts counts = readKsdb(back, folder.path("big.ksdb"));
+    EXPECT_EQ(counts.columns, DataTable::MaxColumns);
+    EXPECT_EQ(counts.rows, DataTable::MaxRows);
+    EXPECT_EQ(back.cell(0, 0), "7");
+}
+
+TEST_F(DataBaseFilesTest, WriteToAMissingFolderFailsAndMakesNoFile)
+{
+    const QString path = folder.path("no/such/folder/out.ksdb");
+    EXPECT_THROW(writeKsdb(DataTable(), path), FileError);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(DataBaseFilesTest, SmallerTableAfterALargerLeavesNothingOfIt)
+{
+    DataTable table;
+    QByteArray large = "4\r\n100\r\n";
+    for (int c = 0; c < 4; ++c) {
+        large += "col" + QByteArray::number(c) + "\r\n";
+        for (int r = 1; r < 100; ++r)
+            large += QByteArray::number(r) + "\r\n";
+    }
+    readKsdb(table, folder.write("large.ksdb", large));
+    readKsdb(table, folder.write("small.ksdb", "2\r\n3\r\na\r\n1\r\nb\r\n"));
+    EXPECT_EQ(cellsOf(table), padded({{"a", "1"}, {"b"}}, 2, 3));
+    table.setColumnCount(4);
+    table.setRowCount(100);
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 100; ++r) {
+            if (c > 1 || r > 1) {
+                ASSERT_EQ(table.cell(c, r), "") << c << "," << r;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace korvant

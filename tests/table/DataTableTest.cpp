@@ -1,0 +1,170 @@
+#include "TableTestSupport.h"
+
+#include "platform/Errors.h"
+#include "platform/NumberFormat.h"
+#include "table/DataTable.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace korvant {
+namespace {
+
+class DataTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { setDecimalSeparator(u'.'); }
+    void TearDown() override { resetDecimalSeparatorFromSystem(); }
+};
+
+TEST_F(DataTableTest, CountsAreAtLeastOne)
+{
+    DataTable table;
+    EXPECT_EQ(table.columnCount(), 1);
+    EXPECT_EQ(table.rowCount(), 1);
+    table.setColumnCount(0);
+    table.setRowCount(-5);
+    EXPECT_EQ(table.columnCount(), 1);
+    EXPECT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(DataTable(5, 5).columnCount(), 5);
+}
+
+TEST_F(DataTableTest, CountsBeyondTheLimitsAreRefused)
+{
+    DataTable table;
+    table.setColumnCount(DataTable::MaxColumns);
+    table.setRowCount(DataTable::MaxRows);
+    EXPECT_THROW(table.setColumnCount(DataTable::MaxColumns + 1), FormatError);
+    EXPECT_THROW(table.setRowCount(DataTable::MaxRows + 1), FormatError);
+    EXPECT_THROW(table.setCell(DataTable::MaxColumns, 0, "x"), FormatError);
+    EXPECT_THROW(table.setCell(0, DataTable::MaxRows, "x"), FormatError);
+    EXPECT_EQ(table.columnCount(), DataTable::MaxColumns);
+    EXPECT_EQ(table.rowCount(), DataTable::MaxRows);
+    table.setCell(DataTable::MaxColumns - 1, DataTable::MaxRows - 1, "corner");
+    EXPECT_EQ(table.cell(DataTable::MaxColumns - 1, DataTable::MaxRows - 1), "corner");
+}
+
+TEST_F(DataTableTest, CellsNeverWrittenOrOutsideAreEmpty)
+{
+    DataTable table(3, 3);
+    table.setCell(1, 1, "x");
+    EXPECT_EQ(table.cell(1, 1), "x");
+    EXPECT_EQ(table.title(1), "");
+    EXPECT_EQ(table.cell(2, 2), "");
+    EXPECT_EQ(table.cell(7, 0), "");
+    EXPECT_EQ(table.cell(-1, 0), "");
+    EXPECT_EQ(table.cell(0, 100), "");
+}
+
+TEST_F(DataTableTest, WritingBeyondTheCountsGrowsThem)
+{
+    DataTable table;
+    table.setCell(4, 9, "far");
+    EXPECT_EQ(table.columnCount(), 5);
+    EXPECT_EQ(table.rowCount(), 10);
+    table.setCell(6, 20, "");
+    EXPECT_EQ(table.columnCount(), 7);
+    EXPECT_EQ(table.rowCount(), 21);
+}
+
+TEST_F(DataTableTest, ShrinkingDropsTheCellsOutside)
+{
+    DataTable table;
+    table.setCell(3, 50, "gone");
+    table.setCell(0, 2, "kept");
+    table.setRowCount(10);
+    table.setColumnCount(2);
+    table.setRowCount(100);
+    table.setColumnCount(4);
+    EXPECT_EQ(table.cell(3, 50), "");
+    EXPECT_EQ(table.cell(0, 2), "kept");
+}
+
+TEST_F(DataTableTest, ClearLeavesOneEmptyCell)
+{
+    DataTable table(4, 100);
+    table.setCell(3, 99, "x");
+    table.setCell(0, 0, "t");
+    table.clear();
+    EXPECT_EQ(table.columnCount(), 1);
+    EXPECT_EQ(table.rowCount(), 1);
+    table.setColumnCount(4);
+    table.setRowCount(100);
+    EXPECT_EQ(table.cell(3, 99), "");
+    EXPECT_EQ(table.cell(0, 0), "");
+}
+
+// Overwrites in any order, longer, shorter and empty, against a plain map.
+TEST_F(DataTableTest, OverwritesKeepEveryCellRight)
+{
+    DataTable table;
+    std::map<std::pair<int, int>, QString> expected;
+    std::mt19937 random(7);
+    for (int step = 0; step < 20000; ++step) {
+        const int column = int(random() % 3);
+        const int row = int(random() % 300);
+        const QString text =
+            random() % 5 == 0 ? QString() : QString(int(random() % 40), QChar(u'a' + step % 26));
+        table.setCell(column, row, text);
+        expected[{column, row}] = text;
+    }
+    for (const auto& [at, text] : expected)
+        ASSERT_EQ(table.cell(at.first, at.second), text) << at.first << "," << at.second;
+}
+
+TEST_F(DataTableTest, CellCopiedOntoAnotherOfTheSameColumn)
+{
+    DataTable table;
+    table.setCell(0, 0, "short");
+    table.setCell(0, 1, "a longer text");
+    table.setCell(0, 0, table.cell(0, 1));
+    table.setCell(0, 1, table.cell(0, 0).left(3));
+    EXPECT_EQ(table.cell(0, 0), "a longer text");
+    EXPECT_EQ(table.cell(0, 1), "a l");
+}
+
+QStringList readOut(const QStringList& values)
+{
+    DataTable table;
+    table.setCell(0, 0, "2010"); // a title is never read, even one like a number
+    for (qsizetype r = 0; r < values.size(); ++r)
+        table.setCell(0, r + 1, values[r]);
+    QStringList numbers;
+    for (double v : readOutColumn(table, 0))
+        numbers << QString::number(v);
+    return numbers;
+}
+
+TEST_F(DataTableTest, ReadOutStopsAtTheFirstEmptyCell)
+{
+    const struct
+    {
+        QStringList cells, numbers;
+    } cases[] = {
+        {{"10", "20", "", "30"}, {"10", "20"}},
+        {{"10", "   ", "30"}, {"10"}},
+        {{"", "5"}, {}},
+        {{}, {}},
+        {{" 1,5 ", "-2.5E1", "\t7"}, {"1.5", "-25", "7"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readOut(c.cells), c.numbers) << c.cells.join('|').toStdString();
+}
+
+TEST_F(DataTableTest, ReadOutOfTextFailsWithTheConversionError)
+{
+    DataTable table;
+    table.setCell(0, 1, "1");
+    table.setCell(0, 2, "n/a");
+    try {
+        readOutColumn(table, 0);
+        FAIL() << "no error";
+    } catch (const ConvertError& error) {
+        EXPECT_EQ(error.message(), "'n/a' is not a valid floating point value");
+    }
+}
+
+} // namespace
+} // namespace korvant
