@@ -49,74 +49,47 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// Checks the grammar and writes the number as plain ASCII for from_chars;
-// false for text that is not a number.
-template <typename Out> bool normalise(QStringView text, char16_t separator, Out& out)
+// Checks the grammar and writes the number as plain ASCII for from_chars
+// into out, which has room for text.size() characters; returns the end of
+// what was written, or nullptr for text that is not a number.
+char* normalise(QStringView text, char16_t separator, char* out)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        if (text[i] == u'-')
-            out.push('-');
-        ++i;
+    const QChar* p = text.data();
+    const QChar* const end = p + text.size();
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        if (*p == u'-')
+            *out++ = '-';
+        ++p;
     }
-    int digits = 0;
+    bool digits = false;
     bool point = false;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+    for (; p != end; ++p) {
+        const char16_t c = p->unicode();
         if (isDigit(c)) {
-            out.push(char(c));
-            ++digits;
+            *out++ = char(c);
+            digits = true;
         } else if (c == separator && !point) {
-            out.push('.');
+            *out++ = '.';
             point = true;
         } else {
             break;
         }
     }
-    if (digits == 0)
-        return false;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        out.push('e');
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-            out.push(char(text[i].unicode()));
-            ++i;
-        }
-        int exponentDigits = 0;
-        for (; i < n && isDigit(text[i].unicode()); ++i) {
-            out.push(char(text[i].unicode()));
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
-            return false;
+    if (!digits)
+        return nullptr;
+    if (p != end && (*p == u'e' || *p == u'E')) {
+        *out++ = 'e';
+        ++p;
+        if (p != end && (*p == u'+' || *p == u'-'))
+            *out++ = char((p++)->unicode());
+        const QChar* const exponent = p;
+        for (; p != end && isDigit(p->unicode()); ++p)
+            *out++ = char(p->unicode());
+        if (p == exponent)
+            return nullptr;
     }
-    return i == n;
+    return p == end ? out : nullptr;
 }
-
-// A stack buffer for ordinary numbers, a string for very long ones.
-struct AsciiBuffer
-{
-    std::array<char, 128> small{};
-    std::string large;
-    qsizetype size = 0;
-    bool useLarge = false;
-
-    explicit AsciiBuffer(qsizetype capacity) : useLarge(capacity > qsizetype(small.size()))
-    {
-        if (useLarge)
-            large.reserve(size_t(capacity));
-    }
-    void push(char c)
-    {
-        if (useLarge)
-            large.push_back(c);
-        else
-            small[size_t(size)] = c;
-        ++size;
-    }
-    const char* data() const { return useLarge ? large.data() : small.data(); }
-};
 
 // from_chars reports both overflow and underflow as out of range; a number
 // whose first significant digit lies left of the point has overflowed.
@@ -179,11 +152,18 @@ std::optional<double> tryStrToFloat(QStringView text)
     const QStringView number = trimmed(text);
     if (number.isEmpty())
         return std::nullopt;
-    AsciiBuffer buffer(number.size());
-    if (!normalise(number, separatorSetting().load(std::memory_order_relaxed), buffer))
+    // Ordinary numbers are converted on the stack; only very long texts
+    // need the heap.
+    std::array<char, 64> small;
+    std::string large;
+    char* begin = small.data();
+    if (number.size() > qsizetype(small.size())) {
+        large.resize(size_t(number.size()));
+        begin = large.data();
+    }
+    const char* end = normalise(number, separatorSetting().load(std::memory_order_relaxed), begin);
+    if (!end)
         return std::nullopt;
-    const char* begin = buffer.data();
-    const char* end = begin + buffer.size;
     double value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
