@@ -175,7 +175,10 @@ QByteArray encodeLines(const QStringList& lines)
         }
         bytes.append("\r\n", 2);
     }
-    if (fits)
+    // Windows-1251 bytes that happen to form valid UTF-8 (say "Т°") would
+    // read back as other characters; those files get the BOM as well.
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c >= 0; });
+    if (fits && (ascii || !isValidUtf8(bytes)))
         return bytes;
 
     // A character outside the code page: UTF-8 with a BOM loses nothing.

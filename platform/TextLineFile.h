@@ -12,8 +12,9 @@ namespace korvant {
 QStringList loadLines(const QString& path);
 
 // Writes the lines, each ended by CR LF, in Windows-1251 without BOM when
-// every character fits, else UTF-8 with BOM. Atomic: a failed save leaves
-// any old file untouched. Throws FileError (Cannot create file "PATH". <reason>).
+// every character fits, else UTF-8 with BOM (also when the Windows-1251
+// bytes would read back as UTF-8, so a file always reads back as written). Atomic: a failed save
+// leaves any old file untouched. Throws FileError (Cannot create file "PATH". <reason>).
 void saveLines(const QString& path, const QStringList& lines);
 
 } // namespace korvant

@@ -92,6 +92,15 @@ TEST_F(TextLineFileTest, SavesUtf8WithBomWhenACharacterDoesNotFit)
     EXPECT_EQ(loadLines(file), lines({"Время", "Ω"}));
 }
 
+// 0xD2 0xB0 would read back as UTF-8 U+04B0.
+TEST_F(TextLineFileTest, SavesWindows1251ThatLooksLikeUtf8WithBom)
+{
+    const QString file = path(QStringLiteral("out.ksdb"));
+    saveLines(file, lines({"Т°", "1"}));
+    EXPECT_TRUE(read(file).startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(loadLines(file), lines({"Т°", "1"}));
+}
+
 TEST_F(TextLineFileTest, SavesNoLinesAsAnEmptyFile)
 {
     const QString file = path(QStringLiteral("empty.txt"));
