@@ -1,0 +1,25 @@
+#include "sketch/About.h"
+
+#include "ui_About.h"
+
+namespace korvant::sketch {
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>())
+{
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFixedSize(331, 182);
+
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(209, 254, 197));
+    setPalette(background);
+
+    QFont product(QStringLiteral("Verdana"));
+    product.setPixelSize(21);
+    product.setBold(true);
+    ui->Label1->setFont(product);
+}
+
+TAboutBox::~TAboutBox() = default;
+
+} // namespace korvant::sketch

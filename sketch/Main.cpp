@@ -1,0 +1,120 @@
+#include "sketch/Main.h"
+
+#include "platform/DialogRunner.h"
+#include "platform/ErrorGuard.h"
+#include "sketch/About.h"
+#include "sketch/PaintBox.h"
+
+#include "ui_Main.h"
+
+#include <QMenuBar>
+#include <QMouseEvent>
+
+static void initSketchResources()
+{
+    Q_INIT_RESOURCE(sketch);
+}
+
+namespace korvant::sketch {
+
+TForm1::TForm1(DialogRunner& runner, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()), runner_(runner),
+      SaveDialog1(runner, FileDialogKind::Save, this),
+      OpenDialog1(runner, FileDialogKind::Open, this),
+      SaveDialog2(runner, FileDialogKind::Save, this)
+{
+    // The forms live in a static library, so its resources are registered by hand.
+    initSketchResources();
+    ui->setupUi(this);
+
+    QIcon icon;
+    for (int size : {16, 32, 64})
+        icon.addFile(QStringLiteral(":/sketch/window-%1.png").arg(size));
+    setWindowIcon(icon);
+
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+    ui->TabSheet1->setAutoFillBackground(true);
+    ui->TabSheet2->setAutoFillBackground(true);
+
+    // Client area 671 x 442 below the menu bar.
+    resize(671, 442 + menuBar()->sizeHint().height());
+
+    for (QToolBar* bar : {ui->ToolBar1, ui->ToolBar2})
+        bar->setFixedHeight(23);
+    ui->ToolBar1->addWidget(ui->Panel1);
+    setSwatch(Qt::white);
+
+    SaveDialog1.Title = QStringLiteral("Save");
+    SaveDialog1.Filter = QStringLiteral("TXT|*.txt");
+    SaveDialog1.DefaultExt = QStringLiteral("txt");
+    OpenDialog1.Title = QStringLiteral("Open picture");
+    // Bitmaps first; the other formats Qt reads in a second filter.
+    OpenDialog1.Filter = QStringLiteral(
+        "Bitmap file|*.bmp|Other pictures (PNG, JPEG, GIF)|*.png;*.jpg;*.jpeg;*.gif");
+    SaveDialog2.Title = QStringLiteral("Save");
+    SaveDialog2.Filter = QStringLiteral("TXT|*.txt");
+    SaveDialog2.DefaultExt = QStringLiteral("txt");
+
+    connect(ui->Close1, &QAction::triggered, this, &TForm1::Close1Click);
+    connect(ui->Clear1, &QAction::triggered, this, &TForm1::Clear1Click);
+    connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
+
+    connect(ui->PaintBox1, &PaintBox::mouseDown, this, &TForm1::PaintBox1MouseDown);
+    connect(ui->PaintBox1, &PaintBox::mouseMove, this, &TForm1::PaintBox1MouseMove);
+    connect(ui->PaintBox1, &PaintBox::mouseUp, this, &TForm1::PaintBox1MouseUp);
+    connect(ui->ToolButton8, &QAction::triggered, this, &TForm1::ToolButton8Click);
+    connect(ui->save1, &QAction::triggered, this, &TForm1::save1Click);
+
+    connect(ui->ToolButton1, &QAction::triggered, this, &TForm1::ToolButton1Click);
+    connect(ui->ToolButton3, &QAction::triggered, this, &TForm1::ToolButton3Click);
+    connect(ui->ToolButton4, &QAction::triggered, this, &TForm1::ToolButton4Click);
+    connect(ui->ToolButton9, &QAction::triggered, this, &TForm1::ToolButton9Click);
+    ui->Image1->installEventFilter(this);
+
+    AboutBox = new TAboutBox(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::guard(const std::function<void()>& handler)
+{
+    guarded(runner_, this, handler);
+}
+
+void TForm1::showInformation(const QString& text)
+{
+    runner_.showMessage(this, QStringLiteral("Sketchwell"), text, MessageIcon::None);
+}
+
+void TForm1::Close1Click()
+{
+    close();
+}
+
+void TForm1::Clear1Click()
+{
+    // Works whether or not the tab's own Clear button is enabled.
+    if (ui->PageControl1->currentWidget() == ui->TabSheet1)
+        ToolButton8Click();
+    else
+        ToolButton9Click();
+}
+
+void TForm1::About1Click()
+{
+    runner_.runModal(AboutBox);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->Image1 && event->type() == QEvent::MouseButtonPress) {
+        Image1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace korvant::sketch

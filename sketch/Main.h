@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/FileDialog.h"
+#include "sketch/CurveScan.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+namespace korvant {
+class DialogRunner;
+}
+
+namespace korvant::sketch {
+
+class TAboutBox;
+
+// Sketchwell's main window: the Drawing tab (a curve drawn with the mouse)
+// and the Digitizing tab (the curve of one colour picked out of a picture),
+// both saved as one-column curve files.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(DialogRunner& runner, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The extra outer size a window may have around its picture.
+    static constexpr int kPictureExtraWidth = 25;
+    static constexpr int kPictureExtraHeight = 109;
+
+    TAboutBox* aboutBox() const { return AboutBox; }
+
+    // State, readable by tests.
+    bool drawingActive() const { return DrawingActive; }
+    const QImage& sourcePicture() const { return SourcePicture; }
+    CurveColour curveColor() const { return CurveColor; }
+    QString digitizeFileName() const { return DigitizeFileName; }
+
+private:
+    // Menu.
+    void Close1Click();
+    void Clear1Click();
+    void About1Click();
+
+    // Drawing tab.
+    void PaintBox1MouseDown(QPoint position);
+    void PaintBox1MouseMove(QPoint position);
+    void PaintBox1MouseUp();
+    void ToolButton8Click();
+    void save1Click();
+    void clearDrawing();
+
+    // Digitizing tab.
+    void ToolButton1Click();
+    void Image1MouseDown(QPoint position);
+    void ToolButton3Click();
+    void ToolButton4Click();
+    void ToolButton9Click();
+    void clearDigitizing();
+    void limitToPicture(QSize picture);
+    void setSwatch(const QColor& colour);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Runs a handler behind the error guard.
+    void guard(const std::function<void()>& handler);
+    void showInformation(const QString& text);
+
+    std::unique_ptr<Ui::TForm1> ui;
+    DialogRunner& runner_;
+    FileDialog SaveDialog1;
+    FileDialog OpenDialog1;
+    FileDialog SaveDialog2;
+    TAboutBox* AboutBox = nullptr; // child window, owned by Qt
+
+    bool DrawingActive = false;
+    QImage SourcePicture;
+    CurveColour CurveColor = qRgb(0, 0, 0);
+    QString DigitizeFileName;
+};
+
+} // namespace korvant::sketch
