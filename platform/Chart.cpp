@@ -110,40 +110,40 @@ void Chart::setAxisRange(ChartAxis axis, double minimum, double maximum)
     s.maximum = maximum;
     s.autoMinimum = false;
     s.autoMaximum = false;
-    requestReplot();
+    axisSettingsChanged();
 }
 
 void Chart::setAxisMinimum(ChartAxis axis, double minimum)
 {
     state(axis).minimum = minimum;
     state(axis).autoMinimum = false;
-    requestReplot();
+    axisSettingsChanged();
 }
 
 void Chart::setAxisMaximum(ChartAxis axis, double maximum)
 {
     state(axis).maximum = maximum;
     state(axis).autoMaximum = false;
-    requestReplot();
+    axisSettingsChanged();
 }
 
 void Chart::setAxisAutomatic(ChartAxis axis, bool automatic)
 {
     state(axis).autoMinimum = automatic;
     state(axis).autoMaximum = automatic;
-    requestReplot();
+    axisSettingsChanged();
 }
 
 void Chart::setAxisAutomaticMinimum(ChartAxis axis, bool automatic)
 {
     state(axis).autoMinimum = automatic;
-    requestReplot();
+    axisSettingsChanged();
 }
 
 void Chart::setAxisAutomaticMaximum(ChartAxis axis, bool automatic)
 {
     state(axis).autoMaximum = automatic;
-    requestReplot();
+    axisSettingsChanged();
 }
 
 double Chart::axisMinimum(ChartAxis axis) const
@@ -198,6 +198,15 @@ void Chart::setAxisGridVisible(ChartAxis axis, bool visible)
 bool Chart::isAxisGridVisible(ChartAxis axis) const
 {
     return state(axis).grid;
+}
+
+void Chart::axisSettingsChanged()
+{
+    // The designed ranges show at once, so they can be read back before a repaint.
+    if (!zoomed_) {
+        applyDesignedRanges();
+    }
+    requestReplot();
 }
 
 void Chart::applyAxis(ChartAxis axis)
@@ -350,6 +359,7 @@ void Chart::replotNow()
 
 void Chart::doReplot()
 {
+    layer3D_->updateMargins();
     if (!zoomed_) {
         applyDesignedRanges();
     }

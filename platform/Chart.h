@@ -163,6 +163,7 @@ private:
         return axis == ChartAxis::Left ? left_ : bottom_;
     }
     void applyAxis(ChartAxis axis);
+    void axisSettingsChanged();
     void applyDesignedRanges();
     void rebuildLegend();
     void doReplot();

@@ -104,13 +104,15 @@ QVector<QPointF> Chart3DLayer::frontPoints(int slot) const
     int column = std::numeric_limits<int>::min();
     QPointF low;
     QPointF high;
+    bool lowFirst = true;
     auto flush = [&] {
         if (column == std::numeric_limits<int>::min()) {
             return;
         }
-        points.append(low);
+        // Keep the two extremes in the order they occur, so the line stays smooth.
+        points.append(lowFirst ? low : high);
         if (high != low) {
-            points.append(high);
+            points.append(lowFirst ? high : low);
         }
     };
     for (int i = begin; i < end; ++i) {
@@ -120,10 +122,13 @@ QVector<QPointF> Chart3DLayer::frontPoints(int slot) const
             flush();
             column = c;
             low = high = p;
+            lowFirst = true;
         } else if (p.y() > low.y()) {
             low = p;
+            lowFirst = false;
         } else if (p.y() < high.y()) {
             high = p;
+            lowFirst = true;
         }
     }
     flush();
@@ -159,6 +164,21 @@ void Chart3DLayer::draw(QCPPainter* painter)
         const QPolygonF floor{front.bottomLeft(), front.bottomRight(),
                               project(front.bottomRight(), 1), project(front.bottomLeft(), 1)};
         painter->drawPolygon(floor);
+    }
+
+    // The edges of the 3-D box (without walls): back plane and the corners' depth lines.
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(QColor(110, 110, 110), 0));
+    const QPointF corners[4] = {front.bottomLeft(), front.topLeft(), front.topRight(),
+                                front.bottomRight()};
+    QPointF back[4];
+    for (int i = 0; i < 4; ++i) {
+        back[i] = project(corners[i], 1);
+    }
+    painter->drawPolyline(back, 4);
+    painter->drawLine(QLineF(back[0], back[3]));
+    for (int i = 0; i < 4; ++i) {
+        painter->drawLine(QLineF(corners[i], back[i]));
     }
 
     // Back to front, so nearer ribbons cover farther ones.

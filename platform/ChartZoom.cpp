@@ -60,6 +60,9 @@ void Chart::UndoZoom()
 
 void Chart::zoomToPixels(const QRect& rect)
 {
+    if (replotTimer_->isActive()) {
+        replotNow(); // map the pixels with the ranges and layout on screen
+    }
     const QRect r = rect.translated(-plot_->pos());
     QCPAxis* x = plot_->xAxis;
     QCPAxis* y = plot_->yAxis;

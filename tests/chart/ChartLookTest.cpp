@@ -1,0 +1,85 @@
+#include "ChartTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using korvant::Chart;
+using korvant::ChartAxis;
+using korvant::test::countPixels;
+
+namespace {
+
+// Black pixels on the row through the middle of the plot: the zero line.
+int blackOnRow(const QImage& image, int y)
+{
+    return countPixels(image.copy(0, y, image.width(), 1), Qt::black);
+}
+
+TEST(ChartLook, AxisThroughTheMiddleShowsAndHides)
+{
+    auto chart = korvant::test::makeGraphChart(0);
+    chart->setLegendVisible(false);
+    chart->setAxisLabelsVisible(ChartAxis::Left, false);
+    chart->setAxisLabelsVisible(ChartAxis::Bottom, false);
+    chart->setAxisPositionPercent(ChartAxis::Bottom, 50);
+    const QImage shown = chart->toImage();
+    int row = -1;
+    for (int y = 0; y < shown.height() && row < 0; ++y) {
+        if (blackOnRow(shown, y) > shown.width() / 2) {
+            row = y;
+        }
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_NEAR(row, shown.height() / 2, 20);
+    EXPECT_TRUE(chart->isAxisVisible(ChartAxis::Bottom));
+
+    chart->setAxisVisible(ChartAxis::Bottom, false);
+    EXPECT_FALSE(chart->isAxisVisible(ChartAxis::Bottom));
+    EXPECT_LT(blackOnRow(chart->toImage(), row), 20); // only where the left axis crosses
+}
+
+TEST(ChartLook, HiddenAxisLabelsAndHiddenLegendChangeThePicture)
+{
+    auto chart = korvant::test::makeGraphChart(1);
+    chart->series(0).setTitle(QStringLiteral("Column 1"));
+    const QImage withLegend = chart->toImage();
+    chart->setLegendVisible(false);
+    EXPECT_FALSE(chart->isLegendVisible());
+    const QImage withoutLegend = chart->toImage();
+    EXPECT_NE(withLegend, withoutLegend);
+    chart->setLegendVisible(true);
+    EXPECT_EQ(chart->toImage(), withLegend);
+
+    chart->setAxisLabelsVisible(ChartAxis::Left, false);
+    EXPECT_FALSE(chart->axisLabelsVisible(ChartAxis::Left));
+    EXPECT_NE(chart->toImage(), withLegend);
+}
+
+TEST(ChartLook, BackgroundIsALightBlueGradient)
+{
+    auto chart = korvant::test::makeGraphChart(0);
+    const QImage image = chart->toImage();
+    const QColor top = image.pixelColor(image.width() - 2, 1);
+    const QColor bottom = image.pixelColor(image.width() - 2, image.height() - 2);
+    EXPECT_GT(bottom.blue(), bottom.red());
+    EXPECT_GT(top.lightness(), bottom.lightness());
+}
+
+TEST(ChartLook, View3DChangesThePicture)
+{
+    auto chart = korvant::test::makeGraphChart(3);
+    for (int i = 0; i < 3; ++i) {
+        korvant::test::addSine(chart->series(i), 100, i);
+    }
+    chart->replotNow();
+    const QImage flat = chart->grab().toImage();
+    chart->setView3D(true);
+    EXPECT_TRUE(chart->isView3D());
+    chart->replotNow();
+    const QImage deep = chart->grab().toImage();
+    EXPECT_NE(flat, deep);
+    chart->setView3D(false);
+    chart->replotNow();
+    EXPECT_EQ(chart->grab().toImage(), flat);
+}
+
+} // namespace
