@@ -1,0 +1,23 @@
+#include "analysis/About.h"
+
+#include "analysis/Fonts.h"
+
+namespace korvant {
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    ui.setupUi(this);
+    setFont(windowFont());
+    setFixedSize(348, 181);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(223, 244, 253));
+    setPalette(background);
+    setAutoFillBackground(true);
+    ui.ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/analysis/about.png")));
+    ui.ProductName->setFont(verdanaFont(23));
+    connect(ui.OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+} // namespace korvant

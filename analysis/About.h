@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui_About.h"
+
+#include <QDialog>
+
+namespace korvant {
+
+// The analysis program's About box: picture, product line, six credit
+// lines and OK. Created once at start-up.
+class TAboutBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    Ui::TAboutBox ui;
+};
+
+} // namespace korvant

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace korvant {
+
+// What the analysis program keeps between commands. It lives in the main
+// window, so every test builds a fresh program state with a fresh window.
+// Counts are full-width: no table size or point count wraps.
+struct AnalysisState
+{
+    // Shell: the loaded table and the construction record.
+    bool LogActive = false;
+    QStringList ConstructionLog;
+    QString ProjectFileName;
+    std::int64_t ColumnCount = 1;
+    std::int64_t RowCount = 1;
+    QString CurrentLanguage; // "Eng", "Rus" or empty
+
+    // Graph tab: the column taken out and its smoothings.
+    std::vector<double> SourceValues;
+    std::int64_t PointCount = 0;
+    double SourceMax = 0;
+    std::vector<double> LsmValues;
+    std::vector<double> LsmDerivative;
+    double LsmMax = 0;
+    double LsmDerivativeMax = 0;
+    std::vector<double> SplineValues;
+    std::vector<double> SplineDerivative;
+    double SplineMax = 0;
+    double SplineDerivativeMax = 0;
+    std::int64_t SplinePointCount = 0;
+    std::vector<double> SplineA;
+    std::vector<double> SplineB;
+    std::vector<double> SplineC;
+    std::vector<double> SplineD;
+
+    // Series slots of Chart1: the next free one, 0 to 6.
+    int SeriesIndex = 0;
+    std::int64_t PlotCursor = 0;
+
+    // The last Graph-tab construction, for Redo.
+    int LastColumn = 0;
+    int LastDegree = 0;
+    int LastSmoothing = 0;
+    bool LastDerivative = false;
+
+    // Phase-view records kept for the project file.
+    bool PhasePortraitBuilt = false;
+    int PhaseColumn = 0;
+    int PhaseSmoothing = 0;
+    int PhaseDegree = 0;
+    bool PseudoPhaseBuilt = false;
+    int PseudoColumnX = 0;
+    int PseudoColumnY = 0;
+    int PseudoSmoothing = 0;
+    int PseudoDegree = 0;
+};
+
+} // namespace korvant

@@ -1,0 +1,102 @@
+#include "analysis/About.h"
+#include "analysis/Main.h"
+#include "analysis/Options.h"
+#include "platform/TextLineFile.h"
+#include "table/DataBaseFiles.h"
+#include "table/DataTableModel.h"
+#include "table/Workbook.h"
+
+#include <QFileInfo>
+
+namespace korvant {
+
+namespace {
+
+enum class FileKind
+{
+    Workbook,
+    Project,
+    DataBase,
+    Text,
+    Unknown
+};
+
+// The kind by the extension as written: all lower or all capital letters.
+FileKind kindOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot);
+    if (ext == QLatin1String(".xls") || ext == QLatin1String(".XLS") ||
+        ext == QLatin1String(".xlsx") || ext == QLatin1String(".XLSX"))
+        return FileKind::Workbook;
+    if (ext == QLatin1String(".ksp") || ext == QLatin1String(".KSP"))
+        return FileKind::Project;
+    if (ext == QLatin1String(".ksdb") || ext == QLatin1String(".KSDB"))
+        return FileKind::DataBase;
+    if (ext == QLatin1String(".txt") || ext == QLatin1String(".TXT"))
+        return FileKind::Text;
+    return FileKind::Unknown;
+}
+
+} // namespace
+
+void TForm1::FormCreate(const QStringList& arguments)
+{
+    Form4 = new TForm4(*this);
+    AboutBox = std::make_unique<TAboutBox>();
+
+    // The phase portraits are curves: their points stay in the order drawn.
+    ui.Chart2->series(0).setXOrder(XOrder::AsAdded);
+    ui.Chart3->series(0).setXOrder(XOrder::AsAdded);
+
+    if (arguments.isEmpty() || !QFileInfo(arguments.first()).isFile())
+        return;
+    loadCommandLineFile(arguments.first());
+}
+
+void TForm1::loadCommandLineFile(const QString& path)
+{
+    state.LogActive = true;
+    state.ConstructionLog.clear();
+
+    const auto keepCounts = [this](const LoadedCounts& counts) {
+        state.ColumnCount = counts.columns;
+        state.RowCount = counts.rows;
+    };
+    switch (kindOf(path)) {
+    case FileKind::Workbook:
+        keepCounts(readByFilter(1, path));
+        ZapolnenieComboboxov();
+        ui.consGraph->setEnabled(true);
+        break;
+    case FileKind::Project:
+        OpenProjPostr(loadLines(path));
+        model_->reload();
+        state.ProjectFileName = path;
+        ui.consGraph->setEnabled(state.SeriesIndex < 6);
+        break;
+    case FileKind::DataBase:
+        keepCounts(readByFilter(2, path));
+        ZapolnenieComboboxov();
+        ui.consGraph->setEnabled(true);
+        break;
+    case FileKind::Text:
+        keepCounts(readByFilter(3, path));
+        ZapolnenieComboboxov();
+        ui.consGraph->setEnabled(true);
+        break;
+    case FileKind::Unknown:
+        break;
+    }
+
+    // Any existing file, even of an unknown kind, ties the window to it.
+    ui.Button9->setEnabled(true);
+    setCaptionFor(path);
+    ui.Button5->setEnabled(true);
+    ui.Button6->setEnabled(true);
+    ui.SaveProjectasAction->setEnabled(true);
+    ui.SaveProjectAction->setEnabled(false);
+}
+
+} // namespace korvant

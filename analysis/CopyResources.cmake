@@ -1,0 +1,6 @@
+# Copies the folders the program looks for beside itself, when they exist.
+foreach(dir Languages Help)
+  if(EXISTS "${SOURCE}/${dir}")
+    file(COPY "${SOURCE}/${dir}" DESTINATION "${DESTINATION}")
+  endif()
+endforeach()

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "analysis/AnalysisState.h"
+#include "platform/FileDialog.h"
+#include "table/DataBaseFiles.h"
+#include "table/DataTable.h"
+#include "ui_Main.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QTimer;
+class QStackedWidget;
+
+namespace korvant {
+
+class DataTableModel;
+class DialogRunner;
+class TAboutBox;
+class TForm4;
+
+// The main window of the analysis program. Its controls are the designed
+// ones (ui), its handlers carry the behaviour; every handler runs behind
+// the error guard, so a failing command shows the standard error box.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Creating the window runs FormCreate, which opens the file named by
+    // the first of the arguments (the program's command line without its name).
+    explicit TForm1(DialogRunner& runner, const QStringList& arguments = {},
+                    QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Ui::TForm1 ui;
+    AnalysisState state;
+    DataTable table;         // shown by StringGrid1
+    TForm4* Form4 = nullptr; // the Options dialog, a child window
+    std::unique_ptr<TAboutBox> AboutBox;
+    QMenu* PopupMenu1 = nullptr;
+
+    FileDialog OpenDialog1;
+    FileDialog OpenDialog2;
+    FileDialog SaveDialog1;
+    FileDialog SaveDialog2;
+
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QTimer* Timer4 = nullptr;
+    QTimer* Timer5 = nullptr;
+
+    DialogRunner& runner() { return runner_; }
+
+    // Start-up and closing.
+    void FormCreate(const QStringList& arguments);
+    void FormShow();
+    void FormClose();
+    // Lays the charts out over the tab pages.
+    void FormResize();
+
+    // Opening a data base.
+    void OpenActionExecute();
+    void ZapolnenieComboboxov();
+
+    // Commands of the window.
+    void ExitActionExecute();
+    void AboutActionExecute();
+    void OptionsActionExecute();
+
+    // Series slots of the Graph chart and the two phase charts.
+    void ClearActionExecute();
+    void ClearC2C3();
+    void UndoActionExecute();
+    void RedoActionExecute();
+
+    // Graph tab.
+    void consGraphClick();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void CheckBox1Click();
+    void TrackBar1Change();
+    void UpDown2MouseDown();
+    void Timer1Timer();
+    void AbortActionExecute();
+    void SSActionExecute();
+    void Chart1Zoom();
+    void Chart1UndoZoom();
+
+    // Phase portrait tab.
+    void Button5Click();
+    void Button4Click();
+    void Button3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void CheckBox2Click();
+    void TrackBar2Change();
+    void UpDown3MouseDown();
+    void Timer2Timer();
+    void Chart2Zoom();
+    void Chart2UndoZoom();
+
+    // Pseudo-phase portrait tab.
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void CheckBox3Click();
+    void TrackBar3Change();
+    void UpDown1MouseDown();
+    void Timer3Timer();
+    void Chart3Zoom();
+    void Chart3UndoZoom();
+
+    // 5 Graphs tab.
+    void Button9Click();
+    void Button11Click();
+    void Button10Click();
+    void RadioButton8Click();
+    void RadioButton9Click();
+    void RadioButton10Click();
+    void Timer4Timer();
+    void Timer5Timer();
+
+    // Projects.
+    void OpenProjectActionExecute();
+    void SaveProjectActionExecute();
+    void SaveProjectasActionExecute();
+    // Loads the table from a project's lines and replays its constructions.
+    void OpenProjPostr(const QStringList& lines);
+
+    // Output and help.
+    void SaveToBitmapActionExecute();
+    void PrintActionExecute();
+    void HelpActionExecute();
+
+    // The nine column selectors in tab order: ComboBox1 .. ComboBox9.
+    QList<QComboBox*> columnSelectors() const;
+    // The size every tab page has.
+    QSize pageSize() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using Handler = void (TForm1::*)();
+    // A slot that runs the handler behind the error guard.
+    std::function<void()> guard(Handler handler);
+    void onToggledOn(QAbstractButton* button, Handler handler);
+    void setUpWindow();
+    void setUpIcons();
+    void setUpToolBar();
+    void setUpActions();
+    void setUpDialogs();
+    void setUpTimers();
+    void setUpCharts();
+    void setUpGrid();
+    void connectGraphTab();
+    void connectPhaseViews();
+    // Reads the file into the table by the open dialog's filter index.
+    LoadedCounts readByFilter(int filterIndex, const QString& path);
+    void loadCommandLineFile(const QString& path);
+    void setCaptionFor(const QString& path);
+
+    DialogRunner& runner_;
+    DataTableModel* model_ = nullptr; // child
+    QStackedWidget* pages_ = nullptr; // inside PageControl1
+    bool shownOnce_ = false;
+};
+
+} // namespace korvant

@@ -1,0 +1,93 @@
+#include "analysis/Main.h"
+#include "analysis/Options.h"
+#include "table/DataBaseFiles.h"
+#include "table/DataTableModel.h"
+#include "table/Workbook.h"
+
+#include <QFileInfo>
+
+namespace korvant {
+
+namespace {
+
+// The grid reads the table again however the load ends, so it never
+// shows rows of a table that an error left half read.
+class ReloadWhenDone
+{
+public:
+    explicit ReloadWhenDone(DataTableModel& model) : model_(model) {}
+    ~ReloadWhenDone() { model_.reload(); }
+    ReloadWhenDone(const ReloadWhenDone&) = delete;
+    ReloadWhenDone& operator=(const ReloadWhenDone&) = delete;
+
+private:
+    DataTableModel& model_;
+};
+
+} // namespace
+
+LoadedCounts TForm1::readByFilter(int filterIndex, const QString& path)
+{
+    ReloadWhenDone reload(*model_);
+    switch (filterIndex) {
+    case 1:
+        return ImportWorkbook(table, path);
+    case 2:
+        return readKsdb(table, path);
+    case 3:
+        return readTextColumn(table, path);
+    default:
+        return {table.columnCount(), table.rowCount()};
+    }
+}
+
+void TForm1::setCaptionFor(const QString& path)
+{
+    setWindowTitle(QStringLiteral("\"KORVANT\" system - ") + QFileInfo(path).fileName());
+}
+
+void TForm1::OpenActionExecute()
+{
+    if (!OpenDialog1.Execute())
+        return;
+
+    // A new data base starts the constructions afresh.
+    if (state.LogActive) {
+        ClearActionExecute();
+        table.clear();
+        model_->reload();
+        for (QComboBox* selector : columnSelectors())
+            selector->clear();
+        ui.RedoAction->setEnabled(false);
+    }
+
+    const QString path = OpenDialog1.FileName;
+    const LoadedCounts counts = readByFilter(OpenDialog1.FilterIndex, path);
+    state.ColumnCount = counts.columns;
+    state.RowCount = counts.rows;
+
+    ZapolnenieComboboxov();
+    for (QPushButton* construct : {ui.consGraph, ui.Button5, ui.Button6, ui.Button9})
+        construct->setEnabled(true);
+    state.LogActive = true;
+    setCaptionFor(path);
+    Form4->ui.GroupBox3->setEnabled(true);
+    state.ConstructionLog.clear();
+    state.ProjectFileName.clear();
+    ui.SaveProjectasAction->setEnabled(true);
+    ClearC2C3();
+}
+
+void TForm1::ZapolnenieComboboxov()
+{
+    QStringList titles;
+    titles.reserve(static_cast<qsizetype>(table.columnCount()));
+    for (std::int64_t column = 0; column < table.columnCount(); ++column)
+        titles.append(table.title(column));
+    for (QComboBox* selector : columnSelectors()) {
+        selector->addItems(titles);
+        selector->setCurrentIndex(0);
+    }
+}
+
+} // namespace korvant

@@ -1,0 +1,72 @@
+#include "analysis/Main.h"
+
+// The phase-space views: phase portrait, pseudo-phase portrait and the
+// five-graphs comparison.
+
+namespace korvant {
+
+void TForm1::connectPhaseViews()
+{
+    // Phase portrait.
+    connect(ui.Button5, &QPushButton::clicked, this, guard(&TForm1::Button5Click));
+    connect(ui.Button4, &QPushButton::clicked, this, guard(&TForm1::Button4Click));
+    connect(ui.Button3, &QPushButton::clicked, this, guard(&TForm1::Button3Click));
+    onToggledOn(ui.RadioButton4, &TForm1::RadioButton4Click);
+    onToggledOn(ui.RadioButton5, &TForm1::RadioButton5Click);
+    connect(ui.CheckBox2, &QCheckBox::toggled, this, guard(&TForm1::CheckBox2Click));
+    connect(ui.TrackBar2, &QSlider::valueChanged, this, guard(&TForm1::TrackBar2Change));
+    connect(ui.UpDown3, &QSpinBox::valueChanged, this, guard(&TForm1::UpDown3MouseDown));
+
+    // Pseudo-phase portrait.
+    connect(ui.Button6, &QPushButton::clicked, this, guard(&TForm1::Button6Click));
+    connect(ui.Button7, &QPushButton::clicked, this, guard(&TForm1::Button7Click));
+    connect(ui.Button8, &QPushButton::clicked, this, guard(&TForm1::Button8Click));
+    onToggledOn(ui.RadioButton6, &TForm1::RadioButton6Click);
+    onToggledOn(ui.RadioButton7, &TForm1::RadioButton7Click);
+    connect(ui.CheckBox3, &QCheckBox::toggled, this, guard(&TForm1::CheckBox3Click));
+    connect(ui.TrackBar3, &QSlider::valueChanged, this, guard(&TForm1::TrackBar3Change));
+    connect(ui.UpDown1, &QSpinBox::valueChanged, this, guard(&TForm1::UpDown1MouseDown));
+
+    // Five graphs.
+    connect(ui.Button9, &QPushButton::clicked, this, guard(&TForm1::Button9Click));
+    connect(ui.Button11, &QPushButton::clicked, this, guard(&TForm1::Button11Click));
+    connect(ui.Button10, &QPushButton::clicked, this, guard(&TForm1::Button10Click));
+    onToggledOn(ui.RadioButton8, &TForm1::RadioButton8Click);
+    onToggledOn(ui.RadioButton9, &TForm1::RadioButton9Click);
+    onToggledOn(ui.RadioButton10, &TForm1::RadioButton10Click);
+}
+
+void TForm1::Button5Click() {}
+void TForm1::Button4Click() {}
+void TForm1::Button3Click() {}
+void TForm1::RadioButton4Click() {}
+void TForm1::RadioButton5Click() {}
+void TForm1::CheckBox2Click() {}
+void TForm1::TrackBar2Change() {}
+void TForm1::UpDown3MouseDown() {}
+void TForm1::Timer2Timer() {}
+void TForm1::Chart2Zoom() {}
+void TForm1::Chart2UndoZoom() {}
+
+void TForm1::Button6Click() {}
+void TForm1::Button7Click() {}
+void TForm1::Button8Click() {}
+void TForm1::RadioButton6Click() {}
+void TForm1::RadioButton7Click() {}
+void TForm1::CheckBox3Click() {}
+void TForm1::TrackBar3Change() {}
+void TForm1::UpDown1MouseDown() {}
+void TForm1::Timer3Timer() {}
+void TForm1::Chart3Zoom() {}
+void TForm1::Chart3UndoZoom() {}
+
+void TForm1::Button9Click() {}
+void TForm1::Button11Click() {}
+void TForm1::Button10Click() {}
+void TForm1::RadioButton8Click() {}
+void TForm1::RadioButton9Click() {}
+void TForm1::RadioButton10Click() {}
+void TForm1::Timer4Timer() {}
+void TForm1::Timer5Timer() {}
+
+} // namespace korvant

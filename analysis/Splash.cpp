@@ -1,0 +1,25 @@
+#include "analysis/Splash.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace korvant {
+
+TForm2::TForm2() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    ui.setupUi(this);
+    setFixedSize(831, 263);
+    QPalette lightBlue = palette();
+    lightBlue.setColor(QPalette::Window, QColor(153, 191, 237));
+    setPalette(lightBlue);
+    setAutoFillBackground(true);
+    // The picture is larger than its control and is cut at the control's edges.
+    ui.Image1->setPixmap(QPixmap(QStringLiteral(":/analysis/splash.bmp")));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+} // namespace korvant
