@@ -214,10 +214,9 @@ void Chart::applyAxis(ChartAxis axis)
     const AxisState& s = state(axis);
     QCPAxis* a = qcpAxis(*plot_, axis);
     // An axis drawn inside the plot is painted by the middle-axes layer; the
-    // edge axis then keeps only its labels.
+    // edge axis then keeps only its labels and grid.
     const bool atEdge = s.positionPercent <= 0;
-    const bool edgeVisible = s.visible && (atEdge || s.labels);
-    a->setVisible(edgeVisible);
+    a->setVisible(s.visible);
     a->setTickLabels(s.labels);
     const QPen line = atEdge ? QPen(Qt::black, 0) : QPen(Qt::NoPen);
     a->setBasePen(line);

@@ -81,7 +81,8 @@ public:
     // 0 draws the axis at the plot's edge; 50 through the middle.
     void setAxisPositionPercent(ChartAxis axis, double percent);
     double axisPositionPercent(ChartAxis axis) const;
-    // Grid lines that start at the axis' ticks (dashed grey).
+    // Grid lines that start at the axis' ticks (dashed grey): the bottom axis'
+    // grid lines are vertical, the left axis' horizontal.
     void setAxisGridVisible(ChartAxis axis, bool visible);
     bool isAxisGridVisible(ChartAxis axis) const;
 

@@ -13,7 +13,7 @@ QImage Chart::toImage()
     if (replotTimer_->isActive()) {
         replotNow();
     }
-    const QSize size = plot_->size();
+    const QSize size = this->size(); // the plot fills the chart, shown or not
     // A Windows bitmap of 24 bits per pixel, without alpha.
     return plot_->toPixmap(size.width(), size.height(), 1.0)
         .toImage()
@@ -57,7 +57,7 @@ void Chart::print(QPrinter& printer)
     }
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
-    const QSize size = plot_->size().isEmpty() ? QSize(800, 600) : plot_->size();
+    const QSize size = this->size().isEmpty() ? QSize(800, 600) : this->size();
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     // As displayed, scaled to fill the page while keeping its proportions.
     const double scale = std::min(page.width() / size.width(), page.height() / size.height());

@@ -1,6 +1,7 @@
 #include "platform/ChartSeries.h"
 
 #include "platform/Chart.h"
+#include "platform/ChartCurve.h"
 
 #include <qcustomplot.h>
 
@@ -8,7 +9,7 @@ namespace korvant {
 
 ChartSeries::ChartSeries(Chart& chart, int slot)
     : chart_(chart), slot_(slot), graph_(chart.plot().addGraph()),
-      curve_(new QCPCurve(chart.plot().xAxis, chart.plot().yAxis))
+      curve_(new ChartCurve(chart.plot().xAxis, chart.plot().yAxis))
 {
     // Long ordered series are drawn from a per-pixel reduction of their points.
     graph_->setAdaptiveSampling(true);

@@ -83,3 +83,28 @@ TEST(ChartLook, View3DChangesThePicture)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChartLook, CurveInInsertionOrderIsDrawnAcrossGaps)
+{
+    auto chart = korvant::test::makeGraphChart(1);
+    chart->setLegendVisible(false);
+    auto& s = chart->series(0);
+    s.setXOrder(korvant::XOrder::AsAdded);
+    s.setColor(QColor(200, 0, 0));
+    s.setLineWidth(2);
+    for (int i = 0; i <= 400; ++i) {
+        const double t = i / 400.0 * 6.283;
+        s.AddXY(i == 200 ? std::nan("") : 0.5 + 0.4 * std::cos(t), 0.8 * std::sin(t));
+    }
+    const QImage image = chart->toImage();
+    // Both halves of the circle, before and after the gap, are on the picture.
+    const int upper = korvant::test::countPixels(image.copy(0, 0, 400, 140), QColor(200, 0, 0), 60);
+    const int lower =
+        korvant::test::countPixels(image.copy(0, 160, 400, 140), QColor(200, 0, 0), 60);
+    EXPECT_GT(upper, 100);
+    EXPECT_GT(lower, 100);
+}
+
+} // namespace

@@ -73,3 +73,15 @@ TEST(ChartOutput, PrintsOneLandscapePageAndKeepsThePrinterOrientation)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChartOutput, ChartNeverShownSavesAtItsOwnSize)
+{
+    Chart chart;
+    chart.addSeries().AddXY(0, 0);
+    chart.resize(250, 120);
+    EXPECT_EQ(chart.toImage().size(), QSize(250, 120));
+}
+
+} // namespace
