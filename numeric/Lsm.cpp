@@ -1,29 +1,15 @@
 #include "numeric/Lsm.h"
 
+#include "numeric/ExactScaling.h"
+#include "numeric/LargeArrays.h"
 #include "numeric/LargestMagnitude.h"
+#include "numeric/ParallelRanges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 namespace korvant {
-
-void integerPowers(long double x, std::vector<long double>& powers)
-{
-    if (powers.empty())
-        return;
-    powers[0] = 1.0L;
-    // Right-to-left binary powering multiplies 1 by x^(2^j) for each set bit j in increasing
-    // order; the product over the bits below the top one is the entry l - 2^top.
-    long double square = x;
-    std::size_t top = 1;
-    for (std::size_t l = 1; l < powers.size(); ++l) {
-        if (l == 2 * top) {
-            square = square * square;
-            top *= 2;
-        }
-        powers[l] = powers[l - top] * square;
-    }
-}
 
 namespace {
 
@@ -37,27 +23,61 @@ struct PowerSums
     std::vector<double> weighted;
 };
 
+// Adds the sums of exponents first..last of one kind into sums[first..last]. Powers are built
+// for a block of consecutive k side by side, then added into each sum in increasing k.
+void accumulate(const std::vector<double>& y, bool fromValues, std::size_t first, std::size_t last,
+                std::vector<double>& sums)
+{
+    constexpr std::size_t lanes = 8;
+    const std::size_t count = y.size();
+    std::vector<double> power((last + 1) * lanes);
+    for (std::size_t k0 = 0; k0 < count; k0 += lanes) {
+        const std::size_t width = std::min(lanes, count - k0);
+        double x[lanes];
+        for (std::size_t j = 0; j < lanes; ++j) {
+            x[j] = static_cast<double>(k0 + j);
+            power[j] = !fromValues ? 1.0 : j < width ? y[k0 + j] : 0.0;
+        }
+        for (std::size_t q = 1; q <= last; ++q)
+            for (std::size_t j = 0; j < lanes; ++j)
+                power[q * lanes + j] = power[(q - 1) * lanes + j] * x[j];
+        for (std::size_t q = first; q <= last; ++q) {
+            double sum = sums[q];
+            for (std::size_t j = 0; j < width; ++j)
+                sum += power[q * lanes + j];
+            sums[q] = sum;
+        }
+    }
+}
+
 PowerSums powerSums(const std::vector<double>& y, int m)
 {
     const std::size_t order = static_cast<std::size_t>(m);
     PowerSums s{std::vector<double>(2 * order + 1, 0.0), std::vector<double>(order + 1, 0.0)};
-    double* powers = s.powers.data();
-    double* weighted = s.weighted.data();
-    for (std::size_t k = 0; k < y.size(); ++k) {
-        const double x = static_cast<double>(k);
-        double p = 1.0;
-        powers[0] += p;
-        for (std::size_t q = 1; q <= 2 * order; ++q) {
-            p *= x;
-            powers[q] += p;
-        }
-        double t = y[k];
-        weighted[0] += t;
-        for (std::size_t i = 1; i <= order; ++i) {
-            t *= x;
-            weighted[i] += t;
-        }
-    }
+    // Each sum is independent of the others, so groups of them can be formed side by side:
+    // four groups of the power sums, two of the weighted ones, of about equal cost.
+    struct Group
+    {
+        bool fromValues;
+        std::size_t first, last;
+    };
+    std::vector<Group> groups;
+    auto split = [&](bool fromValues, std::size_t highest, std::size_t pieces) {
+        const std::size_t size = highest / pieces + 1;
+        for (std::size_t first = 0; first <= highest; first += size)
+            groups.push_back({fromValues, first, std::min(highest, first + size - 1)});
+    };
+    split(false, 2 * order, 4);
+    split(true, order, 2);
+    auto run = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t g = begin; g < end; ++g)
+            accumulate(y, groups[g].fromValues, groups[g].first, groups[g].last,
+                       groups[g].fromValues ? s.weighted : s.powers);
+    };
+    if (y.size() < (1 << 18))
+        run(0, groups.size());
+    else
+        forEachPart(groups.size(), 1, run);
     return s;
 }
 
@@ -101,27 +121,53 @@ bool solveNormalEquations(const PowerSums& s, int m, std::vector<double>& c)
 }
 
 // P(k) and P'(k); each term k^l·c[l] and k^(l-1)·(l·c[l]) is added at extended precision and
-// the running sums are rounded to double after each term.
+// the running sums are rounded to double after each term. k^l is formed by right-to-left
+// binary powering: 1 times k^(2^j) for each set bit j of l in increasing order. The product
+// over the bits below the top one is k^(l - 2^top), already formed for a lower exponent, so
+// every power costs one multiplication and equals a separate evaluation. Only the powers that
+// a higher exponent reuses are kept in memory: extended-precision loads and stores cost more
+// than the arithmetic.
 void evaluate(const std::vector<double>& c, std::size_t count, MnkResult& out)
 {
     const std::size_t m = c.size() - 1;
     std::vector<long double> slopeFactor(c.size());
-    for (std::size_t l = 0; l <= m; ++l)
+    std::vector<unsigned char> reused(c.size(), 0);
+    for (std::size_t l = 0; l <= m; ++l) {
         slopeFactor[l] = static_cast<long double>(l) * c[l];
-    std::vector<long double> powers(c.size());
-    out.LsmValues.resize(count);
-    out.LsmDerivative.resize(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        integerPowers(static_cast<long double>(k), powers);
-        double value = c[0];
-        double slope = 0.0;
-        for (std::size_t l = 1; l <= m; ++l) {
-            value = static_cast<double>(value + powers[l] * c[l]);
-            slope = static_cast<double>(slope + powers[l - 1] * slopeFactor[l]);
-        }
-        out.LsmValues[k] = value;
-        out.LsmDerivative[k] = slope;
+        std::size_t above = 1;
+        while (above <= l)
+            above *= 2;
+        reused[l] = l + above <= m;
     }
+    resizeOutput(out.LsmValues, count);
+    resizeOutput(out.LsmDerivative, count);
+    double* values = out.LsmValues.data();
+    double* slopes = out.LsmDerivative.data();
+    forEachPart(count, 1 << 13, [&](std::size_t begin, std::size_t end) {
+        std::vector<long double> kept(c.size(), 1.0L);
+        for (std::size_t k = begin; k < end; ++k) {
+            long double square = static_cast<long double>(k);
+            long double previous = 1.0L;
+            std::size_t top = 1;
+            double value = c[0];
+            double slope = 0.0;
+            for (std::size_t l = 1; l <= m; ++l) {
+                if (l == 2 * top) {
+                    square = square * square;
+                    top *= 2;
+                }
+                // 1·square is square itself, so a power of two needs no multiplication.
+                const long double power = l == top ? square : kept[l - top] * square;
+                if (reused[l])
+                    kept[l] = power;
+                value = static_cast<double>(value + power * c[l]);
+                slope = static_cast<double>(slope + previous * slopeFactor[l]);
+                previous = power;
+            }
+            values[k] = value;
+            slopes[k] = slope;
+        }
+    });
     out.LsmMax = largestMagnitude(out.LsmValues);
     out.LsmDerivativeMax = largestMagnitude(out.LsmDerivative);
 }
@@ -130,6 +176,17 @@ void evaluate(const std::vector<double>& c, std::size_t count, MnkResult& out)
 
 MnkResult mnk(const std::vector<double>& y, int m)
 {
+    // Values beyond 2^600 could overflow the weighted sums y[k]·k^i.
+    if (const int exponent = overflowExponent(y, 0x1p600); exponent != 0) {
+        MnkResult out = mnk(scaledBy(y, -exponent), m);
+        scaleInPlace(out.LsmValues, exponent);
+        scaleInPlace(out.LsmDerivative, exponent);
+        scaleInPlace(out.LsmCoefficients, exponent);
+        out.LsmMax = std::ldexp(out.LsmMax, exponent);
+        out.LsmDerivativeMax = std::ldexp(out.LsmDerivativeMax, exponent);
+        return out;
+    }
+
     MnkResult out;
     if (y.empty())
         return out;
@@ -145,7 +202,7 @@ MnkResult mnk(const std::vector<double>& y, int m)
             if (degree == 0 || (std::isfinite(out.LsmMax) && std::isfinite(out.LsmDerivativeMax)))
                 break;
         } else if (degree == 0) {
-            // Only a non-finite sum of the values gets here; keep the outputs free of NaN.
+            // Only values that are not all finite get here; keep the outputs free of NaN.
             out.LsmCoefficients.assign(1, 0.0);
             evaluate(out.LsmCoefficients, y.size(), out);
             break;

@@ -23,9 +23,4 @@ struct MnkResult
 // degree is lowered further, so no output is ever NaN. y is not changed.
 MnkResult mnk(const std::vector<double>& y, int m);
 
-// x^l for l = 0..powers.size()-1 at extended precision, each by repeated squaring
-// (x^0 = 1, also for x = 0). All exponents share the squares x, x², x⁴, ... so the table
-// costs one multiplication per exponent and matches a separate power evaluation exactly.
-void integerPowers(long double x, std::vector<long double>& powers);
-
 } // namespace korvant

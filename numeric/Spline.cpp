@@ -1,6 +1,11 @@
 #include "numeric/Spline.h"
 
+#include "numeric/ExactScaling.h"
+#include "numeric/LargeArrays.h"
 #include "numeric/LargestMagnitude.h"
+#include "numeric/ParallelRanges.h"
+
+#include <cmath>
 
 namespace korvant {
 
@@ -94,6 +99,17 @@ double F3p(const SplineCoefficients& s, std::size_t i, double u)
 
 SplineResult spline(const std::vector<double>& y)
 {
+    // Differences and second differences of values beyond 2^1000 could overflow.
+    if (const int exponent = overflowExponent(y, 0x1p1000); exponent != 0) {
+        SplineResult out = spline(scaledBy(y, -exponent));
+        for (std::vector<double>* v : {&out.SplineA, &out.SplineB, &out.SplineC, &out.SplineD,
+                                       &out.SplineValues, &out.SplineDerivative})
+            scaleInPlace(*v, exponent);
+        out.SplineMax = std::ldexp(out.SplineMax, exponent);
+        out.SplineDerivativeMax = std::ldexp(out.SplineDerivativeMax, exponent);
+        return out;
+    }
+
     constexpr int samplesPerInterval = 50;
     constexpr double step = 0.02;
     SplineResult out;
@@ -102,18 +118,22 @@ SplineResult spline(const std::vector<double>& y)
         return out;
 
     const std::size_t count = samplesPerInterval * (y.size() - 1);
-    out.SplineValues.resize(count);
-    out.SplineDerivative.resize(count);
-    std::size_t sample = 0;
-    for (std::size_t i = 1; i < y.size(); ++i) {
-        const long double left = static_cast<long double>(i - 1);
-        for (int s = 1; s <= samplesPerInterval; ++s, ++sample) {
-            // The sample position is formed at extended precision and stored as a double.
-            const double u = static_cast<double>(static_cast<long double>(s) * step + left);
-            out.SplineValues[sample] = F3(out, i, u);
-            out.SplineDerivative[sample] = F3p(out, i, u);
+    resizeOutput(out.SplineValues, count);
+    resizeOutput(out.SplineDerivative, count);
+    double* values = out.SplineValues.data();
+    double* slopes = out.SplineDerivative.data();
+    forEachPart(y.size() - 1, 1 << 11, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin + 1; i <= end; ++i) {
+            const long double left = static_cast<long double>(i - 1);
+            std::size_t sample = samplesPerInterval * (i - 1);
+            for (int s = 1; s <= samplesPerInterval; ++s, ++sample) {
+                // The sample position is formed at extended precision and stored as a double.
+                const double u = static_cast<double>(static_cast<long double>(s) * step + left);
+                values[sample] = F3(out, i, u);
+                slopes[sample] = F3p(out, i, u);
+            }
         }
-    }
+    });
     out.SplinePointCount = count;
     out.SplineMax = largestMagnitude(out.SplineValues);
     out.SplineDerivativeMax = largestMagnitude(out.SplineDerivative);

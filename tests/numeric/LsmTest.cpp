@@ -40,10 +40,12 @@ double slope(const std::vector<double>& c, double k)
 TEST(Mnk, ValuesOnAPolynomialOfAtMostTheDegreeComeBackWithTheirDerivative)
 {
     const PolynomialCase cases[] = {
-        {{1, 2}, 1, 10},          // y = 2k + 1: derivative 2 everywhere
-        {{-4, 0.5}, 3, 40},       // a straight line under a higher degree
-        {{5, -3, 1}, 2, 30},      // a parabola, exact degree
-        {{1, 0, 0, -0.01}, 5, 25} // a cubic under degree 5
+        {{1, 2}, 1, 10},           // y = 2k + 1: derivative 2 everywhere
+        {{-4, 0.5}, 3, 40},        // a straight line under a higher degree
+        {{5, -3, 1}, 2, 30},       // a parabola, exact degree
+        {{1, 0, 0, -0.01}, 5, 25}, // a cubic under degree 5
+        {{1e300, 2e300}, 1, 10},   // values whose weighted sums would overflow
+        {{1e307}, 3, 50},
     };
     for (const PolynomialCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "m=" << c.m << " n=" << c.n);
@@ -58,7 +60,9 @@ TEST(Mnk, ValuesOnAPolynomialOfAtMostTheDegreeComeBackWithTheirDerivative)
         for (std::size_t k = 0; k < c.n; ++k) {
             const double x = static_cast<double>(k);
             EXPECT_NEAR(r.LsmValues[k], y[k], 1e-8 * (1 + std::fabs(y[k])));
-            EXPECT_NEAR(r.LsmDerivative[k], slope(c.coefficients, x), 1e-8);
+            const double expectedSlope = slope(c.coefficients, x);
+            EXPECT_NEAR(r.LsmDerivative[k], expectedSlope,
+                        1e-8 * (1 + std::fabs(expectedSlope) + std::fabs(c.coefficients[0])));
             largest = std::max(largest, std::fabs(r.LsmValues[k]));
             largestSlope = std::max(largestSlope, std::fabs(r.LsmDerivative[k]));
         }
@@ -178,14 +182,19 @@ MnkResult literalMnk(const std::vector<double>& y, int m)
 
 TEST(Mnk, GivesTheNumbersOfTheElementByElementAlgorithm)
 {
-    const std::vector<double> y = noisySignal(257);
-    for (int m = 1; m <= 10; ++m) {
-        SCOPED_TRACE(m);
-        const MnkResult fast = mnk(y, m);
-        const MnkResult slow = literalMnk(y, m);
-        EXPECT_EQ(fast.LsmCoefficients, slow.LsmCoefficients);
-        EXPECT_EQ(fast.LsmValues, slow.LsmValues);
-        EXPECT_EQ(fast.LsmDerivative, slow.LsmDerivative);
+    // The long column is long enough for the work to be shared among threads.
+    const std::pair<std::size_t, std::vector<int>> cases[] = {
+        {257, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {300000, {10}}};
+    for (const auto& [n, degrees] : cases) {
+        const std::vector<double> y = noisySignal(n);
+        for (int m : degrees) {
+            SCOPED_TRACE(testing::Message() << "n=" << n << " m=" << m);
+            const MnkResult fast = mnk(y, m);
+            const MnkResult slow = literalMnk(y, m);
+            EXPECT_EQ(fast.LsmCoefficients, slow.LsmCoefficients);
+            EXPECT_EQ(fast.LsmValues, slow.LsmValues);
+            EXPECT_EQ(fast.LsmDerivative, slow.LsmDerivative);
+        }
     }
 }
 

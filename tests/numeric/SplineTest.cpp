@@ -100,6 +100,22 @@ TEST(Spline, LargestMagnitudesCoverTheOvershootBetweenKnots)
     EXPECT_NEAR(r.SplineMax, 1.15, 1e-12); // at u = 1.5, above both knots
 }
 
+TEST(Spline, HugeValuesStillPassThroughTheKnots)
+{
+    // The second differences of these values overflow a double; the slopes near the ends
+    // really are beyond it (about 3e308).
+    const std::vector<double> y{1e308, -1e308, 1e308};
+    const SplineResult r = spline(y);
+    ASSERT_EQ(r.SplinePointCount, 100u);
+    EXPECT_EQ(r.SplineValues[49], y[1]);
+    EXPECT_EQ(r.SplineValues[99], y[2]);
+    EXPECT_TRUE(std::all_of(r.SplineValues.begin(), r.SplineValues.end(),
+                            [](double v) { return std::isfinite(v); }));
+    EXPECT_TRUE(std::none_of(r.SplineDerivative.begin(), r.SplineDerivative.end(),
+                             [](double v) { return std::isnan(v); }));
+    EXPECT_NEAR(r.SplineDerivative[49], 0, 1e293);
+}
+
 TEST(Spline, FewerThanTwoValuesGiveNoSamples)
 {
     for (const std::vector<double>& y : {std::vector<double>{}, std::vector<double>{4.25}}) {

@@ -1,0 +1,28 @@
+#include "numeric/LargeArrays.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace korvant {
+
+void resizeOutput(std::vector<double>& values, std::size_t count)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t largeBytes = std::size_t{4} << 20;
+    constexpr std::uintptr_t page = 4096;
+    if (values.capacity() < count && count * sizeof(double) >= largeBytes) {
+        values.reserve(count);
+        const auto first = reinterpret_cast<std::uintptr_t>(values.data());
+        const std::uintptr_t begin = (first + page - 1) & ~(page - 1);
+        const std::uintptr_t end = first + count * sizeof(double);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+    values.resize(count);
+}
+
+} // namespace korvant
