@@ -85,3 +85,19 @@ TEST(ChartOutput, ChartNeverShownSavesAtItsOwnSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChartOutput, PrinterThatCannotStartRaisesAndKeepsItsOrientation)
+{
+    auto chart = korvant::test::makeGraphChart();
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("missing/chart.pdf")));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    EXPECT_THROW(chart->print(printer), korvant::Error);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+} // namespace
