@@ -1,0 +1,153 @@
+#include "CommandLine.h"
+
+#include "platform/Errors.h"
+#include "table/DataTable.h"
+#include "table/Workbook.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+#include <optional>
+
+namespace korvant::converter {
+
+namespace {
+
+const QString Usage = QStringLiteral("Usage: KORVANT_converter --to ksdb|xlsx|xls INPUT OUTPUT");
+
+class UsageError : public Error
+{
+public:
+    using Error::Error;
+};
+
+std::optional<TargetFormat> formatNamed(const QString& name)
+{
+    const QString lower = name.toLower();
+    if (lower == u"ksdb")
+        return TargetFormat::Ksdb;
+    if (lower == u"xlsx")
+        return TargetFormat::Xlsx;
+    if (lower == u"xls")
+        return TargetFormat::Xls;
+    return std::nullopt;
+}
+
+QString suffixOf(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+LoadedCounts readByExtension(DataTable& table, const QString& path)
+{
+    const QString suffix = suffixOf(path);
+    if (suffix == u"ksdb")
+        return readKsdb(table, path);
+    if (suffix == u"txt")
+        return readTextColumn(table, path);
+    if (suffix == u"xls" || suffix == u"xlsx")
+        return ImportWorkbook(table, path);
+    throw FormatError(QStringLiteral("Cannot read \"%1\": the input must end in .ksdb, .txt, "
+                                     ".xls or .xlsx")
+                          .arg(path));
+}
+
+struct Request
+{
+    TargetFormat to = TargetFormat::Ksdb;
+    QString input;
+    QString output;
+};
+
+Request parse(const QStringList& arguments)
+{
+    std::optional<TargetFormat> to;
+    QStringList files;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        QString name;
+        if (argument == u"--to") {
+            if (++i == arguments.size())
+                throw UsageError(QStringLiteral("--to needs a format: ksdb, xlsx or xls"));
+            name = arguments[i];
+        } else if (argument.startsWith(u"--to=")) {
+            name = argument.mid(5);
+        } else if (argument.startsWith(u"--")) {
+            throw UsageError(QStringLiteral("Unknown option %1").arg(argument));
+        } else {
+            files.append(argument);
+            continue;
+        }
+        to = formatNamed(name);
+        if (!to)
+            throw UsageError(
+                QStringLiteral("Unknown format '%1': use ksdb, xlsx or xls").arg(name));
+    }
+    if (!to)
+        throw UsageError(QStringLiteral("The target format is missing: --to ksdb|xlsx|xls"));
+    if (files.size() != 2)
+        throw UsageError(QStringLiteral("Give exactly one INPUT and one OUTPUT file"));
+    return Request{*to, files[0], files[1]};
+}
+
+} // namespace
+
+bool isCommandLineMode(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument == u"--to" || argument.startsWith(u"--to=") || argument == u"--help" ||
+            argument == u"-h")
+            return true;
+    }
+    return false;
+}
+
+LoadedCounts convertFile(const QString& input, const QString& output, TargetFormat to)
+{
+    // The workbook writer picks its format by the extension, so the name
+    // must agree with the format asked for.
+    if (to != TargetFormat::Ksdb) {
+        const QString wanted =
+            to == TargetFormat::Xlsx ? QStringLiteral("xlsx") : QStringLiteral("xls");
+        if (suffixOf(output) != wanted)
+            throw FormatError(QStringLiteral("Cannot write \"%1\": a %2 workbook must end in .%2")
+                                  .arg(output, wanted));
+    }
+
+    DataTable table;
+    readByExtension(table, input);
+    if (to == TargetFormat::Ksdb) {
+        writeKsdb(table, output);
+    } else if (!ExportWorkbook(table, output)) {
+        throw FileError::cannotCreate(output, QStringLiteral("The workbook could not be saved."));
+    }
+    return LoadedCounts{table.columnCount(), table.rowCount()};
+}
+
+int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        out << Usage << Qt::endl;
+        return 0;
+    }
+    try {
+        const Request request = parse(arguments);
+        const LoadedCounts counts = convertFile(request.input, request.output, request.to);
+        out << QStringLiteral("Converted \"%1\" to \"%2\": %3 columns, %4 rows")
+                   .arg(request.input, request.output)
+                   .arg(counts.columns)
+                   .arg(counts.rows)
+            << Qt::endl;
+        return 0;
+    } catch (const UsageError& error) {
+        err << error.message() << Qt::endl << Usage << Qt::endl;
+        return 2;
+    } catch (const Error& error) {
+        err << error.message() << Qt::endl;
+        return 1;
+    } catch (const std::exception& error) {
+        err << QString::fromUtf8(error.what()) << Qt::endl;
+        return 1;
+    }
+}
+
+} // namespace korvant::converter

@@ -1,0 +1,19 @@
+#include "ConverterResources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void initResourcesOnce()
+{
+    Q_INIT_RESOURCE(converter);
+}
+
+namespace korvant::converter {
+
+void initConverterResources()
+{
+    static const bool done = (initResourcesOnce(), true);
+    (void)done;
+}
+
+} // namespace korvant::converter

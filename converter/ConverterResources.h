@@ -1,0 +1,9 @@
+#pragma once
+
+namespace korvant::converter {
+
+// Registers the pictures compiled into the converter's static library; the
+// linker would drop them otherwise. Safe to call more than once.
+void initConverterResources();
+
+} // namespace korvant::converter

@@ -1,0 +1,30 @@
+#include "TAboutBox.h"
+
+#include "ConverterResources.h"
+#include "ui_AboutBox.h"
+
+#include <QPalette>
+
+namespace korvant::converter {
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(new Ui::ConverterAboutBox)
+{
+    initConverterResources();
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(366, 175);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(254, 213, 126));
+    setPalette(colours);
+
+    // Pixel sizes, as the box is laid out in pixels.
+    QFont product = ui->Label1->font();
+    product.setPixelSize(19);
+    ui->Label1->setFont(product);
+}
+
+TAboutBox::~TAboutBox() = default;
+
+} // namespace korvant::converter

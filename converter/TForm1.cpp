@@ -1,0 +1,211 @@
+#include "TForm1.h"
+
+#include "ConverterResources.h"
+#include "TAboutBox.h"
+#include "ui_Form1.h"
+
+#include "platform/DialogRunner.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Errors.h"
+#include "table/DataBaseFiles.h"
+#include "table/DataTableModel.h"
+#include "table/Workbook.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QToolButton>
+
+namespace korvant::converter {
+
+namespace {
+
+// The save dialog's default extension for each item of the format box.
+QString defaultExtFor(int format)
+{
+    switch (format) {
+    case 0:
+        return QStringLiteral("ksdb");
+    case 1:
+        return QStringLiteral("xlsx");
+    default:
+        return {};
+    }
+}
+
+// Tells the grid to read the table again when a load ends, also when the
+// load stops with an error halfway.
+class GridReload
+{
+public:
+    explicit GridReload(DataTableModel& model) : model_(model) {}
+    ~GridReload() { model_.reload(); }
+    GridReload(const GridReload&) = delete;
+    GridReload& operator=(const GridReload&) = delete;
+
+private:
+    DataTableModel& model_;
+};
+
+} // namespace
+
+TForm1::TForm1(DialogRunner& runner, QWidget* parent)
+    : QMainWindow(parent), OpenDialog1(runner, FileDialogKind::Open, this),
+      SaveDialog1(runner, FileDialogKind::Save, this), runner_(runner), ui(new Ui::ConverterForm1),
+      table_(5, 5)
+{
+    initConverterResources();
+    ui->setupUi(this);
+
+    // The format box sits between the separator and the Convert button.
+    ComboBox1 = new QComboBox(ui->ToolBar1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems({QStringLiteral("ksdb"), QStringLiteral("xls, xlsx")});
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1->setFixedWidth(67);
+    ui->ToolBar1->insertWidget(ui->ConvertAction, ComboBox1);
+    const std::pair<QAction*, const char*> buttons[] = {{ui->OpenAction, "ToolButton1"},
+                                                        {ui->SaveAction, "ToolButton2"},
+                                                        {ui->ConvertAction, "ToolButton6"}};
+    for (const auto& [action, name] : buttons)
+        ui->ToolBar1->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
+
+    model_ = new DataTableModel(table_, this);
+    ui->StringGrid1->setModel(model_);
+
+    OpenDialog1.Title = QStringLiteral("Open data base");
+    OpenDialog1.Filter =
+        QStringLiteral("Excel files|*.xls;*.xlsx|KORVANT system data base|*.ksdb|Txt files|*.txt");
+    SaveDialog1.Title = QStringLiteral("Save as...");
+    SaveDialog1.Filter = QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx");
+
+    connectAction(ui->OpenAction, &TForm1::OpenActionExecute);
+    connectAction(ui->SaveAction, &TForm1::SaveActionExecute);
+    connectAction(ui->ConvertAction, &TForm1::ConvertActionExecute);
+    connectAction(ui->ConvKSDBAction, &TForm1::ConvKSDBActionExecute);
+    connectAction(ui->ConvXLSAction, &TForm1::ConvXLSActionExecute);
+    connectAction(ui->Hidetoolbar1, &TForm1::Hidetoolbar1Click);
+    connectAction(ui->About1, &TForm1::About1Click);
+    connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
+
+    // The client area is 489 x 295 below the menu bar.
+    resize(489, 295 + ui->MainMenu1->sizeHint().height());
+
+    TableLoaded = false;
+    AboutBox = new TAboutBox(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::connectAction(QAction* action, void (TForm1::*handler)())
+{
+    connect(action, &QAction::triggered, this,
+            [this, handler] { guarded(runner_, this, [this, handler] { (this->*handler)(); }); });
+}
+
+bool TForm1::toolbarVisible() const
+{
+    return !ui->ToolBar1->isHidden();
+}
+
+int TForm1::selectedFormat() const
+{
+    return ComboBox1->findText(ComboBox1->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void TForm1::OpenActionExecute()
+{
+    if (!OpenDialog1.Execute())
+        return;
+    const QString path = OpenDialog1.FileName;
+
+    GridReload reload(*model_);
+    if (TableLoaded)
+        ui->ConvertAction->setEnabled(false);
+    // Empties every cell and leaves one column by one row.
+    table_.clear();
+    // The filter chosen in the dialog picks the reader, not the extension.
+    switch (OpenDialog1.FilterIndex) {
+    case 1:
+        ImportWorkbook(table_, path);
+        break;
+    case 2:
+        readKsdb(table_, path);
+        break;
+    case 3:
+        readTextColumn(table_, path);
+        break;
+    default:
+        break;
+    }
+    TableLoaded = true;
+    ui->SaveAction->setEnabled(true);
+}
+
+void TForm1::SaveActionExecute()
+{
+    if (!SaveDialog1.Execute())
+        return;
+    TargetFileName = SaveDialog1.FileName;
+    // Filter 1 (data base) selects "ksdb", filter 2 (Excel) "xls, xlsx".
+    const int item = SaveDialog1.FilterIndex - 1;
+    ComboBox1->setCurrentIndex(item >= 0 && item < ComboBox1->count() ? item : -1);
+    ui->ConvertAction->setEnabled(true);
+}
+
+void TForm1::ConvertActionExecute()
+{
+    const int format = selectedFormat();
+    conversionSuffix_.clear();
+    if (toolbarVisible()) {
+        // Only later "Save as..." dialogs see it; this conversion keeps
+        // TargetFileName as chosen.
+        SaveDialog1.DefaultExt = defaultExtFor(format);
+    } else {
+        conversionSuffix_ =
+            SaveDialog1.FilterIndex == 1 ? QStringLiteral(".ksdb") : QStringLiteral(".xls");
+    }
+    if (format == 0)
+        ui->ConvKSDBAction->trigger();
+    else if (format == 1)
+        ui->ConvXLSAction->trigger();
+}
+
+void TForm1::ConvKSDBActionExecute()
+{
+    if (TargetFileName.isEmpty())
+        return;
+    // The .ksdb conversion always appends its extension.
+    writeKsdb(table_, TargetFileName + QStringLiteral(".ksdb"));
+    showCompleted();
+}
+
+void TForm1::ConvXLSActionExecute()
+{
+    if (TargetFileName.isEmpty())
+        return;
+    const QString path = TargetFileName + conversionSuffix_;
+    if (!ExportWorkbook(table_, path))
+        throw FileError::cannotCreate(path, QStringLiteral("The workbook could not be saved."));
+    showCompleted();
+}
+
+void TForm1::Hidetoolbar1Click()
+{
+    // The menu item flips its own check mark; the toolbar follows it.
+    ui->ToolBar1->setVisible(!ui->Hidetoolbar1->isChecked());
+}
+
+void TForm1::About1Click()
+{
+    runner_.runModal(AboutBox);
+}
+
+void TForm1::showCompleted()
+{
+    runner_.showMessage(this, QCoreApplication::applicationName(),
+                        QStringLiteral("Converting completed"), MessageIcon::None);
+}
+
+} // namespace korvant::converter

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/FileDialog.h"
+#include "table/DataTable.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QComboBox;
+class QToolButton;
+
+namespace Ui {
+class ConverterForm1;
+}
+
+namespace korvant {
+class DialogRunner;
+class DataTableModel;
+} // namespace korvant
+
+namespace korvant::converter {
+
+class TAboutBox;
+
+// The converter's main window: opens a table into the grid and writes it
+// out as a .ksdb data base or a workbook.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(DialogRunner& runner, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    const DataTable& table() const { return table_; }
+    TAboutBox& aboutBox() { return *AboutBox; }
+    // The toolbar as the user left it (whether or not the window is on screen).
+    bool toolbarVisible() const;
+
+    // Command handlers; the actions run them through the error guard.
+    void OpenActionExecute();
+    void SaveActionExecute();
+    void ConvertActionExecute();
+    void ConvKSDBActionExecute();
+    void ConvXLSActionExecute();
+    void Hidetoolbar1Click();
+    void About1Click();
+
+    // The path of the last accepted "Save as...", exactly as returned.
+    QString TargetFileName;
+    // True once any file has been opened.
+    bool TableLoaded = false;
+
+    FileDialog OpenDialog1;
+    FileDialog SaveDialog1;
+
+private:
+    // The item of ComboBox1 whose text the box shows; -1 when the user typed
+    // something else.
+    int selectedFormat() const;
+    void connectAction(QAction* action, void (TForm1::*handler)());
+    void showCompleted();
+
+    DialogRunner& runner_;
+    std::unique_ptr<Ui::ConverterForm1> ui;
+    DataTable table_;
+    DataTableModel* model_ = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    // Added to the workbook name by the conversion under way (toolbar hidden).
+    QString conversionSuffix_;
+    TAboutBox* AboutBox = nullptr;
+};
+
+} // namespace korvant::converter

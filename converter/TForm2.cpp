@@ -1,0 +1,18 @@
+#include "TForm2.h"
+
+#include "ConverterResources.h"
+#include "ui_Form2.h"
+
+namespace korvant::converter {
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent), ui(new Ui::ConverterForm2)
+{
+    initConverterResources();
+    ui->setupUi(this);
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setFixedSize(837, 269);
+}
+
+TForm2::~TForm2() = default;
+
+} // namespace korvant::converter

@@ -1,0 +1,128 @@
+#include "CommandLine.h"
+#include "ConverterTestSupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace korvant::converter {
+namespace {
+
+const QStringList Source = {"3",     "4",  "time", "0",    "0.5", "1", "Temperature (C)",
+                            "20.25", "-3", "1E-7", "flag", "7"};
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The real program as a batch job, with no display at all.
+ProgramRun runProgram(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KORVANT_CONVERTER_PATH), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return ProgramRun{process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+                      QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+ProgramRun runInProcess(const QStringList& arguments)
+{
+    ProgramRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.exitCode = runCommandLine(arguments, out, err);
+    return run;
+}
+
+// .ksdb -> workbook -> .ksdb keeps every cell; the import adds its two
+// empty rows to the row count.
+TEST(ConverterCommandLine, RoundTripsThroughWorkbooks)
+{
+    for (const QString& format : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        Scratch scratch;
+        const QString source = scratch.writeLines(QStringLiteral("source.ksdb"), Source);
+        const QString book = scratch.path(QStringLiteral("book.") + format.toUpper());
+        const QString back = scratch.path(QStringLiteral("back.ksdb"));
+
+        const ProgramRun there = runProgram({"--to", format, source, book});
+        ASSERT_EQ(there.exitCode, 0) << there.err.toStdString();
+        EXPECT_EQ(there.out.count(u'\n'), 1) << there.out.toStdString();
+        EXPECT_TRUE(there.err.isEmpty());
+        const ProgramRun home = runProgram({QStringLiteral("--to=ksdb"), book, back});
+        ASSERT_EQ(home.exitCode, 0) << home.err.toStdString();
+
+        const DataTable original = readBack(source);
+        const DataTable result = readBack(back);
+        EXPECT_EQ(filledCells(result), filledCells(original)) << format.toStdString();
+        EXPECT_EQ(result.columnCount(), original.columnCount());
+        EXPECT_EQ(result.rowCount(), original.rowCount() + 2);
+    }
+}
+
+TEST(ConverterCommandLine, TextColumnToKsdb)
+{
+    Scratch scratch;
+    const QString text = scratch.writeLines(QStringLiteral("curve.TXT"), {"h", "1.5", "2"});
+    const ProgramRun run =
+        runInProcess({"--to", "ksdb", text, scratch.path(QStringLiteral("curve.ksdb"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(linesOf(scratch.path(QStringLiteral("curve.ksdb"))),
+              (QStringList{"1", "3", "h", "1.5", "2"}));
+}
+
+// Every failure: a non-zero exit, the reason on stderr, no output file.
+TEST(ConverterCommandLine, FailuresExitNonZeroWithTheReason)
+{
+    Scratch scratch;
+    const QString source = scratch.writeLines(QStringLiteral("source.ksdb"), Source);
+    const QString bad = scratch.writeLines(QStringLiteral("bad.ksdb"), {"x", "1"});
+    const QString csv = scratch.writeLines(QStringLiteral("table.csv"), {"a"});
+    const QString out = scratch.path(QStringLiteral("out.xlsx"));
+    struct Case
+    {
+        const char* what;
+        QStringList arguments;
+        int exitCode;
+        QString inError;
+    } cases[] = {
+        {"no format", {source, out}, 2, "--to"},
+        {"unknown format", {"--to", "csv", source, out}, 2, "csv"},
+        {"format value missing", {"--to"}, 2, "--to"},
+        {"one file only", {"--to", "xlsx", source}, 2, "OUTPUT"},
+        {"unknown option", {"--to", "xlsx", "--fast", source, out}, 2, "--fast"},
+        {"unknown input type", {"--to", "xlsx", csv, out}, 1, "table.csv"},
+        {"missing input", {"--to", "xlsx", scratch.path("none.ksdb"), out}, 1, "none.ksdb"},
+        {"bad header", {"--to", "xlsx", bad, out}, 1, "'x' is not a valid integer value"},
+        {"workbook name disagrees", {"--to", "xls", source, out}, 1, ".xls"},
+        {"missing folder", {"--to", "ksdb", source, scratch.path("no/out.ksdb")}, 1, "out.ksdb"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = runInProcess(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+        EXPECT_TRUE(run.out.isEmpty()) << c.what;
+        EXPECT_TRUE(run.err.contains(c.inError)) << c.what << ": " << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << c.what;
+    }
+}
+
+TEST(ConverterCommandLine, ChosenOnlyByItsOptions)
+{
+    EXPECT_FALSE(isCommandLineMode({}));
+    EXPECT_FALSE(isCommandLineMode({"data.ksdb"}));
+    EXPECT_TRUE(isCommandLineMode({"--to", "ksdb", "a.xlsx", "b.ksdb"}));
+    EXPECT_TRUE(isCommandLineMode({"--to=xls", "a.ksdb", "b.xls"}));
+    EXPECT_TRUE(isCommandLineMode({"--help"}));
+}
+
+} // namespace
+} // namespace korvant::converter

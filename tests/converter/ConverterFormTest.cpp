@@ -1,0 +1,390 @@
+#include "ConverterTestSupport.h"
+#include "TAboutBox.h"
+#include "TForm1.h"
+
+#include "platform/ScriptedDialogRunner.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace korvant::converter {
+namespace {
+
+const QStringList BigKsdb = {"3",  "6",   "t", "0", "0.5", "1", "1.5", "2",  "Temperature (C)",
+                             "5",  "6",   "7", "8", "9",   "y", "-1",  "-2", "-3",
+                             "-4", "1E-7"};
+const QStringList SmallKsdb = {"1", "2", "a", "1"};
+
+// One converter window with its scripted dialogs.
+struct Session
+{
+    QAction* action(const char* name)
+    {
+        auto* found = form.findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QComboBox* formatBox() { return form.findChild<QComboBox*>(QStringLiteral("ComboBox1")); }
+    bool enabled(const char* name) { return action(name)->isEnabled(); }
+
+    void open(const QString& path, int filter)
+    {
+        runner.answerFile(path, filter);
+        action("OpenAction")->trigger();
+    }
+    void saveAs(const QString& path, int filter)
+    {
+        runner.answerFile(path, filter);
+        action("SaveAction")->trigger();
+    }
+    void convert() { action("ConvertAction")->trigger(); }
+
+    qsizetype completions() const
+    {
+        return std::count_if(
+            runner.messages.begin(), runner.messages.end(),
+            [](const ShownMessage& m) { return m.text == u"Converting completed"; });
+    }
+    qsizetype errors() const
+    {
+        return std::count_if(runner.messages.begin(), runner.messages.end(),
+                             [](const ShownMessage& m) { return m.icon == MessageIcon::Error; });
+    }
+
+    ScriptedDialogRunner runner;
+    TForm1 form{runner};
+};
+
+class ConverterForm : public testing::Test, public Session
+{
+protected:
+    Scratch scratch;
+    QString big = scratch.writeLines(QStringLiteral("big.ksdb"), BigKsdb);
+    QString small = scratch.writeLines(QStringLiteral("small.ksdb"), SmallKsdb);
+};
+
+TEST_F(ConverterForm, StartsWithEmptyFiveByFiveGridAndOnlyOpenEnabled)
+{
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("\"KORVANT\" Converter"));
+    auto* grid = form.findChild<QTableView*>(QStringLiteral("StringGrid1"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->model()->columnCount(), 5);
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    EXPECT_TRUE(filledCells(form.table()).isEmpty());
+    EXPECT_FALSE(grid->horizontalHeader()->isVisible() || grid->verticalHeader()->isVisible());
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable);
+
+    EXPECT_TRUE(enabled("OpenAction"));
+    EXPECT_FALSE(enabled("SaveAction"));
+    EXPECT_FALSE(enabled("ConvertAction"));
+    EXPECT_FALSE(form.TableLoaded);
+    EXPECT_TRUE(form.TargetFileName.isEmpty());
+    EXPECT_TRUE(form.SaveDialog1.DefaultExt.isEmpty());
+
+    // Toolbar, left to right: open, save, separator, format box, convert.
+    auto* toolbar = form.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(toolbar, nullptr);
+    const QList<QAction*> items = toolbar->actions();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items[0], action("OpenAction"));
+    EXPECT_EQ(items[1], action("SaveAction"));
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(toolbar->widgetForAction(items[3]), formatBox());
+    EXPECT_EQ(items[4], action("ConvertAction"));
+    for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton6"}) {
+        auto* button = toolbar->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+    }
+    EXPECT_EQ(toolbar->iconSize(), QSize(16, 16));
+    EXPECT_EQ(formatBox()->currentText(), QStringLiteral("ksdb"));
+    EXPECT_EQ(formatBox()->itemText(1), QStringLiteral("xls, xlsx"));
+    EXPECT_EQ(action("ConvertAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+C")));
+
+    EXPECT_EQ(
+        form.OpenDialog1.Filter,
+        QStringLiteral("Excel files|*.xls;*.xlsx|KORVANT system data base|*.ksdb|Txt files|*.txt"));
+    EXPECT_EQ(form.SaveDialog1.Filter,
+              QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx"));
+}
+
+// The filter chosen in the open dialog picks the reader, whatever the extension.
+TEST_F(ConverterForm, OpensByFilterIndex)
+{
+    const QString text = scratch.writeLines(QStringLiteral("column.txt"), {"h", "1", "2"});
+    struct Case
+    {
+        const char* what;
+        QString path;
+        int filter;
+        std::int64_t columns, rows;
+        QString firstCell;
+        bool loaded;
+    } cases[] = {
+        {"ksdb reader", big, 2, 3, 6, "t", true},
+        {"text reader on a .ksdb", big, 3, 1, 20, "3", true},
+        {"workbook import on a .txt fails", text, 1, 1, 1, "", false},
+        {"unknown filter reads nothing", big, 4, 1, 1, "", true},
+    };
+    for (const Case& c : cases) {
+        Session fresh;
+        fresh.open(c.path, c.filter);
+        EXPECT_EQ(fresh.form.table().columnCount(), c.columns) << c.what;
+        EXPECT_EQ(fresh.form.table().rowCount(), c.rows) << c.what;
+        EXPECT_EQ(fresh.form.table().cell(0, 0), c.firstCell) << c.what;
+        EXPECT_EQ(fresh.form.TableLoaded, c.loaded) << c.what;
+        EXPECT_EQ(fresh.enabled("SaveAction"), c.loaded) << c.what;
+        EXPECT_EQ(fresh.errors(), c.loaded ? 0 : 1) << c.what;
+        ASSERT_EQ(fresh.runner.fileRequests.size(), 1);
+        EXPECT_EQ(fresh.runner.fileRequests[0].title, QStringLiteral("Open data base"));
+    }
+}
+
+TEST_F(ConverterForm, SmallerTableAfterLargerLeavesNoOldCell)
+{
+    open(big, 2);
+    ASSERT_EQ(form.table().rowCount(), 6);
+    open(small, 2);
+    EXPECT_EQ(filledCells(form.table()), (QStringList{"0,0=a", "0,1=1"}));
+    auto* grid = form.findChild<QTableView*>(QStringLiteral("StringGrid1"));
+    EXPECT_EQ(grid->model()->columnCount(), 1);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+}
+
+TEST_F(ConverterForm, CancelledDialogsChangeNothing)
+{
+    open(big, 2);
+    runner.answerCancel();
+    action("OpenAction")->trigger();
+    runner.answerCancel();
+    action("SaveAction")->trigger();
+    EXPECT_EQ(form.table().columnCount(), 3);
+    EXPECT_TRUE(form.TargetFileName.isEmpty());
+    EXPECT_FALSE(enabled("ConvertAction"));
+}
+
+// Convert waits for an accepted "Save as..." after every opening.
+TEST_F(ConverterForm, ConvertNeedsSaveAsAfterEachOpening)
+{
+    open(big, 2);
+    EXPECT_FALSE(enabled("ConvertAction"));
+    saveAs(scratch.path(QStringLiteral("first")), 1);
+    EXPECT_TRUE(enabled("ConvertAction"));
+    convert();
+    EXPECT_TRUE(enabled("ConvertAction"));
+
+    open(small, 2);
+    EXPECT_FALSE(enabled("ConvertAction"));
+    EXPECT_EQ(form.TargetFileName, scratch.path(QStringLiteral("first")));
+    runner.answerCancel();
+    action("SaveAction")->trigger();
+    EXPECT_FALSE(enabled("ConvertAction"));
+    saveAs(scratch.path(QStringLiteral("second")), 1);
+    EXPECT_TRUE(enabled("ConvertAction"));
+}
+
+TEST_F(ConverterForm, ReadingErrorShowsErrorAndKeepsWhatWasRead)
+{
+    open(big, 2);
+    saveAs(scratch.path(QStringLiteral("out")), 1);
+    const QString bad = scratch.writeLines(QStringLiteral("bad.ksdb"), {"x", "2", "a"});
+    open(bad, 2);
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(filledCells(form.table()).isEmpty());
+    EXPECT_EQ(form.table().columnCount(), 1);
+    EXPECT_TRUE(form.TableLoaded);
+    EXPECT_TRUE(enabled("SaveAction"));
+    EXPECT_FALSE(enabled("ConvertAction"));
+}
+
+// Toolbar visible: the workbook goes under the name as chosen; the .ksdb
+// conversion appends its extension; Convert sets the save dialog's default
+// extension for later dialogs.
+TEST_F(ConverterForm, ToolbarVisibleUsesChosenNameAndSetsDefaultExtension)
+{
+    open(big, 2);
+    const QString target = scratch.path(QStringLiteral("out.xlsx"));
+    saveAs(target, 2);
+    EXPECT_EQ(formatBox()->currentText(), QStringLiteral("xls, xlsx"));
+    convert();
+    EXPECT_EQ(completions(), 1);
+    EXPECT_EQ(form.SaveDialog1.DefaultExt, QStringLiteral("xlsx"));
+    EXPECT_EQ(filledCells(readBack(target)), filledCells(form.table()));
+
+    formatBox()->setCurrentIndex(0);
+    convert();
+    EXPECT_EQ(completions(), 2);
+    EXPECT_EQ(linesOf(target + QStringLiteral(".ksdb")), BigKsdb);
+    EXPECT_EQ(form.SaveDialog1.DefaultExt, QStringLiteral("ksdb"));
+
+    saveAs(scratch.path(QStringLiteral("next")), 1);
+    EXPECT_EQ(runner.fileRequests.last().defaultExt, QStringLiteral("ksdb"));
+    EXPECT_EQ(form.TargetFileName, scratch.path(QStringLiteral("next.ksdb")));
+}
+
+// Toolbar hidden: the suffix comes from the save dialog's filter; repeating
+// Convert writes the same file again.
+TEST_F(ConverterForm, ToolbarHiddenAddsSuffixFromSaveFilter)
+{
+    struct Case
+    {
+        int filter;
+        QString written;
+        QByteArray magic;
+    } cases[] = {
+        {1, "out.ksdb", "3\r\n6\r\n"},
+        {2, "out.xls", QByteArray::fromHex("d0cf11e0a1b11ae1")},
+    };
+    for (const Case& c : cases) {
+        Session fresh;
+        Scratch folder;
+        fresh.action("Hidetoolbar1")->trigger();
+        ASSERT_FALSE(fresh.form.toolbarVisible());
+        fresh.open(big, 2);
+        fresh.saveAs(folder.path(QStringLiteral("out")), c.filter);
+
+        for (int round = 0; round < 2; ++round) {
+            QFile::remove(folder.path(c.written));
+            fresh.convert();
+            QFile file(folder.path(c.written));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.written.toStdString() << round;
+            EXPECT_TRUE(file.read(c.magic.size()) == c.magic) << c.written.toStdString();
+        }
+        EXPECT_EQ(fresh.completions(), 2);
+        EXPECT_EQ(fresh.runner.messages.size(), 2);
+        EXPECT_EQ(QDir(folder.path({})).entryList(QDir::Files), QStringList{c.written});
+        EXPECT_EQ(fresh.form.TargetFileName, folder.path(QStringLiteral("out")));
+        EXPECT_TRUE(fresh.form.SaveDialog1.DefaultExt.isEmpty());
+    }
+}
+
+TEST_F(ConverterForm, CellGapsWriteFewerLines)
+{
+    const QString text = scratch.writeLines(QStringLiteral("gaps.txt"), {"t", "1", "", "3"});
+    open(text, 3);
+    saveAs(scratch.path(QStringLiteral("gaps")), 1);
+    convert();
+    EXPECT_EQ(linesOf(scratch.path(QStringLiteral("gaps.ksdb"))),
+              (QStringList{"1", "4", "t", "1", "3"}));
+}
+
+TEST_F(ConverterForm, TypedFormatConvertsNothing)
+{
+    open(big, 2);
+    saveAs(scratch.path(QStringLiteral("out")), 1);
+    formatBox()->setEditText(QStringLiteral("csv"));
+    convert();
+    EXPECT_TRUE(runner.messages.isEmpty());
+    EXPECT_FALSE(scratch.exists(QStringLiteral("out.ksdb")));
+    EXPECT_TRUE(form.SaveDialog1.DefaultExt.isEmpty());
+}
+
+// A target that cannot be written: the error box, no completion, and the
+// converter goes on working.
+TEST_F(ConverterForm, UnwritableTargetShowsErrorAndStaysUsable)
+{
+    QDir(scratch.path({})).mkdir(QStringLiteral("folder.ksdb"));
+    QDir(scratch.path({})).mkdir(QStringLiteral("folder.xls"));
+    const QString readOnly = scratch.writeLines(QStringLiteral("old.ksdb"), {"old"});
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    const bool rootWritesAnyway = QFileInfo(readOnly).isWritable();
+
+    struct Case
+    {
+        const char* what;
+        QString target;
+        int filter;
+    } cases[] = {
+        {"missing folder, ksdb", scratch.path(QStringLiteral("none/out")), 1},
+        {"missing folder, workbook", scratch.path(QStringLiteral("none/out.xlsx")), 2},
+        {"a folder's name, ksdb", scratch.path(QStringLiteral("folder")), 1},
+        {"a folder's name, workbook", scratch.path(QStringLiteral("folder.xls")), 2},
+        {"read-only file", scratch.path(QStringLiteral("old")), 1},
+    };
+    for (const Case& c : cases) {
+        if (c.target.endsWith(u"old") && rootWritesAnyway)
+            continue; // permissions do not stop the superuser
+        Session fresh;
+        fresh.open(big, 2);
+        fresh.saveAs(c.target, c.filter);
+        fresh.convert();
+        EXPECT_EQ(fresh.errors(), 1) << c.what;
+        EXPECT_EQ(fresh.completions(), 0) << c.what;
+        EXPECT_TRUE(fresh.enabled("ConvertAction")) << c.what;
+
+        fresh.saveAs(scratch.path(QStringLiteral("fine.xlsx")), 2);
+        fresh.convert();
+        EXPECT_EQ(fresh.completions(), 1) << c.what;
+    }
+    if (!rootWritesAnyway) {
+        EXPECT_EQ(linesOf(readOnly), QStringList{"old"});
+    }
+}
+
+TEST_F(ConverterForm, HideToolbarFlipsAndAboutRunsModally)
+{
+    QAction* hide = action("Hidetoolbar1");
+    hide->trigger();
+    EXPECT_TRUE(hide->isChecked());
+    EXPECT_FALSE(form.toolbarVisible());
+    hide->trigger();
+    EXPECT_FALSE(hide->isChecked());
+    EXPECT_TRUE(form.toolbarVisible());
+
+    action("About1")->trigger();
+    ASSERT_EQ(runner.modals.size(), 1);
+    EXPECT_EQ(runner.modals[0], &form.aboutBox());
+
+    form.show();
+    action("Exit1")->trigger();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(ConverterAboutBox, LaidOutAsDesigned)
+{
+    TAboutBox box;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(box.size(), QSize(366, 175));
+    EXPECT_EQ(box.palette().color(QPalette::Window), QColor(254, 213, 126));
+    auto* product = box.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->text(), QStringLiteral("\"KORVANT\"  Converter"));
+    EXPECT_EQ(product->font().pixelSize(), 19);
+
+    const std::pair<const char*, int> credits[] = {{"Label2", 37},  {"Label3", 57},
+                                                   {"Label4", 76},  {"Label7", 95},
+                                                   {"Label5", 114}, {"Label6", 133}};
+    for (const auto& [name, y] : credits) {
+        auto* label = box.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->pos(), QPoint(150, y)) << name;
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+    }
+    auto* picture = box.findChild<QLabel*>(QStringLiteral("ProgramIcon"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->geometry(), QRect(8, 8, 128, 128));
+    EXPECT_FALSE(picture->pixmap().isNull());
+
+    auto* ok = box.findChild<QPushButton*>(QStringLiteral("OKButton"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->geometry(), QRect(32, 142, 75, 25));
+    EXPECT_TRUE(ok->isDefault());
+    box.show();
+    ok->click();
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+    EXPECT_FALSE(box.isVisible());
+}
+
+} // namespace
+} // namespace korvant::converter
