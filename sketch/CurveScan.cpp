@@ -1,5 +1,7 @@
 #include "sketch/CurveScan.h"
 
+#include <QtEndian>
+
 namespace korvant::sketch {
 
 namespace {
@@ -12,22 +14,36 @@ std::vector<int> scanRgb888(const QImage& picture, QRgb colour)
     const uchar red = static_cast<uchar>(qRed(colour));
     const uchar green = static_cast<uchar>(qGreen(colour));
     const uchar blue = static_cast<uchar>(qBlue(colour));
+    // The three bytes of a pixel as the low bytes of a 32-bit load.
+    const quint32 wanted = red | (green << 8) | (blue << 16);
+    // A 32-bit load reads one byte past its pixel, which the image holds
+    // except for the very last pixel of an unpadded last row.
+    const bool padded = picture.bytesPerLine() > 3 * width;
 
     // Row of the topmost match per column; `height` means none yet.
     std::vector<int> top(static_cast<size_t>(width), height);
     qsizetype missing = width;
     for (int y = 0; y < height && missing > 0; ++y) {
-        const uchar* pixel = picture.constScanLine(y);
-        int* row = top.data();
-        int found = 0;
-        for (int x = 0; x < width; ++x, pixel += 3) {
-            // Branch-free, so the compiler can vectorise the row.
-            const bool match = ((pixel[0] ^ red) | (pixel[1] ^ green) | (pixel[2] ^ blue)) == 0;
-            const bool first = match && row[x] == height;
-            found += first;
-            row[x] = first ? y : row[x];
+        const uchar* line = picture.constScanLine(y);
+        const int wide = (y + 1 < height || padded) ? width : width - 1;
+        int x = 0;
+        for (; x < wide; ++x) {
+            const quint32 pixel = qFromLittleEndian<quint32>(line + 3 * x);
+            if (((pixel ^ wanted) & 0xffffffu) == 0) [[unlikely]] {
+                if (top[size_t(x)] == height) {
+                    top[size_t(x)] = y;
+                    --missing;
+                }
+            }
         }
-        missing -= found;
+        for (; x < width; ++x) {
+            const uchar* pixel = line + 3 * x;
+            if (pixel[0] == red && pixel[1] == green && pixel[2] == blue &&
+                top[size_t(x)] == height) {
+                top[size_t(x)] = y;
+                --missing;
+            }
+        }
     }
 
     std::vector<int> heights;

@@ -9,6 +9,7 @@
 
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QToolBar>
 
 static void initSketchResources()
 {
@@ -42,9 +43,13 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     // Client area 671 x 442 below the menu bar.
     resize(671, 442 + menuBar()->sizeHint().height());
 
+    // Compact toolbars, as high as their 22-pixel buttons.
     for (QToolBar* bar : {ui->ToolBar1, ui->ToolBar2})
-        bar->setFixedHeight(23);
+        bar->setStyleSheet(
+            QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 2px; }"));
     ui->ToolBar1->addWidget(ui->Panel1);
+    ui->Panel1->setFixedSize(22, 22);
+    ui->Panel1->setBackgroundRole(QPalette::Window);
     setSwatch(Qt::white);
 
     SaveDialog1.Title = QStringLiteral("Save");

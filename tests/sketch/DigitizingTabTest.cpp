@@ -126,6 +126,11 @@ const ScanCase scanCases[] = {
      QPoint(8, 2),
      {}},
     {"PickBelowTheBottomMatchesNothing", picture(6, 5, row(4, 0, 5, kPaper)), QPoint(2, 7), {}},
+    // Rows of 4 pixels need no padding: the last pixel ends the image.
+    {"BottomRightCornerOfAnUnpaddedPicture",
+     picture(4, 2, {{QPoint(3, 1), kCurve}}),
+     QPoint(3, 1),
+     {1}},
     {"PaperPickedGivesEveryColumn", picture(3, 4, row(0, 0, 2, kCurve)), QPoint(1, 1), {3, 3, 3}},
 };
 
