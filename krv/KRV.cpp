@@ -9,26 +9,65 @@ namespace korvant {
 
 QString ProbelDel(const QString& text)
 {
-    // QString::trimmed drops every QChar::isSpace character (no-break spaces
-    // included) and shares the text when there is nothing to drop.
+    // Blanks are what QChar::isSpace says (no-break spaces included); the
+    // usual text has none at its ends and comes back shared, uncopied.
+    if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()))
+        return text;
     return text.trimmed();
 }
 
-QString TchkVZpt(const QString& text)
+QStringView ProbelDelView(QStringView text)
 {
-    const QChar separator = decimalSeparator();
-    const auto isMark = [](QChar c) { return c == u'.' || c == u','; };
-    // Only a mark other than the current separator can change anything.
-    const bool foreignMark = std::any_of(text.cbegin(), text.cend(),
-                                         [&](QChar c) { return isMark(c) && c != separator; });
-    if (!foreignMark)
-        return text;
-    QString swapped = text;
+    return text.trimmed();
+}
+
+namespace {
+
+bool isMark(QChar c)
+{
+    return c == u'.' || c == u',';
+}
+
+// Only a mark other than the current separator can change anything.
+bool hasForeignMark(QStringView text, QChar separator)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [&](QChar c) { return isMark(c) && c != separator; });
+}
+
+QString swappedMarks(QStringView text, QChar separator)
+{
+    QString swapped = text.toString();
     for (QChar& c : swapped) {
         if (isMark(c))
             c = separator;
     }
+    return swapped;
+}
+
+} // namespace
+
+QString TchkVZpt(const QString& text)
+{
+    const QChar separator = decimalSeparator();
+    if (!hasForeignMark(text, separator))
+        return text;
+    const QString swapped = swappedMarks(text, separator);
     return tryStrToFloat(QStringView(swapped)) ? swapped : text;
+}
+
+void appendTchkVZpt(QString& out, QStringView text)
+{
+    const QChar separator = decimalSeparator();
+    if (!hasForeignMark(text, separator)) {
+        out += text;
+        return;
+    }
+    const QString swapped = swappedMarks(text, separator);
+    if (tryStrToFloat(QStringView(swapped)))
+        out += swapped;
+    else
+        out += text;
 }
 
 double Maxa(const double* values, std::size_t n)

@@ -43,6 +43,31 @@ std::int64_t headerCount(const QString& path, const QString& line, int number, s
     return *value;
 }
 
+// The raw-line number test, made on every line: a plain decimal (sign,
+// digits, at most one separator) converts for sure and cannot overflow, so
+// only the other lines (blanks, exponents, long digit runs) are converted.
+bool readsAsNumber(QStringView line, char16_t separator)
+{
+    const qsizetype n = line.size();
+    if (n > 0 && n < 300) {
+        qsizetype i = line[0] == u'-' || line[0] == u'+' ? 1 : 0;
+        bool digit = false;
+        bool mark = false;
+        for (; i < n; ++i) {
+            const char16_t c = line[i].unicode();
+            if (c >= u'0' && c <= u'9')
+                digit = true;
+            else if (c == separator && !mark)
+                mark = true;
+            else
+                break;
+        }
+        if (i == n && digit)
+            return true;
+    }
+    return tryStrToFloat(line).has_value();
+}
+
 // The lines of one column: its title (or first value) and the values below.
 struct ColumnLines
 {
@@ -55,10 +80,11 @@ struct ColumnLines
 // read as a number, exactly as it stands, starts a new column, except on line 3.
 std::vector<ColumnLines> splitColumns(const QString& path, const QStringList& lines)
 {
+    const char16_t separator = decimalSeparator().unicode();
     std::vector<ColumnLines> columns;
     for (qsizetype i = 2; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        if (columns.empty() || !tryStrToFloat(QStringView(line))) {
+        if (columns.empty() || !readsAsNumber(line, separator)) {
             if (std::int64_t(columns.size()) == DataTable::MaxColumns)
                 throw badDataBase(path, QStringLiteral("Its cells need more columns than a table "
                                                        "holds (%1)")
@@ -121,19 +147,35 @@ LoadedCounts readKsdb(DataTable& table, const QString& path)
 
 void writeKsdb(const DataTable& table, const QString& path)
 {
-    QStringList lines;
-    lines << QString::number(table.columnCount()) << QString::number(table.rowCount());
+    // The lines go to saveLines joined by CR LF as one text: the same bytes
+    // as one string per line, without allocating a string per cell.
+    const QString breakText = QStringLiteral("\r\n");
+    const QString columnCount = QString::number(table.columnCount());
+    const QString rowCount = QString::number(table.rowCount());
+    qsizetype size = columnCount.size() + 2 + rowCount.size();
+    for (std::int64_t c = 0; c < table.columnCount(); ++c) {
+        const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
+        for (std::int64_t r = 0; r < rows; ++r)
+            size += 2 + table.cellView(c, r).size();
+    }
+    QString text;
+    text.reserve(size);
+    text += columnCount;
+    text += breakText;
+    text += rowCount;
     for (std::int64_t c = 0; c < table.columnCount(); ++c) {
         const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
         for (std::int64_t r = 0; r < rows; ++r) {
             // Emptiness is judged before the blanks go: a blanks-only cell
             // is written as the empty line ProbelDel makes of it.
-            const QStringView text = table.cellView(c, r);
-            if (!text.isEmpty())
-                lines << TchkVZpt(ProbelDel(text.toString()));
+            const QStringView cell = table.cellView(c, r);
+            if (cell.isEmpty())
+                continue;
+            text += breakText;
+            appendTchkVZpt(text, ProbelDelView(cell));
         }
     }
-    saveLines(path, lines);
+    saveLines(path, QStringList{text});
 }
 
 LoadedCounts readTextColumn(DataTable& table, const QString& path)

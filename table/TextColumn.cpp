@@ -25,6 +25,14 @@ void TextColumn::set(std::int64_t row, QStringView text)
                               .arg(std::numeric_limits<std::uint32_t>::max()));
     const auto i = std::size_t(row);
     const auto length = std::uint32_t(text.size());
+    if (row == size() && length > 0) {
+        // The loaders' case: the next row of the column.
+        const std::uint64_t begin = characters_.size();
+        appendCharacters(text);
+        begins_.push_back(begin);
+        lengths_.push_back(length);
+        return;
+    }
     if (row >= size()) {
         if (length == 0)
             return;
@@ -44,20 +52,27 @@ void TextColumn::set(std::int64_t row, QStringView text)
     } else {
         unused_ += lengths_[i];
     }
-    const std::size_t begin = characters_.size();
-    // Copy first: a view of this very pool dies when the pool grows.
-    std::vector<char16_t> copy;
-    const char16_t* source = text.utf16();
-    if (!characters_.empty() && source >= characters_.data() &&
-        source < characters_.data() + characters_.size()) {
-        copy.assign(source, source + length);
-        source = copy.data();
-    }
-    characters_.insert(characters_.end(), source, source + length);
+    // The old text, if any, becomes unused; the new one goes to the end.
+    const std::uint64_t begin = characters_.size();
+    appendCharacters(text);
     begins_[i] = begin;
     lengths_[i] = length;
     if (unused_ > 4096 && unused_ > characters_.size() / 2)
         compact();
+}
+
+void TextColumn::appendCharacters(QStringView text)
+{
+    const char16_t* source = text.utf16();
+    const char16_t* end = source + text.size();
+    // A view of this very pool dies when the pool grows: copy it first.
+    if (!characters_.empty() && source >= characters_.data() &&
+        source < characters_.data() + characters_.size()) {
+        const std::vector<char16_t> copy(source, end);
+        characters_.insert(characters_.end(), copy.begin(), copy.end());
+        return;
+    }
+    characters_.insert(characters_.end(), source, end);
 }
 
 void TextColumn::truncate(std::int64_t rows)

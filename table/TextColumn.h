@@ -21,6 +21,7 @@ public:
     void reserve(std::int64_t rows, std::int64_t characters);
 
 private:
+    void appendCharacters(QStringView text);
     void compact();
 
     std::vector<char16_t> characters_;

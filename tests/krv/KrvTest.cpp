@@ -29,8 +29,10 @@ TEST_F(Krv, ProbelDelTrimsUnicodeBlanksAtBothEndsOnly)
         {"  Temperature (C)  ", "Temperature (C)"},
         {"1 000", "1 000"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ProbelDel(c.in), c.out) << c.in.toStdString();
+        EXPECT_EQ(ProbelDelView(c.in), c.out) << c.in.toStdString();
+    }
 }
 
 TEST_F(Krv, TchkVZptSwapsTheMarkOnlyWhenTheResultConverts)
@@ -51,6 +53,9 @@ TEST_F(Krv, TchkVZptSwapsTheMarkOnlyWhenTheResultConverts)
     for (const auto& c : cases) {
         setDecimalSeparator(QChar(c.separator));
         EXPECT_EQ(TchkVZpt(c.in), c.out) << c.separator << " " << c.in.toStdString();
+        QString appended = "x";
+        appendTchkVZpt(appended, c.in);
+        EXPECT_EQ(appended, "x" + c.out) << c.separator << " " << c.in.toStdString();
     }
 }
 

@@ -352,5 +352,22 @@ TEST_F(DataBaseFilesTest, SmallerTableAfterALargerLeavesNothingOfIt)
     }
 }
 
+TEST_F(DataBaseFilesTest, ShippedExamplesReadAsWhole)
+{
+    DataTable table;
+    const LoadedCounts counts = readKsdb(table, KORVANT_SOURCE_DIR "/examples/oscillator.ksdb");
+    EXPECT_EQ(counts.columns, 4);
+    EXPECT_EQ(counts.rows, 4001);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(readOutColumn(table, c).size(), 4000u) << table.title(c).toStdString();
+    EXPECT_EQ(table.title(2), "Driving force F (N)");
+
+    const LoadedCounts sketch =
+        readTextColumn(table, KORVANT_SOURCE_DIR "/examples/sketch_curve.txt");
+    EXPECT_EQ(sketch.rows, 401);
+    EXPECT_EQ(table.title(0), "sketch_curve.txt");
+    EXPECT_EQ(readOutColumn(table, 0).size(), 400u);
+}
+
 } // namespace
 } // namespace korvant

@@ -1,0 +1,141 @@
+// Reading and writing data bases at realistic sizes, and what a loaded
+// table costs in memory beyond its text.
+#include "platform/NumberFormat.h"
+#include "platform/TextLineFile.h"
+#include "table/DataBaseFiles.h"
+#include "table/DataTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <malloc.h>
+
+namespace {
+
+using korvant::DataTable;
+
+constexpr int Columns = 8;
+
+const QTemporaryDir& scratch()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+// Eight columns of three-decimal values, about 4 MB for 65,535 rows.
+DataTable sampleTable(std::int64_t rows)
+{
+    DataTable table(Columns, rows);
+    for (int c = 0; c < Columns; ++c) {
+        table.setCell(c, 0, QStringLiteral("Signal %1 (V)").arg(c + 1));
+        for (std::int64_t r = 1; r < rows; ++r)
+            table.setCell(c, r, QString::number(std::sin(0.01 * double(r) + c), 'f', 3));
+    }
+    return table;
+}
+
+QString sampleKsdb(std::int64_t rows)
+{
+    const QString path = scratch().filePath(QStringLiteral("sample%1.ksdb").arg(rows));
+    if (!QFile::exists(path))
+        korvant::writeKsdb(sampleTable(rows), path);
+    return path;
+}
+
+std::int64_t heapInUse()
+{
+    return std::int64_t(mallinfo2().uordblks);
+}
+
+std::int64_t textBytes(const DataTable& table)
+{
+    std::int64_t bytes = 0;
+    for (std::int64_t c = 0; c < table.columnCount(); ++c)
+        for (std::int64_t r = 0; r < table.storedRows(c); ++r)
+            bytes += table.cellView(c, r).size() * std::int64_t(sizeof(char16_t));
+    return bytes;
+}
+
+void BM_KsdbRead(benchmark::State& state)
+{
+    korvant::setDecimalSeparator(u'.');
+    const QString path = sampleKsdb(state.range(0));
+    const std::int64_t fileBytes = QFileInfo(path).size();
+
+    // Memory of one loaded table, measured outside the timed loop.
+    {
+        const std::int64_t before = heapInUse();
+        DataTable table;
+        korvant::readKsdb(table, path);
+        const std::int64_t cells = table.columnCount() * table.rowCount();
+        const double perCell = double(heapInUse() - before - textBytes(table)) / double(cells);
+        state.counters["bytes_per_cell_beyond_text"] = perCell;
+    }
+
+    for (auto _ : state) {
+        DataTable table;
+        korvant::readKsdb(table, path);
+        benchmark::DoNotOptimize(table);
+    }
+    state.SetBytesProcessed(state.iterations() * fileBytes);
+    state.counters["file_MB"] = double(fileBytes) / 1e6;
+}
+BENCHMARK(BM_KsdbRead)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// The platform's line loading alone, the share of BM_KsdbRead that is not
+// the table's.
+void BM_LoadLines(benchmark::State& state)
+{
+    korvant::setDecimalSeparator(u'.');
+    const QString path = sampleKsdb(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(korvant::loadLines(path));
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_LoadLines)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+void BM_KsdbWrite(benchmark::State& state)
+{
+    korvant::setDecimalSeparator(u'.');
+    const DataTable table = sampleTable(state.range(0));
+    const QString path = scratch().filePath(QStringLiteral("written.ksdb"));
+    korvant::writeKsdb(table, path);
+    const std::int64_t fileBytes = QFileInfo(path).size();
+    for (auto _ : state)
+        korvant::writeKsdb(table, path);
+    state.SetBytesProcessed(state.iterations() * fileBytes);
+    state.counters["file_MB"] = double(fileBytes) / 1e6;
+}
+BENCHMARK(BM_KsdbWrite)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+void BM_TextRead(benchmark::State& state)
+{
+    korvant::setDecimalSeparator(u'.');
+    const std::int64_t lines = state.range(0);
+    const QString path = scratch().filePath(QStringLiteral("column%1.txt").arg(lines));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the sample file");
+            return;
+        }
+        QByteArray bytes = "Curve\r\n";
+        for (std::int64_t i = 1; i < lines; ++i)
+            bytes += QByteArray::number(std::sin(0.001 * double(i)) * 250, 'f', 2) + "\r\n";
+        file.write(bytes);
+    }
+    for (auto _ : state) {
+        DataTable table;
+        korvant::readTextColumn(table, path);
+        benchmark::DoNotOptimize(table);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_TextRead)->Arg(1048576)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
