@@ -2,6 +2,7 @@
 
 #include "sketch/PaintBox.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTest>
@@ -198,6 +199,24 @@ TEST_F(DrawingTabTest, UnwritableTargetKeepsDrawingAndButtons)
     const int h = box->height();
     EXPECT_EQ(saveAs("retry.txt"), expectedLines("retry.txt", {h - 4, h - 4}));
     EXPECT_EQ(messageTexts().last(), "Ready");
+}
+
+TEST_F(DrawingTabTest, ReadOnlyTargetIsLeftAsItWas)
+{
+    QFile old(path("old.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old\r\n");
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner));
+    if (QFileInfo(old).isWritable())
+        GTEST_SKIP() << "read-only files are writable for this user";
+    draw({{3, 4}, {4, 4}});
+    runner.answerFile(path("old.txt"));
+    action("save1")->trigger();
+    ASSERT_EQ(runner.messages.size(), 1);
+    EXPECT_EQ(runner.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(readCrLfLines(path("old.txt")), QStringList{"old"});
+    EXPECT_TRUE(action("save1")->isEnabled());
 }
 
 TEST_F(DrawingTabTest, StrokesSurviveShrinkingAndGrowing)
