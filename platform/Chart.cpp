@@ -2,6 +2,7 @@
 
 #include "platform/Chart3D.h"
 #include "platform/ChartMiddleAxes.h"
+#include "platform/Errors.h"
 
 #include <QMenu>
 #include <QRubberBand>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace korvant {
 
@@ -95,12 +97,15 @@ ChartSeries& Chart::addSeries(const QColor& color, const QString& title)
 
 ChartSeries& Chart::series(int slot)
 {
-    return *series_.at(static_cast<size_t>(slot));
+    return const_cast<ChartSeries&>(std::as_const(*this).series(slot));
 }
 
 const ChartSeries& Chart::series(int slot) const
 {
-    return *series_.at(static_cast<size_t>(slot));
+    if (slot < 0 || slot >= seriesCount()) {
+        throw IndexError(slot);
+    }
+    return *series_[static_cast<size_t>(slot)];
 }
 
 void Chart::setAxisRange(ChartAxis axis, double minimum, double maximum)

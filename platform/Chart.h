@@ -57,7 +57,7 @@ public:
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;
 
-    // Series, in slot order.
+    // Series, in slot order; korvant::IndexError for a slot that does not exist.
     ChartSeries& addSeries(const QColor& color = Qt::red,
                            const QString& title = QStringLiteral(" "));
     ChartSeries& series(int slot);

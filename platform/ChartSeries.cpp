@@ -2,6 +2,7 @@
 
 #include "platform/Chart.h"
 #include "platform/ChartCurve.h"
+#include "platform/Errors.h"
 
 #include <qcustomplot.h>
 
@@ -137,13 +138,22 @@ int ChartSeries::count() const
     return order_ == XOrder::Ascending ? graph_->data()->size() : curve_->data()->size();
 }
 
+void ChartSeries::checkIndex(int i) const
+{
+    if (i < 0 || i >= count()) {
+        throw IndexError(i);
+    }
+}
+
 double ChartSeries::x(int i) const
 {
+    checkIndex(i);
     return order_ == XOrder::Ascending ? graph_->data()->at(i)->key : curve_->data()->at(i)->key;
 }
 
 double ChartSeries::y(int i) const
 {
+    checkIndex(i);
     return order_ == XOrder::Ascending ? graph_->data()->at(i)->value
                                        : curve_->data()->at(i)->value;
 }

@@ -53,7 +53,8 @@ public:
     void setVisible(bool visible);
 
     int count() const;
-    // The i-th point in the series' own order (sorted by x when ascending).
+    // The i-th point in the series' own order (sorted by x when ascending);
+    // korvant::IndexError outside 0..count()-1.
     double x(int i) const;
     double y(int i) const;
 
@@ -64,6 +65,7 @@ private:
     friend class Chart;
     ChartSeries(Chart& chart, int slot);
     void applyPen();
+    void checkIndex(int i) const;
     void applyVisibility();
 
     Chart& chart_;

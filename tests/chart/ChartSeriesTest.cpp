@@ -1,5 +1,7 @@
 #include "ChartTestSupport.h"
 
+#include "platform/Errors.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -78,6 +80,7 @@ TEST(ChartSeries, ClearEmptiesAndRestartsAddAtZero)
     s.Add(2);
     s.Clear();
     EXPECT_EQ(s.count(), 0);
+    EXPECT_THROW(s.x(0), korvant::IndexError);
     s.Add(3);
     EXPECT_EQ(points(s), (std::vector<Point>{{0, 3}}));
 }
@@ -117,7 +120,8 @@ TEST(Chart, SeriesStayInSlotOrder)
     ASSERT_EQ(chart.seriesCount(), 3);
     EXPECT_EQ(chart.series(0).color(), QColor(Qt::red));
     EXPECT_EQ(chart.series(2).color(), QColor(Qt::blue));
-    EXPECT_THROW(chart.series(3), std::out_of_range);
+    EXPECT_THROW(chart.series(3), korvant::IndexError);
+    EXPECT_THROW(chart.series(-1), korvant::IndexError);
 }
 
 TEST(ChartSeries, ThickerLineCoversMorePixels)
