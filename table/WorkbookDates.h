@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <QTime>
+#include <optional>
+
+namespace korvant {
+
+// Whether a cell number format shows its number as a date or a time: the
+// built-in date and time formats, or a format code with date or time fields.
+bool isBuiltinDateFormat(int formatId);
+bool isDateFormatCode(QStringView code);
+
+// A serial day number (day 1 is 1 January 1900, or 2 January 1904 in the
+// 1904 date system) as the text of a date, a date and time, or a time of
+// day (a serial below 1). Empty outside 1900-01-01 .. 9999-12-31.
+std::optional<QString> serialDateText(double serial, bool date1904);
+
+// The locale's short date, short date and time, and time of day; the time
+// keeps its seconds when they are not zero.
+QString dateText(QDate date);
+QString dateTimeText(QDate date, QTime time);
+QString timeText(QTime time);
+
+} // namespace korvant

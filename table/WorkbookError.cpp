@@ -1,0 +1,15 @@
+#include "table/WorkbookError.h"
+
+#include "platform/Errors.h"
+
+#include <QDir>
+
+namespace korvant {
+
+void throwWorkbookError(const QString& path, const QString& reason)
+{
+    throw FormatError(QStringLiteral("Cannot read workbook \"%1\". %2")
+                          .arg(QDir::toNativeSeparators(path), reason));
+}
+
+} // namespace korvant

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace korvant {
+
+// Cannot read workbook "PATH". <reason> (a FormatError).
+[[noreturn]] void throwWorkbookError(const QString& path, const QString& reason);
+
+} // namespace korvant

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "table/DataBaseFiles.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace korvant {
+
+class DataTable;
+
+struct XlsxLimits
+{
+    // The most bytes that all parts read together may inflate to.
+    std::int64_t inflateBudget = std::int64_t(1) << 30;
+};
+
+// Reads the first worksheet (in workbook order) of an Office Open XML
+// workbook into the table: its used range from A1, R + 2 rows, C columns.
+// Returns R and C. Throws the workbook error; the table then holds the
+// cells read before it.
+LoadedCounts readXlsx(DataTable& table, const QString& path, const XlsxLimits& limits = {});
+
+} // namespace korvant

@@ -1,0 +1,45 @@
+#include "table/XmlPartReader.h"
+
+#include "table/WorkbookError.h"
+
+namespace korvant {
+
+namespace {
+constexpr qsizetype ChunkSize = 256 * 1024;
+}
+
+XmlPartReader::XmlPartReader(const QString& path, ZipEntry entry)
+    : path_(path), entry_(std::move(entry))
+{
+}
+
+QXmlStreamReader::TokenType XmlPartReader::next()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml_.readNext();
+        if (token == QXmlStreamReader::DTD)
+            fail(QStringLiteral("Document type declarations are not allowed."));
+        if (token != QXmlStreamReader::Invalid)
+            return token;
+        if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || atEnd_)
+            fail(xml_.errorString() + u'.');
+        QByteArray chunk(ChunkSize, Qt::Uninitialized);
+        const std::int64_t got = entry_.read(chunk.data(), chunk.size());
+        if (got == 0) {
+            atEnd_ = true;
+        } else {
+            chunk.truncate(qsizetype(got));
+            xml_.addData(chunk);
+        }
+    }
+}
+
+void XmlPartReader::fail(const QString& reason) const
+{
+    throwWorkbookError(path_, QStringLiteral("Malformed XML in the part \"%1\", line %2: %3")
+                                  .arg(entry_.name())
+                                  .arg(xml_.lineNumber())
+                                  .arg(reason));
+}
+
+} // namespace korvant

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "table/ZipArchive.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+
+namespace korvant {
+
+// Streams one XML part of a zip container through QXmlStreamReader, feeding
+// it chunk by chunk. Refuses document type declarations, so no entity is
+// ever declared, let alone expanded or fetched.
+class XmlPartReader
+{
+public:
+    XmlPartReader(const QString& path, ZipEntry entry);
+
+    // The next token; throws the workbook error for malformed XML.
+    QXmlStreamReader::TokenType next();
+    QXmlStreamReader& xml() { return xml_; }
+    // Throws the workbook error naming the part and the line.
+    [[noreturn]] void fail(const QString& reason) const;
+
+private:
+    QString path_;
+    ZipEntry entry_;
+    QXmlStreamReader xml_;
+    bool atEnd_ = false;
+};
+
+} // namespace korvant

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+struct zip;
+struct zip_file;
+
+namespace korvant {
+
+class ZipArchive;
+
+// One part of the archive, read front to back.
+class ZipEntry
+{
+public:
+    ZipEntry(ZipEntry&&) noexcept;
+    ZipEntry& operator=(ZipEntry&&) noexcept;
+    ~ZipEntry();
+
+    const QString& name() const { return name_; }
+    // Up to size bytes; 0 at the end. Throws the workbook error for a damaged
+    // part or one that inflates beyond its stated size.
+    std::int64_t read(char* data, std::int64_t size);
+
+private:
+    friend class ZipArchive;
+    struct Closer
+    {
+        void operator()(zip_file* file) const;
+    };
+    ZipEntry(const QString& path, const QString& name, zip_file* file, std::int64_t size);
+
+    QString path_;
+    QString name_;
+    std::unique_ptr<zip_file, Closer> file_;
+    std::int64_t size_ = 0;
+    std::int64_t done_ = 0;
+};
+
+// Read-only access to a zip container. The parts opened together may
+// inflate to no more than a budget of bytes, so a crafted archive cannot
+// exhaust memory or disk; names are looked up inside the archive only.
+class ZipArchive
+{
+public:
+    // Throws the workbook error naming path for a file that is no zip.
+    ZipArchive(const QString& path, std::int64_t inflateBudget);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    // Part names compare without regard to case.
+    bool contains(const QString& name) const;
+    // Throws the workbook error for a missing part or one beyond the budget.
+    ZipEntry open(const QString& name);
+
+private:
+    struct Closer
+    {
+        void operator()(zip* archive) const;
+    };
+    QString path_;
+    std::unique_ptr<zip, Closer> archive_;
+    std::int64_t budget_ = 0;
+};
+
+} // namespace korvant

@@ -1,0 +1,221 @@
+#include "platform/Errors.h"
+#include "platform/NumberFormat.h"
+#include "table/DataTable.h"
+#include "table/Workbook.h"
+#include "table/WorkbookDates.h"
+#include "table/XlsxReader.h"
+
+#include <QDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace korvant {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(KORVANT_TEST_DATA_DIR "/") + QString::fromUtf8(name);
+}
+
+// Every row of the table as "a|b|c", for whole-table comparisons.
+std::vector<QString> rowsOf(const DataTable& table)
+{
+    std::vector<QString> rows;
+    for (std::int64_t r = 0; r < table.rowCount(); ++r) {
+        QStringList cells;
+        for (std::int64_t c = 0; c < table.columnCount(); ++c)
+            cells << table.cell(c, r);
+        rows.push_back(cells.join(u'|'));
+    }
+    return rows;
+}
+
+class WorkbookImport : public ::testing::Test
+{
+protected:
+    void SetUp() override { setDecimalSeparator(u','); }
+    void TearDown() override { resetDecimalSeparatorFromSystem(); }
+
+    DataTable table;
+};
+
+TEST_F(WorkbookImport, UsedRangeA1ToC10GivesThreeColumnsAndTwelveRowsWithHolesInPlace)
+{
+    const LoadedCounts counts = ImportWorkbook(table, fixture("range_a1_c10.xlsx"));
+    EXPECT_EQ(counts.columns, 3);
+    EXPECT_EQ(counts.rows, 10);
+    EXPECT_EQ(table.columnCount(), 3);
+    EXPECT_EQ(table.rowCount(), 12);
+    const std::vector<QString> expected{"t|x|y", "1|1,5|", "2|1,5|",  "3|3|1E-7",   "|4,5|", "5|6|",
+                                        "6||",   "7|9|",   "8|10,5|", "9|12|-2,25", "||",    "||"};
+    EXPECT_EQ(rowsOf(table), expected);
+}
+
+TEST_F(WorkbookImport, DataFromB2OnStillStartsAtA1)
+{
+    const LoadedCounts counts = ImportWorkbook(table, fixture("from_b2.xlsx"));
+    EXPECT_EQ(counts.columns, 3);
+    EXPECT_EQ(counts.rows, 4);
+    const std::vector<QString> expected{"||", "|speed|load", "|10|20", "||30", "||", "||"};
+    EXPECT_EQ(rowsOf(table), expected);
+}
+
+TEST_F(WorkbookImport, BooleansErrorsDatesAndFormattedNumbersAsText)
+{
+    const LoadedCounts counts = ImportWorkbook(table, fixture("value_kinds.xlsx"));
+    // D12 holds only a format, yet it is the last used cell.
+    EXPECT_EQ(counts.columns, 4);
+    EXPECT_EQ(counts.rows, 12);
+    EXPECT_EQ(table.rowCount(), 14);
+    const QDate day(2024, 3, 15);
+    EXPECT_EQ(table.cell(0, 0), QStringLiteral("Температура"));
+    EXPECT_EQ(table.cell(1, 0), QStringLiteral("Температура"));
+    EXPECT_EQ(table.cell(0, 1), "True");
+    EXPECT_EQ(table.cell(0, 2), "False");
+    EXPECT_EQ(table.cell(0, 3), "#N/A");
+    EXPECT_EQ(table.cell(0, 4), QLocale::system().toString(day, QLocale::ShortFormat));
+    EXPECT_THAT(table.cell(0, 5).toStdString(),
+                StartsWith(QLocale::system().toString(day, QLocale::ShortFormat).toStdString()));
+    EXPECT_THAT(table.cell(0, 5).toStdString(), HasSubstr(":45:30"));
+    EXPECT_EQ(table.cell(0, 6), table.cell(0, 4)); // custom format dd.mm.yyyy
+    EXPECT_EQ(table.cell(0, 7), "2,5");            // 0.00 is no date
+    EXPECT_EQ(table.cell(0, 8), "0,25");           // quoted text is no date field
+    EXPECT_EQ(table.cell(3, 11), "");
+}
+
+TEST_F(WorkbookImport, SharedInlineAndRichStrings)
+{
+    const LoadedCounts counts = ImportWorkbook(table, fixture("strings.xlsx"));
+    EXPECT_EQ(counts.columns, 3);
+    EXPECT_EQ(counts.rows, 3);
+    const std::vector<QString> expected{"inline|inline runs|", "Rich text|漢字|line\rbreak & more",
+                                        "formula text|3|", "||", "||"};
+    EXPECT_EQ(rowsOf(table), expected);
+}
+
+TEST_F(WorkbookImport, OneCellAndEmptySheetsGiveOneColumnOfThreeRows)
+{
+    for (const char* name : {"one_cell.xlsx", "empty.xlsx"}) {
+        SCOPED_TRACE(name);
+        const LoadedCounts counts = ImportWorkbook(table, fixture(name));
+        EXPECT_EQ(counts.columns, 1);
+        EXPECT_EQ(counts.rows, 1);
+        EXPECT_EQ(table.columnCount(), 1);
+        EXPECT_EQ(table.rowCount(), 3);
+    }
+    ImportWorkbook(table, fixture("one_cell.xlsx"));
+    EXPECT_EQ(table.cell(0, 0), "only");
+}
+
+TEST_F(WorkbookImport, FirstSheetInWorkbookOrderNotArchiveOrder)
+{
+    ImportWorkbook(table, fixture("sheet_order.xlsx"));
+    EXPECT_EQ(table.cell(0, 0), "right sheet");
+    EXPECT_EQ(table.cell(0, 1), "7");
+}
+
+TEST_F(WorkbookImport, ReplacesWhatTheTableHeld)
+{
+    table.setCell(5, 50, "old");
+    ImportWorkbook(table, fixture("one_cell.xlsx"));
+    EXPECT_EQ(table.cell(5, 50), "");
+    EXPECT_EQ(table.columnCount(), 1);
+}
+
+TEST_F(WorkbookImport, XlsFromAnotherWriterThroughItsFirstSheet)
+{
+    const LoadedCounts counts = ImportWorkbook(table, fixture("kinds.xls"));
+    EXPECT_EQ(counts.columns, 3);
+    EXPECT_EQ(counts.rows, 7);
+    EXPECT_EQ(table.rowCount(), 9);
+    const QString date = dateText(QDate(2024, 3, 15));
+    const std::vector<QString> expected{"t|Температура|",
+                                        "1|1,5|",
+                                        "2||",
+                                        "3|-2,25|",
+                                        "4||",
+                                        "||" + date,
+                                        "||" + dateTimeText(QDate(2024, 3, 15), QTime(13, 45, 30)),
+                                        "||",
+                                        "||"};
+    EXPECT_EQ(rowsOf(table), expected);
+}
+
+TEST_F(WorkbookImport, ContentNotNameChoosesTheFormat)
+{
+    const QString copy = QDir::temp().filePath("korvant_workbook_named_wrong.xlsx");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(fixture("kinds.xls"), copy));
+    ImportWorkbook(table, copy);
+    EXPECT_EQ(table.cell(1, 0), QStringLiteral("Температура"));
+    QFile::remove(copy);
+}
+
+struct BadInput
+{
+    const char* file;
+    const char* reason;
+};
+
+class WorkbookBadInput : public ::testing::TestWithParam<BadInput>
+{
+};
+
+TEST_P(WorkbookBadInput, FormatErrorNamesTheFileAndTheReason)
+{
+    const QString path = fixture(GetParam().file);
+    DataTable table;
+    try {
+        ImportWorkbook(table, path);
+        FAIL() << "no error";
+    } catch (const FormatError& error) {
+        const std::string message = error.message().toStdString();
+        EXPECT_THAT(message, HasSubstr(QDir::toNativeSeparators(path).toStdString()));
+        EXPECT_THAT(message, HasSubstr(GetParam().reason));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WorkbookBadInput,
+    ::testing::Values(BadInput{"damaged.xlsx", "zip container is damaged"},
+                      BadInput{"malformed_xml.xlsx", "Malformed XML in the part"},
+                      BadInput{"missing_sheet.xlsx", "\"xl/worksheets/data.xml\" is missing"},
+                      BadInput{"huge_dimension.xlsx", "claims A1:C1048577"},
+                      BadInput{"huge_cell.xlsx", "\"XFE1\" lies beyond"},
+                      BadInput{"bad_cell_ref.xlsx", "\"1B\" is malformed"},
+                      BadInput{"doctype.xlsx", "Document type declarations are not allowed"},
+                      BadInput{"escaping_target.xlsx", "\"../../outside.xml\" lies outside"},
+                      BadInput{"not_a_workbook.xlsx", "neither an .xlsx nor an .xls"}));
+
+TEST(WorkbookImportErrors, TableKeepsTheCellsReadBeforeTheError)
+{
+    for (const char* name : {"bad_cell_ref.xlsx", "malformed_xml.xlsx"}) {
+        SCOPED_TRACE(name);
+        DataTable table;
+        EXPECT_THROW(ImportWorkbook(table, fixture(name)), FormatError);
+        EXPECT_EQ(table.cell(0, 0), "1");
+    }
+}
+
+TEST(WorkbookImportErrors, MissingFileIsAFileError)
+{
+    DataTable table;
+    EXPECT_THROW(ImportWorkbook(table, fixture("no_such_file.xlsx")), FileError);
+}
+
+TEST(WorkbookImportErrors, InflatingBeyondTheBudgetIsRefused)
+{
+    DataTable table;
+    try {
+        readXlsx(table, fixture("range_a1_c10.xlsx"), XlsxLimits{200});
+        FAIL() << "no error";
+    } catch (const FormatError& error) {
+        EXPECT_THAT(error.message().toStdString(), HasSubstr("more than a workbook may hold"));
+    }
+}
+
+} // namespace
+} // namespace korvant

@@ -1,0 +1,269 @@
+#!/usr/bin/python3
+"""Writes the small workbook fixtures of the workbook tests into data/.
+
+The regular workbooks come from openpyxl and xlwt, tools independent of our
+reader; the odd and the broken ones are put together here with zipfile.
+Run with Debian's python3 (python3-openpyxl, python3-xlwt).
+"""
+import datetime
+import io
+import os
+import zipfile
+
+import openpyxl
+import xlwt
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "data")
+FIXED_TIME = (2024, 1, 1, 0, 0, 0)
+
+
+def save_openpyxl(workbook, name):
+    # openpyxl stamps the current time into docProps; fix it so the files
+    # only change when this script does.
+    workbook.properties.created = datetime.datetime(*FIXED_TIME)
+    workbook.properties.modified = datetime.datetime(*FIXED_TIME)
+    buffer = io.BytesIO()
+    workbook.save(buffer)
+    rewrite(buffer.getvalue(), name, {})
+
+
+def rewrite(data, name, replace):
+    """Copies a zip, replacing the named parts (None drops a part)."""
+    source = zipfile.ZipFile(io.BytesIO(data))
+    with zipfile.ZipFile(os.path.join(DATA, name), "w", zipfile.ZIP_DEFLATED) as out:
+        for info in source.infolist():
+            content = replace.get(info.filename, source.read(info.filename))
+            if content is None:
+                continue
+            entry = zipfile.ZipInfo(info.filename, FIXED_TIME)
+            entry.compress_type = zipfile.ZIP_DEFLATED
+            out.writestr(entry, content)
+    return os.path.join(DATA, name)
+
+
+def write_parts(name, parts):
+    with zipfile.ZipFile(os.path.join(DATA, name), "w", zipfile.ZIP_DEFLATED) as out:
+        for part, content in parts:
+            entry = zipfile.ZipInfo(part, FIXED_TIME)
+            entry.compress_type = zipfile.ZIP_DEFLATED
+            out.writestr(entry, content)
+
+
+def range_a1_c10():
+    """A1:C10 with holes, column A empty in places, 1.5 in B2."""
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws["A1"], ws["B1"], ws["C1"] = "t", "x", "y"
+    for row in range(2, 11):
+        if row != 5:
+            ws.cell(row, 1, row - 1)
+        if row != 7:
+            ws.cell(row, 2, (row - 1) * 1.5 - 1.5 if row > 2 else 1.5)
+    ws["C10"] = -2.25
+    ws["C4"] = 1e-7
+    save_openpyxl(wb, "range_a1_c10.xlsx")
+
+
+def from_b2():
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws["B2"], ws["C2"] = "speed", "load"
+    ws["B3"], ws["C3"] = 10, 20
+    ws["C4"] = 30
+    save_openpyxl(wb, "from_b2.xlsx")
+
+
+def value_kinds():
+    """Shared strings, a boolean, an error, dates and a formatted number."""
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws["A1"] = "Температура"
+    ws["A2"] = True
+    ws["A3"] = False
+    ws["A4"] = "#N/A"
+    ws["A4"].data_type = "e"
+    ws["A5"] = datetime.date(2024, 3, 15)
+    ws["A6"] = datetime.datetime(2024, 3, 15, 13, 45, 30)
+    ws["A7"] = 45366.0
+    ws["A7"].number_format = "dd.mm.yyyy"
+    ws["A8"] = 2.5
+    ws["A8"].number_format = "0.00"
+    ws["A9"] = 0.25
+    ws["A9"].number_format = '0.00" m"'
+    ws["B1"] = "Температура"  # the same shared string again
+    ws["D12"].number_format = "0.0"  # formatting only: widens the used range
+    save_openpyxl(wb, "value_kinds.xlsx")
+
+
+def one_cell_and_empty():
+    wb = openpyxl.Workbook()
+    wb.active["A1"] = "only"
+    save_openpyxl(wb, "one_cell.xlsx")
+    save_openpyxl(openpyxl.Workbook(), "empty.xlsx")
+
+
+def sheet_order():
+    """The workbook lists "Second part" (sheet2.xml) first, so the first
+    worksheet is not the first sheet part in the archive."""
+    wb = openpyxl.Workbook()
+    first = wb.active
+    first.title = "First part"
+    first["A1"] = "wrong sheet"
+    second = wb.create_sheet("Second part")
+    second["A1"] = "right sheet"
+    second["A2"] = 7
+    buffer = io.BytesIO()
+    wb.save(buffer)
+    source = zipfile.ZipFile(io.BytesIO(buffer.getvalue()))
+    workbook = source.read("xl/workbook.xml").decode()
+    one = workbook.index("<sheet ")
+    two = workbook.index("<sheet ", one + 1)
+    end = workbook.index("</sheets>")
+    swapped = workbook[:one] + workbook[two:end] + workbook[one:two] + workbook[end:]
+    rewrite(buffer.getvalue(), "sheet_order.xlsx", {"xl/workbook.xml": swapped.encode()})
+
+
+CONTENT_TYPES = (
+    '<?xml version="1.0" encoding="UTF-8"?>'
+    '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+    '<Default Extension="xml" ContentType="application/xml"/>'
+    '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+    '<Override PartName="/xl/worksheets/data.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+    "</Types>"
+)
+ROOT_RELS = (
+    '<?xml version="1.0" encoding="UTF-8"?>'
+    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>'
+    "</Relationships>"
+)
+WORKBOOK = (
+    '<?xml version="1.0" encoding="UTF-8"?>'
+    '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+    'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+    '<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>'
+)
+SHEET_HEAD = (
+    '<?xml version="1.0" encoding="UTF-8"?>'
+    '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+)
+
+
+def workbook_rels(sheet_target, shared_strings=False):
+    rels = (
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" '
+        'Target="%s"/>' % sheet_target
+    )
+    if shared_strings:
+        rels += (
+            '<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" '
+            'Target="sharedStrings.xml"/>'
+        )
+    return rels + "</Relationships>"
+
+
+def hand_made(name, sheet_xml, sheet_target="worksheets/data.xml", shared=None, sheet_part=None):
+    parts = [
+        ("[Content_Types].xml", CONTENT_TYPES),
+        ("_rels/.rels", ROOT_RELS),
+        ("xl/workbook.xml", WORKBOOK),
+        ("xl/_rels/workbook.xml.rels", workbook_rels(sheet_target, shared is not None)),
+    ]
+    if shared is not None:
+        parts.append(("xl/sharedStrings.xml", shared))
+    if sheet_xml is not None:
+        parts.append((sheet_part or "xl/worksheets/data.xml", sheet_xml))
+    write_parts(name, parts)
+
+
+def strings():
+    """Inline strings, rich text runs, a reading aid that is no text, an
+    escaped control character, and cells without references."""
+    shared = (
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">'
+        "<si><r><t>Rich </t></r><r><rPr><b/></rPr><t>text</t></r></si>"
+        "<si><t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>かんじ</t></rPh></si>"
+        "</sst>"
+    )
+    sheet = SHEET_HEAD + (
+        '<dimension ref="A1:C3"/><sheetData>'
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>inline</t></is></c>'
+        '<c r="B1" t="inlineStr"><is><r><t>in</t></r><r><t>line runs</t></r></is></c></row>'
+        '<row r="2"><c r="A2" t="s"><v>0</v></c><c r="B2" t="s"><v>1</v></c>'
+        '<c r="C2" t="inlineStr"><is><t>line_x000D_break &amp; more</t></is></c></row>'
+        '<row r="3"><c t="str"><f>A1</f><v>formula text</v></c><c><v>3</v></c></row>'
+        "</sheetData></worksheet>"
+    )
+    hand_made("strings.xlsx", sheet, shared=shared)
+
+
+def broken():
+    good = SHEET_HEAD + '<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>'
+    hand_made(
+        "malformed_xml.xlsx",
+        SHEET_HEAD + '<sheetData><row r="1"><c r="A1"><v>1</v></c></row>'
+        '<row r="2"><c r="A2"><v>2</c></row></sheetData></worksheet>',
+    )
+    hand_made("missing_sheet.xlsx", None)
+    hand_made(
+        "huge_dimension.xlsx",
+        SHEET_HEAD + '<dimension ref="A1:C1048577"/><sheetData/></worksheet>',
+    )
+    hand_made(
+        "huge_cell.xlsx",
+        SHEET_HEAD + '<sheetData><row r="1"><c r="XFE1"><v>1</v></c></row></sheetData></worksheet>',
+    )
+    hand_made(
+        "bad_cell_ref.xlsx",
+        SHEET_HEAD + '<sheetData><row r="1"><c r="A1"><v>1</v></c><c r="1B"><v>2</v></c>'
+        "</row></sheetData></worksheet>",
+    )
+    hand_made(
+        "doctype.xlsx",
+        '<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY x SYSTEM "file:///etc/passwd">]>'
+        + SHEET_HEAD[SHEET_HEAD.index("<worksheet"):]
+        + '<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>&x;</t></is></c></row>'
+        "</sheetData></worksheet>",
+    )
+    hand_made("escaping_target.xlsx", good, sheet_target="../../outside.xml", sheet_part="outside.xml")
+    # A zip whose data was cut off: the central directory is gone.
+    with open(os.path.join(DATA, "range_a1_c10.xlsx"), "rb") as source:
+        data = source.read()
+    with open(os.path.join(DATA, "damaged.xlsx"), "wb") as out:
+        out.write(data[: len(data) // 2])
+    with open(os.path.join(DATA, "not_a_workbook.xlsx"), "w") as out:
+        out.write("t\n1\n2\n")
+
+
+def biff():
+    """The .xls fixture, from xlwt."""
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Лист")
+    ws.write(0, 0, "t")
+    ws.write(0, 1, "Температура")
+    for row in range(1, 5):
+        ws.write(row, 0, row)
+    ws.write(1, 1, 1.5)
+    ws.write(3, 1, -2.25)
+    ws.write(5, 2, datetime.date(2024, 3, 15), xlwt.easyxf(num_format_str="DD.MM.YYYY"))
+    ws.write(6, 2, datetime.datetime(2024, 3, 15, 13, 45, 30),
+             xlwt.easyxf(num_format_str="DD.MM.YYYY hh:mm:ss"))
+    wb.add_sheet("Second").write(0, 0, "wrong sheet")
+    wb.save(os.path.join(DATA, "kinds.xls"))
+
+
+if __name__ == "__main__":
+    os.makedirs(DATA, exist_ok=True)
+    range_a1_c10()
+    from_b2()
+    value_kinds()
+    one_cell_and_empty()
+    sheet_order()
+    strings()
+    broken()
+    biff()
