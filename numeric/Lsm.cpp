@@ -3,11 +3,11 @@
 #include "numeric/ExactScaling.h"
 #include "numeric/LargeArrays.h"
 #include "numeric/LargestMagnitude.h"
-#include "numeric/ParallelRanges.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace korvant {
 
@@ -23,14 +23,14 @@ struct PowerSums
     std::vector<double> weighted;
 };
 
-// Adds the sums of exponents first..last of one kind into sums[first..last]. Powers are built
-// for a block of consecutive k side by side, then added into each sum in increasing k.
-void accumulate(const std::vector<double>& y, bool fromValues, std::size_t first, std::size_t last,
+// sums[q] += the sum over k of start·k^q for q = 0..highest, start being 1 or y[k]. Powers
+// are built for a block of consecutive k side by side, then added into each sum in k order.
+void accumulate(const std::vector<double>& y, bool fromValues, std::size_t highest,
                 std::vector<double>& sums)
 {
     constexpr std::size_t lanes = 8;
     const std::size_t count = y.size();
-    std::vector<double> power((last + 1) * lanes);
+    std::vector<double> power((highest + 1) * lanes);
     for (std::size_t k0 = 0; k0 < count; k0 += lanes) {
         const std::size_t width = std::min(lanes, count - k0);
         double x[lanes];
@@ -38,10 +38,10 @@ void accumulate(const std::vector<double>& y, bool fromValues, std::size_t first
             x[j] = static_cast<double>(k0 + j);
             power[j] = !fromValues ? 1.0 : j < width ? y[k0 + j] : 0.0;
         }
-        for (std::size_t q = 1; q <= last; ++q)
+        for (std::size_t q = 1; q <= highest; ++q)
             for (std::size_t j = 0; j < lanes; ++j)
                 power[q * lanes + j] = power[(q - 1) * lanes + j] * x[j];
-        for (std::size_t q = first; q <= last; ++q) {
+        for (std::size_t q = 0; q <= highest; ++q) {
             double sum = sums[q];
             for (std::size_t j = 0; j < width; ++j)
                 sum += power[q * lanes + j];
@@ -54,30 +54,8 @@ PowerSums powerSums(const std::vector<double>& y, int m)
 {
     const std::size_t order = static_cast<std::size_t>(m);
     PowerSums s{std::vector<double>(2 * order + 1, 0.0), std::vector<double>(order + 1, 0.0)};
-    // Each sum is independent of the others, so groups of them can be formed side by side:
-    // four groups of the power sums, two of the weighted ones, of about equal cost.
-    struct Group
-    {
-        bool fromValues;
-        std::size_t first, last;
-    };
-    std::vector<Group> groups;
-    auto split = [&](bool fromValues, std::size_t highest, std::size_t pieces) {
-        const std::size_t size = highest / pieces + 1;
-        for (std::size_t first = 0; first <= highest; first += size)
-            groups.push_back({fromValues, first, std::min(highest, first + size - 1)});
-    };
-    split(false, 2 * order, 4);
-    split(true, order, 2);
-    auto run = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t g = begin; g < end; ++g)
-            accumulate(y, groups[g].fromValues, groups[g].first, groups[g].last,
-                       groups[g].fromValues ? s.weighted : s.powers);
-    };
-    if (y.size() < (1 << 18))
-        run(0, groups.size());
-    else
-        forEachPart(groups.size(), 1, run);
+    accumulate(y, false, 2 * order, s.powers);
+    accumulate(y, true, order, s.weighted);
     return s;
 }
 
@@ -124,50 +102,62 @@ bool solveNormalEquations(const PowerSums& s, int m, std::vector<double>& c)
 // the running sums are rounded to double after each term. k^l is formed by right-to-left
 // binary powering: 1 times k^(2^j) for each set bit j of l in increasing order. The product
 // over the bits below the top one is k^(l - 2^top), already formed for a lower exponent, so
-// every power costs one multiplication and equals a separate evaluation. Only the powers that
-// a higher exponent reuses are kept in memory: extended-precision loads and stores cost more
-// than the arithmetic.
+// every power costs one multiplication and equals a separate evaluation.
+inline void evaluateAt(std::size_t k, std::size_t m, const double* c,
+                       const long double* slopeFactor, long double* power, double& value,
+                       double& slope)
+{
+    long double square = static_cast<long double>(k);
+    std::size_t top = 1;
+    power[0] = 1.0L;
+    value = c[0];
+    slope = 0.0;
+    for (std::size_t l = 1; l <= m; ++l) {
+        if (l == 2 * top) {
+            square = square * square;
+            top *= 2;
+        }
+        // 1·square is square itself, so a power of two needs no multiplication.
+        power[l] = l == top ? square : power[l - top] * square;
+        value = static_cast<double>(value + power[l] * c[l]);
+        slope = static_cast<double>(slope + power[l - 1] * slopeFactor[l]);
+    }
+}
+
+// The degrees the program offers get a loop of known length, which keeps the powers in
+// registers; extended-precision loads and stores cost more than the arithmetic.
+template <std::size_t M>
+void evaluateFixed(std::size_t count, const double* c, const long double* slopeFactor,
+                   double* values, double* slopes)
+{
+    long double power[M + 1];
+    for (std::size_t k = 0; k < count; ++k)
+        evaluateAt(k, M, c, slopeFactor, power, values[k], slopes[k]);
+}
+
+template <std::size_t... M>
+void evaluateAll(std::index_sequence<M...>, std::size_t count, std::size_t m, const double* c,
+                 const long double* slopeFactor, double* values, double* slopes)
+{
+    const bool fixed =
+        ((m == M ? (evaluateFixed<M>(count, c, slopeFactor, values, slopes), true) : false) || ...);
+    if (fixed)
+        return;
+    std::vector<long double> power(m + 1);
+    for (std::size_t k = 0; k < count; ++k)
+        evaluateAt(k, m, c, slopeFactor, power.data(), values[k], slopes[k]);
+}
+
 void evaluate(const std::vector<double>& c, std::size_t count, MnkResult& out)
 {
     const std::size_t m = c.size() - 1;
     std::vector<long double> slopeFactor(c.size());
-    std::vector<unsigned char> reused(c.size(), 0);
-    for (std::size_t l = 0; l <= m; ++l) {
+    for (std::size_t l = 0; l <= m; ++l)
         slopeFactor[l] = static_cast<long double>(l) * c[l];
-        std::size_t above = 1;
-        while (above <= l)
-            above *= 2;
-        reused[l] = l + above <= m;
-    }
     resizeOutput(out.LsmValues, count);
     resizeOutput(out.LsmDerivative, count);
-    double* values = out.LsmValues.data();
-    double* slopes = out.LsmDerivative.data();
-    forEachPart(count, 1 << 13, [&](std::size_t begin, std::size_t end) {
-        std::vector<long double> kept(c.size(), 1.0L);
-        for (std::size_t k = begin; k < end; ++k) {
-            long double square = static_cast<long double>(k);
-            long double previous = 1.0L;
-            std::size_t top = 1;
-            double value = c[0];
-            double slope = 0.0;
-            for (std::size_t l = 1; l <= m; ++l) {
-                if (l == 2 * top) {
-                    square = square * square;
-                    top *= 2;
-                }
-                // 1·square is square itself, so a power of two needs no multiplication.
-                const long double power = l == top ? square : kept[l - top] * square;
-                if (reused[l])
-                    kept[l] = power;
-                value = static_cast<double>(value + power * c[l]);
-                slope = static_cast<double>(slope + previous * slopeFactor[l]);
-                previous = power;
-            }
-            values[k] = value;
-            slopes[k] = slope;
-        }
-    });
+    evaluateAll(std::make_index_sequence<11>(), count, m, c.data(), slopeFactor.data(),
+                out.LsmValues.data(), out.LsmDerivative.data());
     out.LsmMax = largestMagnitude(out.LsmValues);
     out.LsmDerivativeMax = largestMagnitude(out.LsmDerivative);
 }

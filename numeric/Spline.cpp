@@ -3,7 +3,6 @@
 #include "numeric/ExactScaling.h"
 #include "numeric/LargeArrays.h"
 #include "numeric/LargestMagnitude.h"
-#include "numeric/ParallelRanges.h"
 
 #include <cmath>
 
@@ -122,18 +121,16 @@ SplineResult spline(const std::vector<double>& y)
     resizeOutput(out.SplineDerivative, count);
     double* values = out.SplineValues.data();
     double* slopes = out.SplineDerivative.data();
-    forEachPart(y.size() - 1, 1 << 11, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin + 1; i <= end; ++i) {
-            const long double left = static_cast<long double>(i - 1);
-            std::size_t sample = samplesPerInterval * (i - 1);
-            for (int s = 1; s <= samplesPerInterval; ++s, ++sample) {
-                // The sample position is formed at extended precision and stored as a double.
-                const double u = static_cast<double>(static_cast<long double>(s) * step + left);
-                values[sample] = F3(out, i, u);
-                slopes[sample] = F3p(out, i, u);
-            }
+    std::size_t sample = 0;
+    for (std::size_t i = 1; i < y.size(); ++i) {
+        const long double left = static_cast<long double>(i - 1);
+        for (int s = 1; s <= samplesPerInterval; ++s, ++sample) {
+            // The sample position is formed at extended precision and stored as a double.
+            const double u = static_cast<double>(static_cast<long double>(s) * step + left);
+            values[sample] = F3(out, i, u);
+            slopes[sample] = F3p(out, i, u);
         }
-    });
+    }
     out.SplinePointCount = count;
     out.SplineMax = largestMagnitude(out.SplineValues);
     out.SplineDerivativeMax = largestMagnitude(out.SplineDerivative);
