@@ -2,21 +2,11 @@
 
 #include "TForm1.h"
 #include "TForm2.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
-#include <QScreen>
 
 namespace korvant::converter {
-
-void centreOnScreen(QWidget& window)
-{
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 
 Startup::Startup(DialogRunner& runner) : Form2(std::make_unique<TForm2>())
 {
@@ -39,12 +29,13 @@ Startup::~Startup() = default;
 void Startup::SplashTimerTimer()
 {
     SplashTimer.stop();
+    // The window first, so the application never sees a moment without one.
+    centreOnScreen(*Form1);
+    Form1->show();
     if (Form2) {
         Form2->hide();
         Form2.reset();
     }
-    centreOnScreen(*Form1);
-    Form1->show();
 }
 
 } // namespace korvant::converter

@@ -40,7 +40,4 @@ private:
     std::unique_ptr<TForm1> Form1;
 };
 
-// Moves a top-level window to the middle of the screen it would open on.
-void centreOnScreen(QWidget& window);
-
 } // namespace korvant::converter

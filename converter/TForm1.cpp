@@ -2,6 +2,7 @@
 
 #include "ConverterResources.h"
 #include "TAboutBox.h"
+#include "WindowPlacement.h"
 #include "ui_Form1.h"
 
 #include "platform/DialogRunner.h"
@@ -199,6 +200,8 @@ void TForm1::Hidetoolbar1Click()
 
 void TForm1::About1Click()
 {
+    // Centred on the screen rather than over the main window.
+    centreOnScreen(*AboutBox);
     runner_.runModal(AboutBox);
 }
 

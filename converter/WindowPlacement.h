@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+namespace korvant::converter {
+
+// Moves a top-level window to the middle of the screen it would open on.
+void centreOnScreen(QWidget& window);
+
+} // namespace korvant::converter
