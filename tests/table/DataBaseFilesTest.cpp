@@ -192,19 +192,21 @@ TEST_F(DataBaseFilesTest, BadKsdbStopsTheLoadNamingTheFileAndLeavesTheTableEmpti
     }
 }
 
-TEST_F(DataBaseFilesTest, MissingFileGivesTheFileErrorAndAnEmptiedTable)
+TEST_F(DataBaseFilesTest, UnreadablePathGivesTheFileErrorAndAnEmptiedTable)
 {
-    const QString path = folder.path("missing.ksdb");
-    for (auto read : {readKsdb, readTextColumn}) {
-        DataTable table;
-        fillWithOldTable(table);
-        try {
-            read(table, path);
-            ADD_FAILURE() << "no error";
-        } catch (const FileError& error) {
-            EXPECT_TRUE(error.message().startsWith("Cannot open file \"" + path + "\"."));
+    // A missing file and a folder.
+    for (const QString& path : {folder.path("missing.ksdb"), folder.path("")}) {
+        for (auto read : {readKsdb, readTextColumn}) {
+            DataTable table;
+            fillWithOldTable(table);
+            try {
+                read(table, path);
+                ADD_FAILURE() << "no error for " << path.toStdString();
+            } catch (const FileError& error) {
+                EXPECT_TRUE(error.message().startsWith("Cannot open file \"" + path + "\"."));
+            }
+            EXPECT_EQ(cellsOf(table), QList<QStringList>{{""}});
         }
-        EXPECT_EQ(cellsOf(table), QList<QStringList>{{""}});
     }
 }
 
