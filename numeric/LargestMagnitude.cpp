@@ -9,6 +9,8 @@ double largestMagnitude(const std::vector<double>& values)
     double largest = 0.0;
     for (double v : values) {
         const double a = std::fabs(v);
+        if (std::isnan(a))
+            return a;
         if (a > largest)
             largest = a;
     }

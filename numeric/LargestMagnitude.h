@@ -5,7 +5,8 @@
 namespace korvant {
 
 // Largest absolute value of the elements, 0 for no elements (the same meaning as the KRV
-// helper Maxa). Curves are divided by it so that they lie in -1..1.
+// helper Maxa). Curves are divided by it so that they lie in -1..1. NaN if an element is NaN,
+// so that a broken curve cannot pass for a sound one.
 double largestMagnitude(const std::vector<double>& values);
 
 } // namespace korvant

@@ -5,7 +5,8 @@
 namespace korvant {
 
 // Least-squares polynomial P(k) = c[0] + c[1]·k + ... + c[d]·k^d fitted to the points (k, y[k]).
-// The abscissa is the raw index k = 0..N-1 (not time, not 0..1), so P' is per index step.
+// The abscissa is the raw index k = 0..N-1 (not time, not 0..1), so P' is per index step; on a
+// time axis running from 0 to 1 over the column, value k lies at k / (N-1).
 struct MnkResult
 {
     std::vector<double> LsmValues;       // P(k) for k = 0..N-1

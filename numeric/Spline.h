@@ -27,15 +27,17 @@ SplineCoefficients SetSystem3D(const std::vector<double>& y);
 void System_3D(const std::vector<double>& a, std::vector<double>& b, const std::vector<double>& c,
                std::vector<double>& d);
 
-// S_i(u) and S_i'(u) of interval i, evaluated at extended precision and rounded to double.
-// The derivative is per unit of u, that is per value of the column.
+// S_i(u) and S_i'(u) of interval i (1..N-1, the one from knot i-1 to knot i, so u in i-1..i),
+// evaluated at extended precision and rounded to double. The derivative is per unit of u,
+// that is per value of the column.
 double F3(const SplineCoefficients& s, std::size_t i, double u);
 double F3p(const SplineCoefficients& s, std::size_t i, double u);
 
 struct SplineResult : SplineCoefficients
 {
     // 50 samples per interval: sample 50·(i-1) + s - 1 (s = 1..50) lies at u = i - 1 + s/50,
-    // so the first knot is never sampled and sample 50·i - 1 is knot i, equal to y[i].
+    // so the first knot is never sampled and sample 50·i - 1 is knot i, equal to y[i]. On a
+    // time axis running from 0 to 1 over the column, sample j lies at (j + 1) / (50·(N-1)).
     std::vector<double> SplineValues;     // S(u) at the samples
     std::vector<double> SplineDerivative; // S'(u) at the same samples, per value step
     std::size_t SplinePointCount = 0;     // 50·(N-1), 0 for fewer than two values

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using korvant::mnk;
 using korvant::MnkResult;
@@ -103,11 +104,14 @@ TEST(Mnk, TooFewValuesLowerTheDegreeToTheInterpolatingPolynomial)
     EXPECT_EQ(none.LsmDerivativeMax, 0);
 }
 
-TEST(Mnk, BadlyConditionedFitsStayFinite)
+TEST(Mnk, OutputsStayFiniteWhereTheFitBreaksDown)
 {
-    for (std::size_t n : {11u, 12u, 300000u}) {
-        SCOPED_TRACE(n);
-        const MnkResult r = mnk(noisySignal(n), 10);
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::vector<double> columns[] = {
+        noisySignal(11), noisySignal(12), noisySignal(300000), {1, infinity, 2, 3}};
+    for (const std::vector<double>& y : columns) {
+        SCOPED_TRACE(y.size());
+        const MnkResult r = mnk(y, 10);
         EXPECT_TRUE(std::isfinite(r.LsmMax));
         EXPECT_TRUE(std::isfinite(r.LsmDerivativeMax));
         EXPECT_TRUE(std::all_of(r.LsmValues.begin(), r.LsmValues.end(),
