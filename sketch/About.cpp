@@ -2,6 +2,8 @@
 
 #include "ui_About.h"
 
+#include <QScreen>
+
 namespace korvant::sketch {
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>())
@@ -21,5 +23,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 }
 
 TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    // Centred on the screen, not on the main window.
+    const QRect desktop = screen()->availableGeometry();
+    move(desktop.center() - rect().center());
+    QDialog::showEvent(event);
+}
 
 } // namespace korvant::sketch
