@@ -110,6 +110,12 @@ void TForm1::setUpWindow()
     setPalette(white);
     // The designed client area lies below the menu bar.
     resize(ClientWidth, ClientHeight + ui.MainMenu1->sizeHint().height());
+    // The degree labels of the disabled degree selectors start grey.
+    for (QLabel* label : {ui.Label11, ui.Label17, ui.Label19}) {
+        QPalette grey = label->palette();
+        grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+        label->setPalette(grey);
+    }
     ui.PageControl1->setCurrentWidget(ui.TabSheet2);
     pages_ = ui.PageControl1->findChild<QStackedWidget*>();
     if (pages_)

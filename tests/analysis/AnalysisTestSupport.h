@@ -1,0 +1,39 @@
+#pragma once
+
+#include "analysis/Main.h"
+#include "platform/ScriptedDialogRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace korvant::test {
+
+inline QString fixture(const QString& name)
+{
+    return QDir(QStringLiteral(KORVANT_TEST_DATA_DIR)).filePath(name);
+}
+
+// A fixture copied under another name, for the cases that depend on how a
+// file is named.
+inline QString copyAs(const QTemporaryDir& dir, const QString& fixtureName, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QFile::remove(path);
+    QFile::copy(fixture(fixtureName), path);
+    return path;
+}
+
+inline QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts.append(box->itemText(i));
+    return texts;
+}
+
+inline const QString MainCaption = QStringLiteral("\"KORVANT\" system");
+
+} // namespace korvant::test

@@ -1,0 +1,222 @@
+#include "AnalysisTestSupport.h"
+#include "analysis/About.h"
+#include "analysis/Options.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace korvant {
+namespace {
+
+using test::MainCaption;
+
+struct CommandLineCase
+{
+    const char* fixtureName;
+    const char* fileName;
+    int selectorItems;   // 0: nothing was loaded
+    bool graphConstruct; // consGraph enabled
+};
+
+class CommandLine : public testing::TestWithParam<CommandLineCase>
+{
+};
+
+TEST_P(CommandLine, OpensByTheExactExtension)
+{
+    const CommandLineCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = test::copyAs(dir, QLatin1String(c.fixtureName), QLatin1String(c.fileName));
+    ScriptedDialogRunner runner;
+    TForm1 form(runner, {path, QStringLiteral("ignored-second-argument")});
+
+    EXPECT_TRUE(runner.messages.isEmpty());
+    EXPECT_EQ(form.ui.ComboBox1->count(), c.selectorItems);
+    EXPECT_EQ(form.ui.ComboBox9->count(), c.selectorItems);
+    EXPECT_EQ(form.ui.consGraph->isEnabled(), c.graphConstruct);
+    // Whatever the kind, an existing file names the window and arms the
+    // phase and five-graph views and "Save project as".
+    EXPECT_EQ(form.windowTitle(), MainCaption + QStringLiteral(" - ") + QLatin1String(c.fileName));
+    EXPECT_TRUE(form.ui.Button5->isEnabled());
+    EXPECT_TRUE(form.ui.Button6->isEnabled());
+    EXPECT_TRUE(form.ui.Button9->isEnabled());
+    EXPECT_TRUE(form.ui.SaveProjectasAction->isEnabled());
+    EXPECT_FALSE(form.ui.SaveProjectAction->isEnabled());
+    EXPECT_TRUE(form.state.LogActive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, CommandLine,
+                         testing::Values(CommandLineCase{"three.ksdb", "data.KSDB", 3, true},
+                                         CommandLineCase{"three.ksdb", "data.ksdb", 3, true},
+                                         CommandLineCase{"three.ksdb", "data.Ksdb", 0, false},
+                                         CommandLineCase{"book.xlsx", "book.XLSX", 2, true},
+                                         CommandLineCase{"book.xlsx", "book.XLSx", 0, false},
+                                         CommandLineCase{"column.txt", "column.TXT", 1, true},
+                                         CommandLineCase{"column.txt", "column.Txt", 0, false},
+                                         CommandLineCase{"three.ksdb", "no-extension", 0, false}));
+
+TEST(CommandLineFile, MissingFileStartsAnEmptyWindowWithoutMessage)
+{
+    ScriptedDialogRunner runner;
+    TForm1 form(runner, {QStringLiteral("/no/such/folder/data.ksdb")});
+
+    EXPECT_TRUE(runner.messages.isEmpty());
+    EXPECT_FALSE(form.state.LogActive);
+    EXPECT_EQ(form.windowTitle(), MainCaption);
+    EXPECT_FALSE(form.ui.Button5->isEnabled());
+    EXPECT_FALSE(form.ui.SaveProjectasAction->isEnabled());
+}
+
+TEST(CommandLineFile, BrokenDataBaseIsReportedAndEndsTheOpening)
+{
+    ScriptedDialogRunner runner;
+    TForm1 form(runner, {test::fixture(QStringLiteral("broken.ksdb"))});
+
+    ASSERT_EQ(runner.messages.size(), 1);
+    EXPECT_EQ(runner.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(runner.messages[0].text.contains(QStringLiteral("abc")));
+    EXPECT_TRUE(form.state.LogActive);
+    EXPECT_EQ(form.windowTitle(), MainCaption);
+    EXPECT_FALSE(form.ui.Button5->isEnabled());
+    EXPECT_FALSE(form.ui.Button9->isEnabled());
+    EXPECT_FALSE(form.ui.SaveProjectasAction->isEnabled());
+    // The window stays usable: the data base can still be opened.
+    EXPECT_TRUE(form.ui.OpenAction->isEnabled());
+}
+
+TEST(MainWindow, StartsOnTheGraphTabWithNothingToConstruct)
+{
+    ScriptedDialogRunner runner;
+    TForm1 form(runner);
+
+    EXPECT_EQ(form.ui.PageControl1->currentWidget(), form.ui.TabSheet2);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             form.ui.consGraph, form.ui.Button5, form.ui.Button6, form.ui.Button9, form.ui.BClear,
+             form.ui.Button1, form.ui.BStartStop, form.ui.CheckBox5})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QAction* a :
+         {form.ui.ClearAction, form.ui.AbortAction, form.ui.SSAction, form.ui.UndoAction,
+          form.ui.RedoAction, form.ui.SaveProjectAction, form.ui.SaveProjectasAction})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+
+    const std::pair<QTimer*, int> timers[] = {{form.Timer1, 0},
+                                              {form.Timer2, 1000},
+                                              {form.Timer3, 1},
+                                              {form.Timer4, 1},
+                                              {form.Timer5, 1}};
+    for (const auto& [timer, interval] : timers) {
+        EXPECT_FALSE(timer->isActive());
+        EXPECT_EQ(timer->interval(), interval);
+    }
+    // The popup menu of the graph chart is the Edit menu's actions and more.
+    EXPECT_EQ(form.PopupMenu1->actions(),
+              (QList<QAction*>{form.ui.UndoAction, form.ui.RedoAction, form.ui.ClearAction,
+                               form.ui.AbortAction, form.ui.SSAction}));
+    EXPECT_EQ(form.ui.Chart1->popupMenu(), form.PopupMenu1);
+    EXPECT_EQ(form.ui.Chart1->seriesCount(), 6);
+    EXPECT_EQ(form.ui.Chart2->series(0).xOrder(), XOrder::AsAdded);
+    EXPECT_EQ(form.ui.Chart3->series(0).xOrder(), XOrder::AsAdded);
+}
+
+TEST(MainWindow, ResizeLaysTheChartsOutByThePageSize)
+{
+    ScriptedDialogRunner runner;
+    TForm1 form(runner);
+    form.show();
+    QCoreApplication::processEvents();
+
+    const QSize extra = form.size() - form.pageSize();
+    form.resize(QSize(800, 500) + extra);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.pageSize(), QSize(800, 500));
+
+    EXPECT_EQ(form.ui.Chart1->geometry(), QRect(139, 0, 660, 500));
+    EXPECT_EQ(form.ui.Chart2->geometry(), QRect(139, 0, 661, 500));
+    EXPECT_EQ(form.ui.Chart3->geometry(), QRect(139, 0, 661, 500));
+    const int tops[] = {-1, 100, 201, 302, 403};
+    Chart* small[] = {form.ui.Chart4, form.ui.Chart5, form.ui.Chart6, form.ui.Chart7,
+                      form.ui.Chart8};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(small[i]->geometry(), QRect(138, tops[i], 662, 100)) << i;
+}
+
+TEST(MainWindow, OneActionFromMenuToolbarAndShortcut)
+{
+    ScriptedDialogRunner runner;
+    TForm1 form(runner);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    ASSERT_TRUE(form.ui.File1->actions().contains(form.ui.OpenAction));
+    form.ui.File1->actions().first()->trigger();
+    qobject_cast<QToolButton*>(form.ui.ToolBar1->widgetForAction(form.ui.OpenAction))->click();
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+
+    ASSERT_EQ(runner.fileRequests.size(), 3);
+    for (const FileDialogRequest& request : runner.fileRequests) {
+        EXPECT_EQ(request.title, QStringLiteral("Open"));
+        EXPECT_EQ(request.filter, QStringLiteral("Excel files|*.xls;*.xlsx|KORVANT system data "
+                                                 "base|*.ksdb|TXT|*.txt"));
+    }
+    // A disabled action answers no route: Undo's shortcut does nothing.
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(runner.fileRequests.size(), 3);
+}
+
+TEST(MainWindow, AboutAndOptionsAreShownModallyAndExitCloses)
+{
+    ScriptedDialogRunner runner;
+    TForm1 form(runner);
+    form.show();
+
+    form.ui.AboutAction->trigger();
+    form.ui.OptionsAction->trigger();
+    ASSERT_EQ(runner.modals.size(), 2);
+    EXPECT_EQ(runner.modals[0], form.AboutBox.get());
+    EXPECT_EQ(runner.modals[1], form.Form4);
+    EXPECT_EQ(form.AboutBox->size(), QSize(348, 181));
+    EXPECT_EQ(form.Form4->size(), QSize(405, 219));
+
+    form.ui.ExitAction->trigger();
+    EXPECT_FALSE(form.isVisible());
+}
+
+// Renders every tab at the designed size. The pictures land beside the
+// test program for a look; the test checks each one holds a drawn window.
+TEST(MainWindow, RendersEveryTabAtTheDesignedSize)
+{
+    ScriptedDialogRunner runner;
+    TForm1 form(runner, {test::fixture(QStringLiteral("three.ksdb"))});
+    form.show();
+    QCoreApplication::processEvents();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+    QDir().mkpath(folder);
+
+    for (int tab = 0; tab < form.ui.PageControl1->count(); ++tab) {
+        form.ui.PageControl1->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        const QImage image = form.grab().toImage();
+        image.save(QStringLiteral("%1/main-tab%2.png").arg(folder).arg(tab + 1));
+        ASSERT_FALSE(image.isNull());
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 20) << "tab " << tab + 1;
+    }
+    form.Form4->show();
+    QCoreApplication::processEvents();
+    form.Form4->grab().save(folder + QStringLiteral("/options.png"));
+    form.AboutBox->show();
+    QCoreApplication::processEvents();
+    form.AboutBox->grab().save(folder + QStringLiteral("/about.png"));
+}
+
+} // namespace
+} // namespace korvant
