@@ -14,6 +14,7 @@ using MainWindowTest = SketchWindowTest;
 
 TEST_F(MainWindowTest, StartsOnTheDrawingTabWithItsClientSize)
 {
+    EXPECT_EQ(form->objectName(), "Form1");
     EXPECT_EQ(form->windowTitle(), "Sketchwell");
     EXPECT_EQ(form->centralWidget()->size(), QSize(671, 442));
     auto* pages = child<QTabWidget>("PageControl1");
