@@ -70,9 +70,7 @@ Chart::Chart(QWidget* parent)
     plot_->xAxis2->setVisible(false);
     plot_->yAxis2->setVisible(false);
 
-    plot_->legend->setVisible(true);
-    plot_->legend->setBrush(QColor(255, 255, 255, 230));
-    setLegendPosition(LegendPosition::Right);
+    setUpLegend();
 
     layer3D_ = new Chart3DLayer(*this, *plot_);
     middleAxes_ = new ChartMiddleAxesLayer(*plot_);
@@ -267,68 +265,6 @@ void Chart::setBackgroundGradient(const QColor& top, const QColor& bottom)
 {
     plot_->setBackground(gradientPixmap(top, bottom), true, Qt::IgnoreAspectRatio);
     requestReplot();
-}
-
-void Chart::setLegendVisible(bool visible)
-{
-    plot_->legend->setVisible(visible);
-    requestReplot();
-}
-
-bool Chart::isLegendVisible() const
-{
-    return plot_->legend->visible();
-}
-
-void Chart::setLegendFont(const QFont& font)
-{
-    plot_->legend->setFont(font);
-    for (int i = 0; i < plot_->legend->itemCount(); ++i) {
-        if (auto* item = qobject_cast<QCPAbstractLegendItem*>(plot_->legend->item(i))) {
-            item->setFont(font);
-        }
-    }
-    requestReplot();
-}
-
-QFont Chart::legendFont() const
-{
-    return plot_->legend->font();
-}
-
-void Chart::setLegendPosition(LegendPosition position)
-{
-    legendPosition_ = position;
-    QCPLayoutInset* insets = plot_->axisRect()->insetLayout();
-    if (position == LegendPosition::Top) {
-        insets->setInsetAlignment(0, Qt::AlignTop | Qt::AlignHCenter);
-        plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    } else {
-        insets->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-        plot_->legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
-    }
-    requestReplot();
-}
-
-void Chart::setLegendSymbolsVisible(bool visible)
-{
-    legendSymbols_ = visible;
-    plot_->legend->setIconSize(visible ? QSize(32, 18) : QSize(0, 0));
-    plot_->legend->setIconTextPadding(visible ? 7 : 0);
-    requestReplot();
-}
-
-void Chart::rebuildLegend()
-{
-    QCPLegend* legend = plot_->legend;
-    legend->clearItems();
-    for (const auto& s : series_) {
-        QCPAbstractPlottable* active = s->xOrder() == XOrder::Ascending
-                                           ? static_cast<QCPAbstractPlottable*>(s->graph_)
-                                           : static_cast<QCPAbstractPlottable*>(s->curve_);
-        active->addToLegend(legend);
-    }
-    setLegendFont(legend->font());
 }
 
 void Chart::setView3D(bool on)

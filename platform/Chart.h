@@ -13,6 +13,7 @@
 #include <vector>
 
 class QCustomPlot;
+class QCPLayoutGrid;
 class QMenu;
 class QPrinter;
 class QRubberBand;
@@ -166,7 +167,9 @@ private:
     void applyAxis(ChartAxis axis);
     void axisSettingsChanged();
     void applyDesignedRanges();
+    void setUpLegend();
     void rebuildLegend();
+    void placeLegend();
     void doReplot();
     void zoomToPixels(const QRect& rect);
     void stepZoom();
@@ -181,6 +184,8 @@ private:
     QTimer* replotTimer_;                        // child
     QTimer* zoomTimer_;                          // child
     QRubberBand* rubberBand_;                    // child
+    QCPLayoutGrid* rightLegendBox_ = nullptr;    // owned by the plot
+    QCPLayoutGrid* topLegendBox_ = nullptr;      // owned by the plot
     QPointer<QMenu> popup_;
     LegendPosition legendPosition_ = LegendPosition::Right;
     bool legendSymbols_ = true;
