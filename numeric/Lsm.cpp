@@ -30,22 +30,31 @@ void accumulate(const std::vector<double>& y, bool fromValues, std::size_t highe
 {
     constexpr std::size_t lanes = 8;
     const std::size_t count = y.size();
+    const std::size_t blocked = count - count % lanes;
     std::vector<double> power((highest + 1) * lanes);
-    for (std::size_t k0 = 0; k0 < count; k0 += lanes) {
-        const std::size_t width = std::min(lanes, count - k0);
+    for (std::size_t k0 = 0; k0 < blocked; k0 += lanes) {
         double x[lanes];
         for (std::size_t j = 0; j < lanes; ++j) {
             x[j] = static_cast<double>(k0 + j);
-            power[j] = !fromValues ? 1.0 : j < width ? y[k0 + j] : 0.0;
+            power[j] = fromValues ? y[k0 + j] : 1.0;
         }
         for (std::size_t q = 1; q <= highest; ++q)
             for (std::size_t j = 0; j < lanes; ++j)
                 power[q * lanes + j] = power[(q - 1) * lanes + j] * x[j];
         for (std::size_t q = 0; q <= highest; ++q) {
             double sum = sums[q];
-            for (std::size_t j = 0; j < width; ++j)
+            for (std::size_t j = 0; j < lanes; ++j)
                 sum += power[q * lanes + j];
             sums[q] = sum;
+        }
+    }
+    for (std::size_t k = blocked; k < count; ++k) {
+        const double x = static_cast<double>(k);
+        double p = fromValues ? y[k] : 1.0;
+        sums[0] += p;
+        for (std::size_t q = 1; q <= highest; ++q) {
+            p *= x;
+            sums[q] += p;
         }
     }
 }
