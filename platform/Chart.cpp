@@ -234,23 +234,27 @@ void Chart::applyDesignedRanges()
 {
     double lo[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     double hi[2] = {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
-    bool any = false;
-    for (const auto& s : series_) {
-        double minX = 0, maxX = 0, minY = 0, maxY = 0;
-        if (!s->isVisible() || !s->bounds(minX, maxX, minY, maxY)) {
-            continue;
+    bool found[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        const AxisState& s = i == 0 ? bottom_ : left_;
+        if (!s.autoMinimum && !s.autoMaximum) {
+            continue; // fixed scales need no pass over the data
         }
-        any = true;
-        lo[0] = std::min(lo[0], minX);
-        hi[0] = std::max(hi[0], maxX);
-        lo[1] = std::min(lo[1], minY);
-        hi[1] = std::max(hi[1], maxY);
+        for (const auto& series : series_) {
+            double low = 0;
+            double high = 0;
+            if (series->isVisible() && series->range(i == 0, low, high)) {
+                found[i] = true;
+                lo[i] = std::min(lo[i], low);
+                hi[i] = std::max(hi[i], high);
+            }
+        }
     }
     for (int i = 0; i < 2; ++i) {
         const ChartAxis axis = i == 0 ? ChartAxis::Bottom : ChartAxis::Left;
         const AxisState& s = state(axis);
-        double minimum = s.autoMinimum && any ? lo[i] : s.minimum;
-        double maximum = s.autoMaximum && any ? hi[i] : s.maximum;
+        double minimum = s.autoMinimum && found[i] ? lo[i] : s.minimum;
+        double maximum = s.autoMaximum && found[i] ? hi[i] : s.maximum;
         if (!(minimum < maximum)) {
             // A single value or crossed ends: centre what there is.
             const double centre = s.autoMinimum ? maximum : minimum;

@@ -160,20 +160,22 @@ double ChartSeries::y(int i) const
 
 bool ChartSeries::bounds(double& minX, double& maxX, double& minY, double& maxY) const
 {
+    return range(true, minX, maxX) && range(false, minY, maxY);
+}
+
+bool ChartSeries::range(bool keys, double& low, double& high) const
+{
     if (count() == 0) {
         return false;
     }
     bool found = false;
-    QCPAbstractPlottable* active = order_ == XOrder::Ascending
-                                       ? static_cast<QCPAbstractPlottable*>(graph_)
-                                       : static_cast<QCPAbstractPlottable*>(curve_);
-    const QCPRange keys = active->getKeyRange(found);
-    const QCPRange values = active->getValueRange(found);
-    minX = keys.lower;
-    maxX = keys.upper;
-    minY = values.lower;
-    maxY = values.upper;
-    return true;
+    const QCPAbstractPlottable* active = order_ == XOrder::Ascending
+                                             ? static_cast<const QCPAbstractPlottable*>(graph_)
+                                             : static_cast<const QCPAbstractPlottable*>(curve_);
+    const QCPRange r = keys ? active->getKeyRange(found) : active->getValueRange(found);
+    low = r.lower;
+    high = r.upper;
+    return found;
 }
 
 void ChartSeries::applyPen()

@@ -65,6 +65,8 @@ private:
     friend class Chart;
     ChartSeries(Chart& chart, int slot);
     void applyPen();
+    // Range of the x (keys) or y values; false when there is none.
+    bool range(bool keys, double& low, double& high) const;
     void checkIndex(int i) const;
     void applyVisibility();
 
