@@ -5,7 +5,9 @@
 
 namespace korvant {
 
-TForm2::TForm2() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+// An ordinary borderless window, so that an error box raised while the main
+// window is built comes up in front of it.
+TForm2::TForm2() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     ui.setupUi(this);
     setFixedSize(831, 263);

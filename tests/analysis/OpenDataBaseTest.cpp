@@ -1,6 +1,7 @@
 #include "AnalysisTestSupport.h"
 #include "analysis/Options.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvant {
@@ -63,6 +64,11 @@ TEST_F(OpenDataBase, DataBaseFillsTheTableSelectorsAndWindowState)
     EXPECT_TRUE(form.state.ProjectFileName.isEmpty());
     EXPECT_TRUE(form.ui.SaveProjectasAction->isEnabled());
     EXPECT_FALSE(form.ui.SaveProjectAction->isEnabled());
+
+    // Text typed into a selector never becomes an item of its own.
+    QTest::keyClicks(form.ui.ComboBox1, QStringLiteral("zz"));
+    QTest::keyClick(form.ui.ComboBox1, Qt::Key_Return);
+    EXPECT_EQ(form.ui.ComboBox1->count(), 3);
 }
 
 TEST_F(OpenDataBase, TxtFilterReadsADataBaseAsOneColumn)
