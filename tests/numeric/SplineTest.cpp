@@ -63,7 +63,8 @@ TEST(Spline, StraightLineComesBackWithItsSlope)
 
 TEST(Spline, NaturalSplineThroughEveryKnot)
 {
-    const std::vector<double> y = noisySignal(200);
+    // More values than a 16-bit sample count could take (50 · 1999 samples).
+    const std::vector<double> y = noisySignal(2000);
     const SplineResult r = spline(y);
     const std::size_t n = y.size();
     ASSERT_EQ(r.SplinePointCount, 50 * (n - 1));
