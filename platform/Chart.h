@@ -42,7 +42,7 @@ struct Chart3DOptions
 {
     bool orthogonal = false;
     int perspective = 0;     // percent; 0 keeps parallel edges
-    int verticalOffset = 14; // pixels the scene is moved down to make room for the depth
+    int verticalOffset = 14; // pixels the back plane is raised beyond the oblique depth
     bool walls = false;
     int depthPercent = 15; // total depth, percent of the plot width
 };

@@ -108,3 +108,23 @@ TEST(ChartLook, CurveInInsertionOrderIsDrawnAcrossGaps)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChartLook, LegendPlacementAndSymbolsChangeThePicture)
+{
+    auto chart = korvant::test::makeGraphChart(1);
+    chart->series(0).setTitle(QStringLiteral("Phase"));
+    const QImage right = chart->toImage();
+    chart->setLegendPosition(korvant::LegendPosition::Top);
+    EXPECT_EQ(chart->legendPosition(), korvant::LegendPosition::Top);
+    const QImage top = chart->toImage();
+    EXPECT_NE(top, right);
+    chart->setLegendSymbolsVisible(false);
+    EXPECT_NE(chart->toImage(), top);
+    chart->setLegendSymbolsVisible(true);
+    chart->setLegendPosition(korvant::LegendPosition::Right);
+    EXPECT_EQ(chart->toImage(), right);
+}
+
+} // namespace
