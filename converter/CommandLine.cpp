@@ -51,6 +51,12 @@ LoadedCounts readByExtension(DataTable& table, const QString& path)
                           .arg(path));
 }
 
+// "1 row", "2 rows".
+QString counted(std::int64_t n, QStringView noun)
+{
+    return QStringLiteral("%1 %2%3").arg(n).arg(noun).arg(n == 1 ? "" : "s");
+}
+
 struct Request
 {
     TargetFormat to = TargetFormat::Ksdb;
@@ -132,10 +138,9 @@ int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
     try {
         const Request request = parse(arguments);
         const LoadedCounts counts = convertFile(request.input, request.output, request.to);
-        out << QStringLiteral("Converted \"%1\" to \"%2\": %3 columns, %4 rows")
-                   .arg(request.input, request.output)
-                   .arg(counts.columns)
-                   .arg(counts.rows)
+        out << QStringLiteral("Converted \"%1\" to \"%2\": %3, %4")
+                   .arg(request.input, request.output, counted(counts.columns, u"column"),
+                        counted(counts.rows, u"row"))
             << Qt::endl;
         return 0;
     } catch (const UsageError& error) {
