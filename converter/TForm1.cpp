@@ -93,7 +93,6 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     // The client area is 489 x 295 below the menu bar.
     resize(489, 295 + ui->MainMenu1->sizeHint().height());
 
-    TableLoaded = false;
     AboutBox = new TAboutBox(this);
 }
 
