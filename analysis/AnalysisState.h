@@ -42,6 +42,7 @@ struct AnalysisState
     // Series slots of Chart1: the next free one, 0 to 6.
     int SeriesIndex = 0;
     std::int64_t PlotCursor = 0;
+    bool NoNumberInColumn = false; // the last read-out found no number
 
     // The last Graph-tab construction, for Redo.
     int LastColumn = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisState.h"
+#include "analysis/GraphAnimation.h"
 #include "platform/FileDialog.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
@@ -39,6 +40,7 @@ public:
 
     Ui::TForm1 ui;
     AnalysisState state;
+    GraphAnimation graphAnimation; // the Graph-tab animation in progress
     DataTable table;         // shown by StringGrid1
     TForm4* Form4 = nullptr; // the Options dialog, a child window
     std::unique_ptr<TAboutBox> AboutBox;
@@ -92,6 +94,17 @@ public:
     void SSActionExecute();
     void Chart1Zoom();
     void Chart1UndoZoom();
+    // Graph-tab routines: the column read-out, drawing a curve, one point,
+    // an array copy, and the ends of the three tabs' animations.
+    void CM(int Combo);
+    void graph();
+    void postroenie(const std::vector<double>& mass, double obmax, std::int64_t i,
+                    std::int64_t n);
+    static void graphspostr(std::vector<double>& mas, const std::vector<double>& rarray,
+                            std::int64_t n);
+    void timerend();
+    void timerend2();
+    void t45e(QTimer* timer);
 
     // Phase portrait tab.
     void Button5Click();

@@ -15,7 +15,6 @@ void TForm1::connectPhaseViews()
     onToggledOn(ui.RadioButton5, &TForm1::RadioButton5Click);
     connect(ui.CheckBox2, &QCheckBox::toggled, this, guard(&TForm1::CheckBox2Click));
     connect(ui.TrackBar2, &QSlider::valueChanged, this, guard(&TForm1::TrackBar2Change));
-    connect(ui.UpDown3, &QSpinBox::valueChanged, this, guard(&TForm1::UpDown3MouseDown));
 
     // Pseudo-phase portrait.
     connect(ui.Button6, &QPushButton::clicked, this, guard(&TForm1::Button6Click));
@@ -25,7 +24,6 @@ void TForm1::connectPhaseViews()
     onToggledOn(ui.RadioButton7, &TForm1::RadioButton7Click);
     connect(ui.CheckBox3, &QCheckBox::toggled, this, guard(&TForm1::CheckBox3Click));
     connect(ui.TrackBar3, &QSlider::valueChanged, this, guard(&TForm1::TrackBar3Change));
-    connect(ui.UpDown1, &QSpinBox::valueChanged, this, guard(&TForm1::UpDown1MouseDown));
 
     // Five graphs.
     connect(ui.Button9, &QPushButton::clicked, this, guard(&TForm1::Button9Click));
@@ -41,24 +39,14 @@ void TForm1::Button4Click() {}
 void TForm1::Button3Click() {}
 void TForm1::RadioButton4Click() {}
 void TForm1::RadioButton5Click() {}
-void TForm1::CheckBox2Click() {}
-void TForm1::TrackBar2Change() {}
-void TForm1::UpDown3MouseDown() {}
 void TForm1::Timer2Timer() {}
-void TForm1::Chart2Zoom() {}
-void TForm1::Chart2UndoZoom() {}
 
 void TForm1::Button6Click() {}
 void TForm1::Button7Click() {}
 void TForm1::Button8Click() {}
 void TForm1::RadioButton6Click() {}
 void TForm1::RadioButton7Click() {}
-void TForm1::CheckBox3Click() {}
-void TForm1::TrackBar3Change() {}
-void TForm1::UpDown1MouseDown() {}
 void TForm1::Timer3Timer() {}
-void TForm1::Chart3Zoom() {}
-void TForm1::Chart3UndoZoom() {}
 
 void TForm1::Button9Click() {}
 void TForm1::Button11Click() {}

@@ -29,4 +29,48 @@ void TForm1::ClearC2C3()
     ui.Label2->clear();
 }
 
+void TForm1::UndoActionExecute()
+{
+    // Held back while the Graph-tab animation runs; and with no graph there
+    // is nothing to take off.
+    if (graphAnimation.active || state.SeriesIndex == 0)
+        return;
+    --state.SeriesIndex;
+    ui.Chart1->series(state.SeriesIndex).Clear();
+    ui.Chart1->series(state.SeriesIndex).setTitle(QStringLiteral(" "));
+    ui.consGraph->setEnabled(true);
+    if (state.SeriesIndex == 0) {
+        ui.UndoAction->setEnabled(false);
+        ui.ClearAction->setEnabled(false);
+    }
+    ui.RedoAction->setEnabled(true);
+}
+
+void TForm1::RedoActionExecute()
+{
+    if (graphAnimation.active)
+        return;
+    ui.CheckBox1->setChecked(false);
+    switch (state.LastSmoothing) {
+    case 1:
+        ui.RadioButton1->setChecked(true);
+        break;
+    case 2:
+        ui.RadioButton2->setChecked(true);
+        break;
+    case 3:
+        ui.RadioButton3->setChecked(true);
+        break;
+    default:
+        break;
+    }
+    ui.CheckBox5->setChecked(state.LastDerivative);
+    ui.ComboBox1->setCurrentIndex(state.LastColumn);
+    ui.UpDown2->setValue(state.LastDegree);
+    // A click from code does nothing while Construct is disabled (all six
+    // slots used), so Redo never draws past the last slot.
+    ui.consGraph->click();
+    ui.RedoAction->setEnabled(false);
+}
+
 } // namespace korvant

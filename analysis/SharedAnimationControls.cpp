@@ -1,0 +1,106 @@
+#include "analysis/Main.h"
+#include "analysis/Options.h"
+
+#include <QTimer>
+
+// The speed bars, degree labels, "Animate" boxes and zoom handlers of the
+// phase tabs, and the routines that end the phase-view animations.
+
+namespace korvant {
+
+void TForm1::TrackBar2Change()
+{
+    Timer2->setInterval(ui.TrackBar2->value());
+    ui.Label14->setText(QString::number(ui.TrackBar2->value()) + QStringLiteral(" ms/p"));
+}
+
+void TForm1::TrackBar3Change()
+{
+    // The pseudo-phase timer reads its bar itself, at the start and every tick.
+    ui.Label16->setText(QString::number(ui.TrackBar3->value()) + QStringLiteral(" ms/p"));
+}
+
+void TForm1::UpDown3MouseDown()
+{
+    ui.Label13->setText(QString::number(ui.UpDown3->value()));
+}
+
+void TForm1::UpDown1MouseDown()
+{
+    ui.Label15->setText(QString::number(ui.UpDown1->value()));
+}
+
+void TForm1::CheckBox2Click()
+{
+    ui.GroupBox1->resize(ui.GroupBox1->width(), ui.CheckBox2->isChecked() ? 142 : 94);
+}
+
+void TForm1::CheckBox3Click()
+{
+    ui.GroupBox4->resize(ui.GroupBox4->width(), ui.CheckBox3->isChecked() ? 138 : 93);
+}
+
+void TForm1::timerend2()
+{
+    if (ui.RadioButton6->isChecked())
+        ui.UpDown1->setEnabled(true);
+    // A Graph-tab animation still running keeps Construct and the language.
+    if (!graphAnimation.active)
+        Form4->ui.GroupBox3->setEnabled(true);
+    ui.Button5->setEnabled(true);
+    ui.Button6->setEnabled(true);
+    ui.CheckBox3->setEnabled(true);
+    ui.Button7->setEnabled(false);
+    ui.Button8->setEnabled(false);
+    ui.ProgressBar3->setValue(0);
+    ui.RadioButton6->setEnabled(true);
+    ui.RadioButton7->setEnabled(true);
+    ui.consGraph->setEnabled(state.SeriesIndex != 6 && !graphAnimation.active);
+}
+
+void TForm1::t45e(QTimer* timer)
+{
+    timer->stop();
+    ui.Button9->setEnabled(true);
+    ui.Button5->setEnabled(true);
+    ui.Button6->setEnabled(true);
+    if (state.SeriesIndex < 6 && !graphAnimation.active)
+        ui.consGraph->setEnabled(true);
+    ui.Button10->setEnabled(false);
+    ui.Button11->setEnabled(false);
+    ui.RadioButton8->setEnabled(true);
+    ui.RadioButton9->setEnabled(true);
+    ui.RadioButton10->setEnabled(true);
+    if (!graphAnimation.active)
+        Form4->ui.GroupBox3->setEnabled(true);
+}
+
+void TForm1::Chart2Zoom()
+{
+    ui.Chart2->setAxisVisible(ChartAxis::Left, false);
+    ui.Chart2->setAxisVisible(ChartAxis::Bottom, false);
+    ui.Label1->setVisible(false);
+    ui.Label2->setVisible(false);
+}
+
+void TForm1::Chart2UndoZoom()
+{
+    ui.Chart2->setAxisVisible(ChartAxis::Left, true);
+    ui.Chart2->setAxisVisible(ChartAxis::Bottom, true);
+    ui.Label1->setVisible(true);
+    ui.Label2->setVisible(true);
+}
+
+void TForm1::Chart3Zoom()
+{
+    ui.Chart3->setAxisVisible(ChartAxis::Left, false);
+    ui.Chart3->setAxisVisible(ChartAxis::Bottom, false);
+}
+
+void TForm1::Chart3UndoZoom()
+{
+    ui.Chart3->setAxisVisible(ChartAxis::Left, true);
+    ui.Chart3->setAxisVisible(ChartAxis::Bottom, true);
+}
+
+} // namespace korvant
