@@ -71,6 +71,26 @@ TEST(ChartSeries, AddPlacesEachValueAtTheCountOfPoints)
     }
 }
 
+TEST(ChartSeries, AddPointsKeepsTheSameOrderAsSingleAdds)
+{
+    const double xs[] = {3, 1, 2};
+    const double ys[] = {30, 10, 20};
+    for (XOrder order : {XOrder::Ascending, XOrder::AsAdded}) {
+        Chart chart;
+        auto& bulk = chart.addSeries();
+        auto& single = chart.addSeries();
+        bulk.setXOrder(order);
+        single.setXOrder(order);
+        single.AddXY(0, 0);
+        bulk.AddXY(0, 0);
+        bulk.addPoints(xs, ys, 3);
+        for (int i = 0; i < 3; ++i) {
+            single.AddXY(xs[i], ys[i]);
+        }
+        EXPECT_EQ(points(bulk), points(single));
+    }
+}
+
 TEST(ChartSeries, ClearEmptiesAndRestartsAddAtZero)
 {
     Chart chart;
