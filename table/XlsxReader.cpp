@@ -411,6 +411,7 @@ private:
     {
         XmlPartReader reader(path_, zip_.open(part));
         QXmlStreamReader& xml = reader.xml();
+        xml.setNamespaceProcessing(false); // element names are local names all the same
         SheetCells cells(table_);
 
         std::int64_t row = 0;
@@ -453,7 +454,7 @@ private:
                     }
                     type = cellType(t);
                     hasValue = false;
-                    value.clear();
+                    value.resize(0); // keeps the buffer
                 } else if (name == u"v") {
                     collecting = !inInline;
                     hasValue = true;

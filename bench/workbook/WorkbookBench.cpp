@@ -1,0 +1,91 @@
+#include "HeapCounter.h"
+#include "platform/NumberFormat.h"
+#include "table/DataTable.h"
+#include "table/Workbook.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace korvant {
+namespace {
+
+// Eight numeric columns of the given length, numbers of 1 to 15 digits.
+DataTable numericTable(std::int64_t rows)
+{
+    DataTable table;
+    for (std::int64_t c = 0; c < 8; ++c)
+        for (std::int64_t r = 0; r < rows; ++r)
+            table.setCell(c, r, floatToStr(double(r) * 1.37 + double(c) / 7));
+    return table;
+}
+
+struct Files
+{
+    QTemporaryDir folder;
+    QString xlsx = folder.filePath("numbers.xlsx");
+    QString xls = folder.filePath("numbers.xls");
+};
+
+Files& files(std::int64_t rows)
+{
+    static Files made;
+    static bool done = false;
+    if (!done) {
+        const DataTable table = numericTable(rows);
+        ExportWorkbook(table, made.xlsx);
+        ExportWorkbook(table, made.xls);
+        done = true;
+    }
+    return made;
+}
+
+void importBench(benchmark::State& state, bool xls)
+{
+    const Files& made = files(state.range(0));
+    const QString& path = xls ? made.xls : made.xlsx;
+    for (auto _ : state) {
+        DataTable table;
+        const LoadedCounts counts = ImportWorkbook(table, path);
+        benchmark::DoNotOptimize(counts);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 8);
+}
+
+void BM_ImportXlsx(benchmark::State& state)
+{
+    importBench(state, false);
+}
+
+void BM_ImportXls(benchmark::State& state)
+{
+    importBench(state, true);
+}
+
+// Time of the export; then the peak heap of one more export, above the
+// table it writes, and the process's peak resident size.
+void BM_ExportXlsx(benchmark::State& state)
+{
+    const DataTable table = numericTable(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("export.xlsx");
+    for (auto _ : state)
+        if (!ExportWorkbook(table, path))
+            state.SkipWithError("export failed");
+    bench::startCounting();
+    ExportWorkbook(table, path);
+    const std::int64_t peak = bench::stopCounting();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["export_peak_heap_MB"] = double(peak) / (1024 * 1024);
+    state.counters["process_max_rss_MB"] = double(usage.ru_maxrss) / 1024;
+}
+
+BENCHMARK(BM_ImportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportXls)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korvant
+
+BENCHMARK_MAIN();
