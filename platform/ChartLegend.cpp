@@ -46,6 +46,9 @@ void Chart::placeLegend()
         }
     }
     main->simplify();
+    if (legend->layout()) {
+        legend->layout()->take(legend);
+    }
     if (!legend->visible()) {
         // Out of the way, so a hidden legend takes no room.
         plot_->axisRect()->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
