@@ -124,11 +124,15 @@ SplineResult spline(const std::vector<double>& y)
     std::size_t sample = 0;
     for (std::size_t i = 1; i < y.size(); ++i) {
         const long double left = static_cast<long double>(i - 1);
+        const double A = out.SplineA[i], B = out.SplineB[i], C = out.SplineC[i], D = out.SplineD[i];
         for (int s = 1; s <= samplesPerInterval; ++s, ++sample) {
             // The sample position is formed at extended precision and stored as a double.
             const double u = static_cast<double>(static_cast<long double>(s) * step + left);
-            values[sample] = F3(out, i, u);
-            slopes[sample] = F3p(out, i, u);
+            // F3 and F3p, written out: a call to an exported function is not inlined in
+            // position-independent code.
+            const long double t = offset(i, u);
+            values[sample] = cubicAt(t, A, B, C, D);
+            slopes[sample] = slopeAt(t, B, C, D);
         }
     }
     out.SplinePointCount = count;

@@ -72,6 +72,13 @@ TEST(Spline, NaturalSplineThroughEveryKnot)
     ASSERT_EQ(r.SplineDerivative.size(), r.SplinePointCount);
     for (std::size_t i = 1; i < n; ++i)
         EXPECT_EQ(r.SplineValues[50 * i - 1], y[i]) << i;
+    // Sample 50·(i-1) + s - 1 lies at u = i - 1 + s/50.
+    for (std::size_t i : {1u, 2u, 777u, 1999u})
+        for (std::size_t s : {1u, 17u, 50u}) {
+            const double u = static_cast<double>(i - 1) + static_cast<double>(s) / 50;
+            EXPECT_NEAR(r.SplineValues[50 * (i - 1) + s - 1], F3(r, i, u), 1e-12) << i << " " << s;
+            EXPECT_NEAR(r.SplineDerivative[50 * (i - 1) + s - 1], F3p(r, i, u), 1e-12) << i;
+        }
 
     // Unit-spacing spline equations at the inner knots, continuous slope at every knot.
     for (std::size_t i = 1; i + 1 < n; ++i) {
