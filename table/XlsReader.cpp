@@ -7,18 +7,120 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <freexl.h>
 #include <memory>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace korvant {
 
 namespace {
 
-struct FreexlCloser
+// libfreexl runs in a child process: some well-formed files (texts spread
+// over more than two CONTINUE records) and crafted ones make it crash or
+// loop, and that must end the import with an error, not the program. The
+// child sends the first sheet's cells through a pipe:
+//   status (int32), rows (uint32), columns (uint16), then per cell
+//   row (uint32), column (uint16), type (uint8) and its value: int32,
+//   double, or length (uint32) and UTF-8 bytes; a row of EndOfCells ends.
+constexpr std::uint32_t EndOfCells = 0xFFFFFFFF;
+constexpr int ReaderTimeoutMs = 60000;
+
+class PipeWriter
 {
-    void operator()(const void* handle) const { freexl_close(handle); }
+public:
+    explicit PipeWriter(int fd) : fd_(fd) { buffer_.reserve(Capacity); }
+    template <typename T> void put(const T& value) { bytes(&value, sizeof value); }
+    void bytes(const void* data, size_t size)
+    {
+        if (buffer_.size() + size > Capacity)
+            flush();
+        if (size > Capacity) {
+            send(static_cast<const char*>(data), size);
+            return;
+        }
+        buffer_.insert(buffer_.end(), static_cast<const char*>(data),
+                       static_cast<const char*>(data) + size);
+    }
+    bool flush()
+    {
+        const bool sent = send(buffer_.data(), buffer_.size());
+        buffer_.clear();
+        return sent;
+    }
+
+private:
+    static constexpr size_t Capacity = 64 * 1024;
+    bool send(const char* data, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t written = ::write(fd_, data, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            data += written;
+            size -= size_t(written);
+        }
+        return true;
+    }
+    int fd_;
+    std::vector<char> buffer_;
 };
-using FreexlHandle = std::unique_ptr<const void, FreexlCloser>;
+
+// The child's whole work; returns its exit code.
+int serveSheet(const char* path, int fd)
+{
+    PipeWriter out(fd);
+    const void* handle = nullptr;
+    std::int32_t status = freexl_open(path, &handle);
+    unsigned int sheets = 0;
+    if (status == FREEXL_OK &&
+        (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0))
+        status = FREEXL_BIFF_ILLEGAL_SHEET_INDEX;
+    if (status == FREEXL_OK)
+        status = freexl_select_active_worksheet(handle, 0);
+    std::uint32_t rows = 0;
+    std::uint16_t columns = 0;
+    if (status == FREEXL_OK)
+        status = freexl_worksheet_dimensions(handle, &rows, &columns);
+    out.put(status);
+    out.put(rows);
+    out.put(columns);
+    for (std::uint32_t row = 0; status == FREEXL_OK && row < rows; ++row) {
+        for (std::uint16_t column = 0; column < columns; ++column) {
+            FreeXL_CellValue value;
+            status = freexl_get_cell_value(handle, row, column, &value);
+            if (status != FREEXL_OK)
+                break;
+            if (value.type == FREEXL_CELL_NULL)
+                continue;
+            out.put(row);
+            out.put(column);
+            out.put(value.type);
+            if (value.type == FREEXL_CELL_INT) {
+                out.put(std::int32_t(value.value.int_value));
+            } else if (value.type == FREEXL_CELL_DOUBLE) {
+                out.put(value.value.double_value);
+            } else {
+                const auto length = std::uint32_t(std::strlen(value.value.text_value));
+                out.put(length);
+                out.bytes(value.value.text_value, length);
+            }
+        }
+    }
+    out.put(EndOfCells);
+    out.put(status);
+    const bool sent = out.flush();
+    freexl_close(handle);
+    return sent ? 0 : 1;
+}
 
 QString freexlReason(int code)
 {
@@ -41,23 +143,108 @@ QString freexlReason(int code)
     }
 }
 
-QString valueText(const FreeXL_CellValue& value)
+// The parent's end: the child process and the reading side of its pipe.
+class SheetChild
 {
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        return floatToStr(double(value.value.int_value));
-    case FREEXL_CELL_DOUBLE:
-        return floatToStr(value.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        return QString::fromUtf8(value.value.text_value);
+public:
+    SheetChild(const QString& path) : path_(path)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            throwWorkbookError(path, QStringLiteral("The .xls reader cannot be started."));
+        const QByteArray native = QFile::encodeName(path);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            ::_exit(serveSheet(native.constData(), fds[1]));
+        }
+        ::close(fds[1]);
+        fd_ = fds[0];
+        if (pid_ < 0)
+            throwWorkbookError(path, QStringLiteral("The .xls reader cannot be started."));
+    }
+    ~SheetChild()
+    {
+        ::close(fd_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    SheetChild(const SheetChild&) = delete;
+    SheetChild& operator=(const SheetChild&) = delete;
+
+    template <typename T> T get()
+    {
+        T value;
+        bytes(&value, sizeof value);
+        return value;
+    }
+    void bytes(void* data, size_t size)
+    {
+        auto* out = static_cast<char*>(data);
+        while (size > 0) {
+            if (next_ == buffer_.size())
+                fill();
+            const size_t count = std::min(size, buffer_.size() - next_);
+            std::memcpy(out, buffer_.data() + next_, count);
+            next_ += count;
+            out += count;
+            size -= count;
+        }
+    }
+    // Waits for a clean exit of the child.
+    void finish()
+    {
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failed();
+    }
+
+private:
+    [[noreturn]] void failed() const
+    {
+        throwWorkbookError(path_, QStringLiteral("The .xls reader failed on it: the file is "
+                                                 "damaged or holds what the reader cannot take."));
+    }
+    void fill()
+    {
+        buffer_.resize(64 * 1024);
+        next_ = 0;
+        for (;;) {
+            pollfd wait{fd_, POLLIN, 0};
+            const int ready = ::poll(&wait, 1, ReaderTimeoutMs);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                failed();
+            const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                failed(); // the child died before it had sent everything
+            buffer_.resize(size_t(got));
+            return;
+        }
+    }
+
+    QString path_;
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::vector<char> buffer_;
+    size_t next_ = 0;
+};
+
+QString valueText(unsigned char type, const QString& text)
+{
+    switch (type) {
     case FREEXL_CELL_DATE: {
-        const QString text = QString::fromUtf8(value.value.text_value);
         const QDate date = QDate::fromString(text, Qt::ISODate);
         return date.isValid() ? dateText(date) : text;
     }
     case FREEXL_CELL_DATETIME: {
-        const QString text = QString::fromUtf8(value.value.text_value);
         const QDateTime moment = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!moment.isValid())
             return text;
@@ -65,12 +252,11 @@ QString valueText(const FreeXL_CellValue& value)
                                             : dateTimeText(moment.date(), moment.time());
     }
     case FREEXL_CELL_TIME: {
-        const QString text = QString::fromUtf8(value.value.text_value);
         const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
         return time.isValid() ? timeText(time) : text;
     }
     default:
-        return QString();
+        return text;
     }
 }
 
@@ -78,34 +264,36 @@ QString valueText(const FreeXL_CellValue& value)
 
 LoadedCounts readXls(DataTable& table, const QString& path)
 {
-    const void* raw = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &raw);
-    const FreexlHandle handle(raw);
-    if (opened != FREEXL_OK)
-        throwWorkbookError(path, freexlReason(opened));
-
-    unsigned int sheets = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        throwWorkbookError(path, QStringLiteral("The workbook has no worksheet."));
-    if (const int selected = freexl_select_active_worksheet(raw, 0); selected != FREEXL_OK)
-        throwWorkbookError(path, freexlReason(selected));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (const int sized = freexl_worksheet_dimensions(raw, &rows, &columns); sized != FREEXL_OK)
-        throwWorkbookError(path, freexlReason(sized));
+    SheetChild child(path);
+    const auto status = child.get<std::int32_t>();
+    const auto rows = child.get<std::uint32_t>();
+    const auto columns = child.get<std::uint16_t>();
+    if (status != FREEXL_OK)
+        throwWorkbookError(path, freexlReason(status));
 
     SheetCells cells(table);
     if (rows > 0 && columns > 0)
         cells.touch(columns - 1, rows - 1);
-    for (unsigned int row = 0; row < rows; ++row) {
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue value;
-            if (const int got = freexl_get_cell_value(raw, row, column, &value); got != FREEXL_OK)
-                throwWorkbookError(path, freexlReason(got));
-            if (value.type != FREEXL_CELL_NULL)
-                cells.set(column, row, valueText(value));
+    QByteArray text;
+    for (;;) {
+        const auto row = child.get<std::uint32_t>();
+        if (row == EndOfCells)
+            break;
+        const auto column = child.get<std::uint16_t>();
+        const auto type = child.get<unsigned char>();
+        if (type == FREEXL_CELL_INT) {
+            cells.set(column, row, floatToStr(double(child.get<std::int32_t>())));
+        } else if (type == FREEXL_CELL_DOUBLE) {
+            cells.set(column, row, floatToStr(child.get<double>()));
+        } else {
+            text.resize(qsizetype(child.get<std::uint32_t>()));
+            child.bytes(text.data(), size_t(text.size()));
+            cells.set(column, row, valueText(type, QString::fromUtf8(text)));
         }
     }
+    if (const auto last = child.get<std::int32_t>(); last != FREEXL_OK)
+        throwWorkbookError(path, freexlReason(last));
+    child.finish();
     return cells.finish();
 }
 

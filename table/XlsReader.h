@@ -9,8 +9,10 @@ namespace korvant {
 class DataTable;
 
 // Reads the first worksheet of a BIFF workbook (a compound file) into the
-// table through libfreexl: the sheet's stated range from A1, R + 2 rows,
-// C columns. Returns R and C. Throws the workbook error.
+// table through libfreexl, which runs in a child process so that a file it
+// cannot take ends in an error rather than a crash: the sheet's stated
+// range from A1, R + 2 rows, C columns. Returns R and C. Throws the
+// workbook error; the table then holds the cells read before it.
 LoadedCounts readXls(DataTable& table, const QString& path);
 
 } // namespace korvant

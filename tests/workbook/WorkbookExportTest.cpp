@@ -1,3 +1,4 @@
+#include "platform/Errors.h"
 #include "platform/NumberFormat.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
@@ -205,6 +206,28 @@ TEST_F(WorkbookExport, LargeXlsStillReadsBack)
     EXPECT_EQ(back.cell(8, 0), wide);
     EXPECT_EQ(back.cell(8, 1), narrow);
     EXPECT_EQ(back.cell(8, 2), wide.left(1000) + narrow.left(1000));
+}
+
+// Texts spread over more than two CONTINUE records are legal, but make
+// libfreexl crash on this file; the import must end with an error instead
+// of taking the program down.
+TEST_F(WorkbookExport, XlsThatCrashesLibfreexlGivesAnError)
+{
+    DataTable table;
+    for (std::int64_t r = 0; r < 10; ++r)
+        table.setCell(0, r, floatToStr(double(r) / 8));
+    for (std::int64_t r = 0; r < 100; ++r)
+        table.setCell(1, r, QStringLiteral("text %1").arg(r));
+    table.setCell(2, 0, QString(9000, QChar(0x416)));
+    table.setCell(2, 1, QString(9000, u'n'));
+    ASSERT_TRUE(ExportWorkbook(table, path("long.xls")));
+    DataTable back;
+    try {
+        ImportWorkbook(back, path("long.xls"));
+        EXPECT_EQ(back.cell(2, 1), table.cell(2, 1)); // a reader that copes
+    } catch (const FormatError& error) {
+        EXPECT_NE(error.message().indexOf("long.xls"), -1);
+    }
 }
 
 TEST_F(WorkbookExport, MissingFolderGivesFalseAndLeavesNothing)
