@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +18,16 @@ struct GraphAnimation
     double scale = 0;          // the curve's own largest magnitude
     std::int64_t count = 0;    // number of values or samples: the end bound
     std::int64_t cursor = 0;   // the next value or sample to plot
+    // The pace: ticks owed since the clock last started (start, resume or a
+    // new speed), so a repaint that delays the timer does not slow the curve.
+    QElapsedTimer pace;
+    std::int64_t pacedTicks = 0;
+
+    void restartPace()
+    {
+        pace.start();
+        pacedTicks = 0;
+    }
 };
 
 } // namespace korvant

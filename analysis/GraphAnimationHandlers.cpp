@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 // The animated plotting of the Graph tab: one point (or 49 spline samples)
 // per tick of Timer1, pause, resume and abort.
 
@@ -12,6 +14,9 @@ namespace korvant {
 namespace {
 
 constexpr int SplineSamplesPerTick = 49;
+// At most this many ticks run for one timer event; a longer delay is let go,
+// so a slow window is not flooded afterwards.
+constexpr std::int64_t MaxTicksPerTimerEvent = 8;
 
 // The pause button's caption while running, in English and Russian, and its
 // caption while paused.
@@ -32,7 +37,10 @@ void TForm1::Timer1Timer()
     GraphAnimation& a = graphAnimation;
     if (!a.active)
         return;
-    Timer1->setInterval(ui.TrackBar1->value());
+    if (Timer1->interval() != ui.TrackBar1->value()) {
+        Timer1->setInterval(ui.TrackBar1->value());
+        a.restartPace();
+    }
     ChartSeries& slot = ui.Chart1->series(state.SeriesIndex);
     if (a.spline) {
         ui.Label5->setText(secondsLabel(a.cursor / 100));
@@ -57,6 +65,23 @@ void TForm1::Timer1Timer()
     }
     // The step after the spline's 49 samples skips the knot sample.
     ++a.cursor;
+}
+
+void TForm1::paceTimer1()
+{
+    GraphAnimation& a = graphAnimation;
+    const std::int64_t interval = std::max(1, Timer1->interval());
+    std::int64_t due = a.pace.isValid() ? a.pace.elapsed() / interval - a.pacedTicks : 1;
+    if (due > MaxTicksPerTimerEvent) {
+        a.restartPace();
+        due = 1;
+    }
+    for (std::int64_t k = 0; k < std::max<std::int64_t>(due, 1); ++k) {
+        if (!a.active || !Timer1->isActive())
+            break;
+        Timer1Timer();
+        ++a.pacedTicks;
+    }
 }
 
 void TForm1::timerend()
@@ -90,10 +115,12 @@ void TForm1::SSActionExecute()
 {
     if (!graphAnimation.active)
         return;
-    if (Timer1->isActive())
+    if (Timer1->isActive()) {
         Timer1->stop();
-    else
+    } else {
+        graphAnimation.restartPace();
         Timer1->start();
+    }
     QString caption = ui.SSAction->text();
     if (caption == StopCaption || caption == StartCaption)
         caption = caption == StopCaption ? StartCaption : StopCaption;
@@ -130,6 +157,7 @@ void TForm1::AbortActionExecute()
 void TForm1::TrackBar1Change()
 {
     Timer1->setInterval(ui.TrackBar1->value());
+    graphAnimation.restartPace();
     ui.Label12->setText(QString::number(ui.TrackBar1->value()) + QStringLiteral(" ms/p"));
 }
 

@@ -45,6 +45,11 @@ void TForm1::connectGraphTab()
     onToggledOn(ui.RadioButton3, &TForm1::RadioButton3Click);
     connect(ui.CheckBox1, &QCheckBox::toggled, this, guard(&TForm1::CheckBox1Click));
     connect(ui.TrackBar1, &QSlider::valueChanged, this, guard(&TForm1::TrackBar1Change));
+    // At 1 ms per point a coarse timer would drop a third of the ticks, and
+    // a repaint of a long curve delays several; the pacer delivers them.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    disconnect(Timer1, &QTimer::timeout, this, nullptr);
+    connect(Timer1, &QTimer::timeout, this, guard(&TForm1::paceTimer1));
     // The degree labels follow a mouse press only, not the keyboard.
     new MousePressFilter(ui.UpDown2, guard(&TForm1::UpDown2MouseDown));
     new MousePressFilter(ui.UpDown3, guard(&TForm1::UpDown3MouseDown));
@@ -194,6 +199,7 @@ void TForm1::graph()
         ui.RedoAction->setEnabled(false);
         if (spline)
             state.PointCount = state.SplinePointCount;
+        graphAnimation.restartPace();
         Timer1->start();
         return;
     }

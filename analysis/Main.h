@@ -105,6 +105,8 @@ public:
     void timerend();
     void timerend2();
     void t45e(QTimer* timer);
+    // Timer1's event: the ticks the animation's pace owes, at least one.
+    void paceTimer1();
 
     // Phase portrait tab.
     void Button5Click();

@@ -74,6 +74,8 @@ void BM_AnimationTicks(benchmark::State& state)
     form->ui.CheckBox1->setChecked(true);
     double ticks = 0;
     double seconds = 0;
+    double timerEvents = 0;
+    QObject::connect(form->Timer1, &QTimer::timeout, [&timerEvents] { ++timerEvents; });
     for (auto _ : state) {
         form->ui.consGraph->click(); // animate the same column into slot 1
         const int before = form->ui.Chart1->series(1).count();
@@ -88,6 +90,7 @@ void BM_AnimationTicks(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["ticks_per_second"] = ticks / seconds;
+    state.counters["timer_events_per_second"] = timerEvents / seconds;
     state.counters["points_before"] = form->ui.Chart1->series(0).count();
 }
 BENCHMARK(BM_AnimationTicks)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(1);
