@@ -47,7 +47,9 @@ QString sampleKsdb(std::int64_t rows)
 
 std::int64_t heapInUse()
 {
-    return std::int64_t(mallinfo2().uordblks);
+    // Heap chunks in use plus the large blocks malloc maps on its own.
+    const struct mallinfo2 info = mallinfo2();
+    return std::int64_t(info.uordblks + info.hblkhd);
 }
 
 std::int64_t textBytes(const DataTable& table)
