@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QWidget>
 
 #include <functional>
 
@@ -22,7 +23,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress || delivering_)
+        // A disabled widget takes no press, as the mouse sees it.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::MouseButtonPress || delivering_ ||
+            (widget && !widget->isEnabled()))
             return false;
         delivering_ = true;
         watched->event(event);

@@ -4,6 +4,9 @@ namespace korvant {
 
 void TForm1::ClearActionExecute()
 {
+    // Opening a data base clears the chart; an unfinished animation goes too,
+    // so it cannot go on drawing the old column above the emptied slots.
+    AbortActionExecute();
     for (int slot = state.SeriesIndex - 1; slot >= 0; --slot) {
         ui.Chart1->series(slot).Clear();
         ui.Chart1->series(slot).setTitle(QStringLiteral(" "));

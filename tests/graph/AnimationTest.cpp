@@ -225,5 +225,45 @@ TEST_F(Animation, PhaseViewEndsKeepARunningGraphAnimationAlone)
     EXPECT_TRUE(ui().consGraph->isEnabled());
 }
 
+TEST_F(Animation, SixthAnimatedConstructionLeavesConstructAndRedoDisabled)
+{
+    load({counting(QStringLiteral("v"), 3)});
+    for (int i = 0; i < 5; ++i)
+        construct();
+    animate();
+    construct();
+    tickToEnd();
+    EXPECT_EQ(form.state.SeriesIndex, 6);
+    EXPECT_FALSE(ui().consGraph->isEnabled());
+    EXPECT_FALSE(ui().RedoAction->isEnabled());
+    EXPECT_TRUE(ui().UndoAction->isEnabled());
+}
+
+TEST_F(Animation, ClearAndANewConstructionEndAnUnfinishedAnimation)
+{
+    load({counting(QStringLiteral("a"), 8), counting(QStringLiteral("b"), 4)});
+    construct();
+    animate();
+    construct();
+    form.Timer1Timer();
+    // Construct is enabled again by an opening, for instance.
+    ui().ComboBox1->setCurrentIndex(1);
+    form.consGraphClick();
+    EXPECT_EQ(slot(1).count(), 0);
+    EXPECT_EQ(slot(1).Title(), QStringLiteral("b"));
+    tickToEnd();
+    EXPECT_EQ(slot(1).count(), 4);
+    EXPECT_EQ(form.state.SeriesIndex, 2);
+
+    construct();
+    form.Timer1Timer();
+    form.ClearActionExecute();
+    EXPECT_FALSE(form.graphAnimation.active);
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_EQ(form.state.SeriesIndex, 0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(slot(i).count(), 0) << i;
+}
+
 } // namespace
 } // namespace korvant
