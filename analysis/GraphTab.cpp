@@ -134,8 +134,8 @@ void TForm1::consGraphClick()
     ui.ProgressBar1->setMaximum(static_cast<int>(state.PointCount));
     ui.Label5->setText(QStringLiteral("T= ") + QString::number((state.PointCount - 1) / 2) +
                        QStringLiteral(" s."));
-    ui.Label4->setText(ui.ComboBox1->currentText() + QStringLiteral(" max= ") +
-                       floatToStr(state.SourceMax));
+    ui.Label4->setText(ui.ComboBox1->itemText(ui.ComboBox1->currentIndex()) +
+                       QStringLiteral(" max= ") + floatToStr(state.SourceMax));
 
     state.LastColumn = ui.ComboBox1->currentIndex();
     state.LastDegree = ui.UpDown2->value();
@@ -242,7 +242,10 @@ void TForm1::postroenie(const std::vector<double>& mass, double obmax, std::int6
 void TForm1::graphspostr(std::vector<double>& mas, const std::vector<double>& rarray,
                          std::int64_t n)
 {
-    std::copy_n(rarray.begin(), n, mas.begin());
+    // Never past the end of either array.
+    const auto count = std::min(
+        {n, static_cast<std::int64_t>(rarray.size()), static_cast<std::int64_t>(mas.size())});
+    std::copy_n(rarray.begin(), std::max<std::int64_t>(count, 0), mas.begin());
 }
 
 void TForm1::RadioButton1Click()
