@@ -2,9 +2,15 @@
 #include "analysis/About.h"
 #include "analysis/Options.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -185,6 +191,35 @@ TEST(MainWindow, AboutAndOptionsAreShownModallyAndExitCloses)
 
     form.ui.ExitAction->trigger();
     EXPECT_FALSE(form.isVisible());
+}
+
+// Whatever font stands in for Tahoma, no caption may be cut off.
+TEST(MainWindow, EveryCaptionFitsItsControl)
+{
+    ScriptedDialogRunner runner;
+    TForm1 form(runner);
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{&form, form.Form4, form.AboutBox.get()}) {
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            const QString name = w->objectName();
+            int needed = 0;
+            if (auto* push = qobject_cast<QPushButton*>(w))
+                needed = push->fontMetrics().horizontalAdvance(push->text()) + 6;
+            else if (auto* check = qobject_cast<QCheckBox*>(w))
+                needed = check->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                         check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
+                         check->fontMetrics().horizontalAdvance(check->text());
+            else if (auto* radio = qobject_cast<QRadioButton*>(w))
+                needed = radio->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                         radio->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) +
+                         radio->fontMetrics().horizontalAdvance(radio->text());
+            else if (qobject_cast<QLabel*>(w))
+                needed = w->sizeHint().width();
+            else if (auto* group = qobject_cast<QGroupBox*>(w))
+                needed = group->fontMetrics().horizontalAdvance(group->title()) + 8;
+            EXPECT_LE(needed, w->width()) << name.toStdString();
+        }
+    }
 }
 
 // Renders every tab at the designed size. The pictures land beside the
