@@ -13,6 +13,8 @@ struct XlsxLimits
 {
     // The most bytes that all parts read together may inflate to.
     std::int64_t inflateBudget = std::int64_t(1) << 30;
+    // The sheet's rows are parsed in segments of about this many bytes.
+    qsizetype segmentBytes = 1 << 20;
 };
 
 // Reads the first worksheet (in workbook order) of an Office Open XML

@@ -84,7 +84,8 @@ ZipEntry ZipArchive::open(const QString& name)
     if (zip_stat_index(archive_.get(), zip_uint64_t(index), 0, &stat) != 0 ||
         !(stat.valid & ZIP_STAT_SIZE))
         throwWorkbookError(path_, QStringLiteral("The part \"%1\" is damaged.").arg(name));
-    if (stat.size > zip_uint64_t(budget_))
+    const bool counted = counted_.contains(index);
+    if (!counted && stat.size > zip_uint64_t(budget_))
         throwWorkbookError(path_, QStringLiteral("The part \"%1\" inflates to %2 bytes, more "
                                                  "than a workbook may hold.")
                                       .arg(name)
@@ -95,7 +96,10 @@ ZipEntry ZipArchive::open(const QString& name)
             path_,
             QStringLiteral("The part \"%1\" cannot be read: %2.")
                 .arg(name, QString::fromUtf8(zip_error_strerror(zip_get_error(archive_.get())))));
-    budget_ -= std::int64_t(stat.size);
+    if (!counted) {
+        budget_ -= std::int64_t(stat.size);
+        counted_.insert(index);
+    }
     return ZipEntry(path_, name, file, std::int64_t(stat.size));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,7 @@ public:
     // Part names compare without regard to case.
     bool contains(const QString& name) const;
     // Throws the workbook error for a missing part or one beyond the budget.
+    // A part opened again is not counted again.
     ZipEntry open(const QString& name);
 
 private:
@@ -64,6 +66,7 @@ private:
     QString path_;
     std::unique_ptr<zip, Closer> archive_;
     std::int64_t budget_ = 0;
+    QSet<std::int64_t> counted_;
 };
 
 } // namespace korvant

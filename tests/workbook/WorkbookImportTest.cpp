@@ -9,6 +9,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+// Readable failure output.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace korvant {
 namespace {
 
@@ -117,6 +123,45 @@ TEST_F(WorkbookImport, FirstSheetInWorkbookOrderNotArchiveOrder)
     EXPECT_EQ(table.cell(0, 1), "7");
 }
 
+TEST_F(WorkbookImport, CommentsCdataAndPrefixedElements)
+{
+    ImportWorkbook(table, fixture("cdata.xlsx"));
+    EXPECT_EQ(table.cell(0, 0), "1");
+    EXPECT_EQ(table.cell(0, 1), "a</row>b");
+    const LoadedCounts counts = ImportWorkbook(table, fixture("prefixed.xlsx"));
+    EXPECT_EQ(counts.columns, 2);
+    EXPECT_EQ(counts.rows, 2);
+    const std::vector<QString> expected{"1,25|p", "|2", "|", "|"};
+    EXPECT_EQ(rowsOf(table), expected);
+}
+
+// The sheet is parsed in segments of whole rows; cut after every row, each
+// file must read as in one segment, errors and all.
+TEST_F(WorkbookImport, SegmentsOfOneRowReadLikeOneSegment)
+{
+    for (const char* name :
+         {"range_a1_c10.xlsx", "from_b2.xlsx", "value_kinds.xlsx", "strings.xlsx", "empty.xlsx",
+          "cdata.xlsx", "prefixed.xlsx", "malformed_xml.xlsx", "bad_cell_ref.xlsx"}) {
+        SCOPED_TRACE(name);
+        DataTable whole;
+        DataTable cut;
+        QString wholeError;
+        QString cutError;
+        try {
+            readXlsx(whole, fixture(name));
+        } catch (const FormatError& error) {
+            wholeError = error.message();
+        }
+        try {
+            readXlsx(cut, fixture(name), XlsxLimits{std::int64_t(1) << 30, 1});
+        } catch (const FormatError& error) {
+            cutError = error.message();
+        }
+        EXPECT_EQ(rowsOf(cut), rowsOf(whole));
+        EXPECT_EQ(cutError, wholeError);
+    }
+}
+
 TEST_F(WorkbookImport, ReplacesWhatTheTableHeld)
 {
     table.setCell(5, 50, "old");
@@ -210,7 +255,7 @@ TEST(WorkbookImportErrors, InflatingBeyondTheBudgetIsRefused)
 {
     DataTable table;
     try {
-        readXlsx(table, fixture("range_a1_c10.xlsx"), XlsxLimits{200});
+        readXlsx(table, fixture("range_a1_c10.xlsx"), XlsxLimits{200, 1 << 20});
         FAIL() << "no error";
     } catch (const FormatError& error) {
         EXPECT_THAT(error.message().toStdString(), HasSubstr("more than a workbook may hold"));

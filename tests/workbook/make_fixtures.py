@@ -113,6 +113,8 @@ def sheet_order():
     second = wb.create_sheet("Second part")
     second["A1"] = "right sheet"
     second["A2"] = 7
+    wb.properties.created = datetime.datetime(*FIXED_TIME)
+    wb.properties.modified = datetime.datetime(*FIXED_TIME)
     buffer = io.BytesIO()
     wb.save(buffer)
     source = zipfile.ZipFile(io.BytesIO(buffer.getvalue()))
@@ -202,6 +204,26 @@ def strings():
     hand_made("strings.xlsx", sheet, shared=shared)
 
 
+def markup():
+    """A comment and a CDATA section holding a row's end tag, and a sheet
+    whose elements carry a namespace prefix."""
+    hand_made(
+        "cdata.xlsx",
+        SHEET_HEAD + '<sheetData><row r="1"><c r="A1"><v>1</v></c></row><!-- a note -->'
+        '<row r="2"><c r="A2" t="inlineStr"><is><t><![CDATA[a</row>b]]></t></is></c></row>'
+        "</sheetData></worksheet>",
+    )
+    hand_made(
+        "prefixed.xlsx",
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+        '<x:dimension ref="A1:B2"/><x:sheetData>'
+        '<x:row r="1"><x:c r="A1"><x:v>1.25</x:v></x:c><x:c r="B1" t="inlineStr"><x:is><x:t>p</x:t></x:is></x:c></x:row>\n'
+        '<x:row r="2"><x:c r="B2"><x:v>2</x:v></x:c></x:row>'
+        "</x:sheetData></x:worksheet>",
+    )
+
+
 def broken():
     good = SHEET_HEAD + '<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>'
     hand_made(
@@ -265,5 +287,6 @@ if __name__ == "__main__":
     one_cell_and_empty()
     sheet_order()
     strings()
+    markup()
     broken()
     biff()
