@@ -7,207 +7,242 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <utility>
 
 namespace korvant {
 
 namespace {
 
-// Sums over k = 0..N-1 of k^p (p = 0..2m) and of y[k]·k^i (i = 0..m), each power built by
-// repeated multiplication in double from 1.0 (or from y[k]) and each sum taken in k order.
-// Every entry A[r][i] of the normal matrix is the power sum of r + i, so the sums are built
-// once instead of once per matrix entry; the numbers are the same.
-struct PowerSums
+// The monic polynomials orthogonal on the points t_k = h·k - 1 (h = 2/(N-1)):
+// p_0 = 1, p_1 = t, p_{j+1} = t·p_j - beta_j·p_{j-1}. The points are equally spaced and
+// symmetric about 0, so the recurrence has no shift term and beta_j is known in closed form;
+// one pass over the values then gives every projection.
+struct Basis
 {
-    std::vector<double> powers;
-    std::vector<double> weighted;
+    long double step = 0;          // h = dt/dk; 0 for a single value, whose t is 0
+    std::vector<long double> beta; // beta[j] for j = 1..degree + 1 (beta[0] is not used)
 };
 
-// sums[q] += the sum over k of start·k^q for q = 0..highest, start being 1 or y[k]. Powers
-// are built for a block of consecutive k side by side, then added into each sum in k order.
-void accumulate(const std::vector<double>& y, bool fromValues, std::size_t highest,
-                std::vector<double>& sums)
+Basis basis(std::size_t count, std::size_t degree)
 {
-    constexpr std::size_t lanes = 8;
+    Basis b;
+    b.beta.assign(degree + 2, 0.0L);
+    if (count < 2)
+        return b;
+    const long double n = static_cast<long double>(count);
+    const long double gaps = n - 1;
+    b.step = 2.0L / gaps;
+    for (std::size_t j = 1; j <= degree + 1; ++j) {
+        const long double jj = static_cast<long double>(j) * static_cast<long double>(j);
+        b.beta[j] = jj * (n * n - jj) / ((4 * jj - 1) * gaps * gaps);
+    }
+    return b;
+}
+
+// Points are taken in groups of `lanes` side by side, so that the compiler can keep them in
+// vector registers; sums run in double per lane over a stretch of values and are added up
+// in long double after each stretch, which keeps the rounding of long columns small.
+constexpr std::size_t lanes = 8;
+constexpr std::size_t groupsPerStretch = 128;
+
+// Adds y·p_j and p_j² of the points first..first+count-1 (count <= lanes) to the lane sums
+// weighted[j·lanes + lane] and norms[j·lanes + lane].
+inline void projectGroup(const double* y, std::size_t first, std::size_t count, double step,
+                         const double* beta, std::size_t degree, double* weighted, double* norms)
+{
+    double t[lanes], v[lanes], previous[lanes], current[lanes];
+    for (std::size_t l = 0; l < count; ++l) {
+        t[l] = step * static_cast<double>(first + l) - 1.0;
+        v[l] = y[first + l];
+        previous[l] = 1.0;
+        current[l] = t[l];
+        weighted[l] += v[l];
+    }
+    for (std::size_t j = 1; j <= degree; ++j) {
+        for (std::size_t l = 0; l < count; ++l) {
+            weighted[j * lanes + l] += v[l] * current[l];
+            norms[j * lanes + l] += current[l] * current[l];
+            const double next = t[l] * current[l] - beta[j] * previous[l];
+            previous[l] = current[l];
+            current[l] = next;
+        }
+    }
+}
+
+// weighted[j] = <y, p_j> and norms[j] = <p_j, p_j> for j = 0..degree.
+void project(const std::vector<double>& y, const Basis& b, std::size_t degree,
+             std::vector<long double>& weighted, std::vector<long double>& norms)
+{
+    weighted.assign(degree + 1, 0.0L);
+    norms.assign(degree + 1, 0.0L);
+    const std::vector<double> beta(b.beta.begin(), b.beta.end());
+    const double step = static_cast<double>(b.step);
+    std::vector<double> laneWeighted((degree + 1) * lanes), laneNorms((degree + 1) * lanes);
+    auto flush = [&] {
+        for (std::size_t j = 0; j <= degree; ++j)
+            for (std::size_t l = 0; l < lanes; ++l) {
+                weighted[j] += laneWeighted[j * lanes + l];
+                norms[j] += laneNorms[j * lanes + l];
+            }
+        std::fill(laneWeighted.begin(), laneWeighted.end(), 0.0);
+        std::fill(laneNorms.begin(), laneNorms.end(), 0.0);
+    };
     const std::size_t count = y.size();
-    const std::size_t blocked = count - count % lanes;
-    std::vector<double> power((highest + 1) * lanes);
-    for (std::size_t k0 = 0; k0 < blocked; k0 += lanes) {
-        double x[lanes];
-        for (std::size_t j = 0; j < lanes; ++j) {
-            x[j] = static_cast<double>(k0 + j);
-            power[j] = fromValues ? y[k0 + j] : 1.0;
-        }
-        for (std::size_t q = 1; q <= highest; ++q)
-            for (std::size_t j = 0; j < lanes; ++j)
-                power[q * lanes + j] = power[(q - 1) * lanes + j] * x[j];
-        for (std::size_t q = 0; q <= highest; ++q) {
-            double sum = sums[q];
-            for (std::size_t j = 0; j < lanes; ++j)
-                sum += power[q * lanes + j];
-            sums[q] = sum;
+    const std::size_t grouped = count - count % lanes;
+    std::size_t groups = 0;
+    for (std::size_t k = 0; k < grouped; k += lanes) {
+        projectGroup(y.data(), k, lanes, step, beta.data(), degree, laneWeighted.data(),
+                     laneNorms.data());
+        if (++groups == groupsPerStretch) {
+            flush();
+            groups = 0;
         }
     }
-    for (std::size_t k = blocked; k < count; ++k) {
-        const double x = static_cast<double>(k);
-        double p = fromValues ? y[k] : 1.0;
-        sums[0] += p;
-        for (std::size_t q = 1; q <= highest; ++q) {
-            p *= x;
-            sums[q] += p;
-        }
-    }
+    projectGroup(y.data(), grouped, count - grouped, step, beta.data(), degree, laneWeighted.data(),
+                 laneNorms.data());
+    flush();
+    norms[0] = static_cast<long double>(count);
 }
 
-PowerSums powerSums(const std::vector<double>& y, int m)
+// The expansion coefficients c_j = <y, p_j> / <p_j, p_j> while p_j is a sound basis vector.
+// p_j = t·p_{j-1} - beta_{j-1}·p_{j-2} has the norm <t·p_{j-1}, t·p_{j-1}> =
+// <p_j, p_j> + beta_{j-1}·<p_{j-1}, p_{j-1}> before cancellation; when nearly all of that
+// cancels, p_j is rounding noise (it is 0 on the points from j = N on) and the degree stops.
+std::vector<long double> expansion(const std::vector<long double>& weighted,
+                                   const std::vector<long double>& norms, const Basis& b)
 {
-    const std::size_t order = static_cast<std::size_t>(m);
-    PowerSums s{std::vector<double>(2 * order + 1, 0.0), std::vector<double>(order + 1, 0.0)};
-    accumulate(y, false, 2 * order, s.powers);
-    accumulate(y, true, order, s.weighted);
-    return s;
+    constexpr long double negligible = 1e-12L;
+    std::vector<long double> c;
+    for (std::size_t j = 0; j < norms.size(); ++j) {
+        const long double formedFrom = j < 2 ? norms[j] : norms[j] + b.beta[j - 1] * norms[j - 1];
+        if (!(norms[j] > negligible * formedFrom) || !std::isfinite(norms[j]))
+            break;
+        const long double cj = weighted[j] / norms[j];
+        if (!std::isfinite(cj))
+            break;
+        c.push_back(cj);
+    }
+    return c;
 }
 
-// Solves the normal equations of degree m from the sums. Returns false on a zero or
-// non-finite pivot or coefficient, the signs of a system too badly conditioned to solve.
-bool solveNormalEquations(const PowerSums& s, int m, std::vector<double>& c)
+// P and dP/dk at the points first..first+count-1 (count <= lanes) by Clenshaw's recurrence
+// on the expansion: b_j = c_j + t·b_{j+1} - beta_{j+1}·b_{j+2}, P = b_0, and likewise its
+// derivative in t, d_j = b_{j+1} + t·d_{j+1} - beta_{j+1}·d_{j+2}.
+inline void evaluateGroup(std::size_t first, std::size_t count, double step, const double* c,
+                          const double* beta, std::size_t degree, double* values, double* slopes)
 {
-    const std::size_t n = static_cast<std::size_t>(m) + 1;
-    std::vector<double> a(n * n);
-    std::vector<double> b(s.weighted.begin(), s.weighted.begin() + static_cast<std::ptrdiff_t>(n));
-    for (std::size_t r = 0; r < n; ++r)
-        for (std::size_t i = 0; i < n; ++i)
-            a[r * n + i] = s.powers[r + i];
-
-    // Elimination without pivot search; column j below the diagonal is never read again.
-    for (std::size_t j = 0; j + 1 < n; ++j) {
-        const double pivot = a[j * n + j];
-        if (pivot == 0.0 || !std::isfinite(pivot))
-            return false;
-        for (std::size_t r = j + 1; r < n; ++r) {
-            const double factor = a[r * n + j];
-            for (std::size_t k = j + 1; k < n; ++k)
-                a[r * n + k] = a[r * n + k] - factor * a[j * n + k] / pivot;
-            b[r] = b[r] - b[j] * factor / pivot;
+    double t[lanes], b1[lanes], b2[lanes], d1[lanes], d2[lanes];
+    for (std::size_t l = 0; l < count; ++l) {
+        t[l] = step * static_cast<double>(first + l) - 1.0;
+        b1[l] = b2[l] = d1[l] = d2[l] = 0.0;
+    }
+    for (std::size_t j = degree; j > 0; --j) {
+        for (std::size_t l = 0; l < count; ++l) {
+            const double bj = c[j] + t[l] * b1[l] - beta[j + 1] * b2[l];
+            const double dj = b1[l] + t[l] * d1[l] - beta[j + 1] * d2[l];
+            b2[l] = b1[l];
+            b1[l] = bj;
+            d2[l] = d1[l];
+            d1[l] = dj;
         }
     }
-
-    c.assign(n, 0.0);
-    for (std::size_t r = n; r-- > 0;) {
-        const double pivot = a[r * n + r];
-        if (pivot == 0.0 || !std::isfinite(pivot))
-            return false;
-        double v = b[r];
-        for (std::size_t k = r + 1; k < n; ++k)
-            v = v - a[r * n + k] * c[k];
-        c[r] = v / pivot;
-        if (!std::isfinite(c[r]))
-            return false;
-    }
-    return true;
-}
-
-// P(k) and P'(k); each term k^l·c[l] and k^(l-1)·(l·c[l]) is added at extended precision and
-// the running sums are rounded to double after each term. k^l is formed by right-to-left
-// binary powering: 1 times k^(2^j) for each set bit j of l in increasing order. The product
-// over the bits below the top one is k^(l - 2^top), already formed for a lower exponent, so
-// every power costs one multiplication and equals a separate evaluation.
-inline void evaluateAt(std::size_t k, std::size_t m, const double* c,
-                       const long double* slopeFactor, long double* power, double& value,
-                       double& slope)
-{
-    long double square = static_cast<long double>(k);
-    std::size_t top = 1;
-    power[0] = 1.0L;
-    value = c[0];
-    slope = 0.0;
-    for (std::size_t l = 1; l <= m; ++l) {
-        if (l == 2 * top) {
-            square = square * square;
-            top *= 2;
-        }
-        // 1·square is square itself, so a power of two needs no multiplication.
-        power[l] = l == top ? square : power[l - top] * square;
-        value = static_cast<double>(value + power[l] * c[l]);
-        slope = static_cast<double>(slope + power[l - 1] * slopeFactor[l]);
+    for (std::size_t l = 0; l < count; ++l) {
+        values[first + l] = c[0] + t[l] * b1[l] - beta[1] * b2[l];
+        slopes[first + l] = (b1[l] + t[l] * d1[l] - beta[1] * d2[l]) * step;
     }
 }
 
-// The degrees the program offers get a loop of known length, which keeps the powers in
-// registers; extended-precision loads and stores cost more than the arithmetic.
-template <std::size_t M>
-void evaluateFixed(std::size_t count, const double* c, const long double* slopeFactor,
-                   double* values, double* slopes)
+void evaluate(const std::vector<long double>& expansion, const Basis& b, std::size_t count,
+              MnkResult& out)
 {
-    long double power[M + 1];
-    for (std::size_t k = 0; k < count; ++k)
-        evaluateAt(k, M, c, slopeFactor, power, values[k], slopes[k]);
-}
-
-template <std::size_t... M>
-void evaluateAll(std::index_sequence<M...>, std::size_t count, std::size_t m, const double* c,
-                 const long double* slopeFactor, double* values, double* slopes)
-{
-    const bool fixed =
-        ((m == M ? (evaluateFixed<M>(count, c, slopeFactor, values, slopes), true) : false) || ...);
-    if (fixed)
-        return;
-    std::vector<long double> power(m + 1);
-    for (std::size_t k = 0; k < count; ++k)
-        evaluateAt(k, m, c, slopeFactor, power.data(), values[k], slopes[k]);
-}
-
-void evaluate(const std::vector<double>& c, std::size_t count, MnkResult& out)
-{
-    const std::size_t m = c.size() - 1;
-    std::vector<long double> slopeFactor(c.size());
-    for (std::size_t l = 0; l <= m; ++l)
-        slopeFactor[l] = static_cast<long double>(l) * c[l];
     resizeOutput(out.LsmValues, count);
     resizeOutput(out.LsmDerivative, count);
-    evaluateAll(std::make_index_sequence<11>(), count, m, c.data(), slopeFactor.data(),
-                out.LsmValues.data(), out.LsmDerivative.data());
-    out.LsmMax = largestMagnitude(out.LsmValues);
-    out.LsmDerivativeMax = largestMagnitude(out.LsmDerivative);
+    const std::vector<double> c(expansion.begin(), expansion.end());
+    const std::vector<double> beta(b.beta.begin(), b.beta.end());
+    const double step = static_cast<double>(b.step);
+    const std::size_t grouped = count - count % lanes;
+    double* values = out.LsmValues.data();
+    double* slopes = out.LsmDerivative.data();
+    for (std::size_t k = 0; k < grouped; k += lanes)
+        evaluateGroup(k, lanes, step, c.data(), beta.data(), c.size() - 1, values, slopes);
+    evaluateGroup(grouped, count - grouped, step, c.data(), beta.data(), c.size() - 1, values,
+                  slopes);
+}
+
+// The expansion as a polynomial in k: first in t (p_j's monomial coefficients by the same
+// recurrence), then t = h·k - 1 substituted by the binomial theorem.
+std::vector<double> coefficientsInIndex(const std::vector<long double>& c, const Basis& b)
+{
+    const std::size_t n = c.size();
+    std::vector<long double> inT(n, 0.0L), previous(n, 0.0L), current(n, 0.0L);
+    current[0] = 1.0L;
+    for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t i = 0; i <= j; ++i)
+            inT[i] += c[j] * current[i];
+        if (j + 1 == n)
+            break;
+        std::vector<long double> next(n, 0.0L);
+        for (std::size_t i = 0; i <= j; ++i)
+            next[i + 1] = current[i];
+        for (std::size_t i = 0; j > 0 && i < j; ++i)
+            next[i] -= b.beta[j] * previous[i];
+        previous.swap(current);
+        current.swap(next);
+    }
+    // (h·k - 1)^i = sum over r of binomial(i, r)·h^r·k^r·(-1)^(i-r).
+    std::vector<double> inK(n);
+    long double stepPower = 1.0L;
+    for (std::size_t r = 0; r < n; ++r) {
+        long double sum = 0, binomial = 1; // binomial(i, r), starting at i = r
+        for (std::size_t i = r; i < n; ++i) {
+            sum += inT[i] * binomial * ((i - r) % 2 ? -1.0L : 1.0L);
+            binomial =
+                binomial * static_cast<long double>(i + 1) / static_cast<long double>(i + 1 - r);
+        }
+        inK[r] = static_cast<double>(sum * stepPower);
+        stepPower *= b.step;
+    }
+    return inK;
 }
 
 } // namespace
 
 MnkResult mnk(const std::vector<double>& y, int m)
 {
-    // Values beyond 2^600 could overflow the weighted sums y[k]·k^i.
-    if (const int exponent = overflowExponent(y, 0x1p600); exponent != 0) {
-        MnkResult out = mnk(scaledBy(y, -exponent), m);
-        scaleInPlace(out.LsmValues, exponent);
-        scaleInPlace(out.LsmDerivative, exponent);
-        scaleInPlace(out.LsmCoefficients, exponent);
-        out.LsmMax = std::ldexp(out.LsmMax, exponent);
-        out.LsmDerivativeMax = std::ldexp(out.LsmDerivativeMax, exponent);
-        return out;
-    }
-
     MnkResult out;
     if (y.empty())
         return out;
-    int degree = m < 0 ? 0 : m;
-    if (static_cast<std::size_t>(degree) >= y.size())
-        degree = static_cast<int>(y.size() - 1);
+    std::size_t degree = m < 0 ? 0 : static_cast<std::size_t>(m);
+    if (degree >= y.size())
+        degree = y.size() - 1;
 
-    const PowerSums sums = powerSums(y, degree);
-    // The sums of a lower degree are the leading entries of these, so a retry reuses them.
-    for (;; --degree) {
-        if (solveNormalEquations(sums, degree, out.LsmCoefficients)) {
-            evaluate(out.LsmCoefficients, y.size(), out);
-            if (degree == 0 || (std::isfinite(out.LsmMax) && std::isfinite(out.LsmDerivativeMax)))
-                break;
-        } else if (degree == 0) {
-            // Only values that are not all finite get here; keep the outputs free of NaN.
-            out.LsmCoefficients.assign(1, 0.0);
-            evaluate(out.LsmCoefficients, y.size(), out);
-            break;
+    // The fit is linear in the values and a power of two scales exactly: values beyond 2^600,
+    // whose sums could overflow, are fitted scaled down and the curves scaled back.
+    const int exponent = overflowExponent(y, 0x1p600);
+    const Basis b = basis(y.size(), degree);
+    std::vector<long double> weighted, norms;
+    project(exponent == 0 ? y : scaledBy(y, -exponent), b, degree, weighted, norms);
+    std::vector<long double> c = expansion(weighted, norms, b);
+    if (c.empty()) // only values that are not all finite get here
+        c.assign(1, 0.0L);
+
+    // The fit of a lower degree is the same expansion cut short, so should a curve beyond
+    // the range of double overflow, the degree drops without a new pass over the values.
+    for (;;) {
+        evaluate(c, b, y.size(), out);
+        if (exponent != 0) {
+            scaleInPlace(out.LsmValues, exponent);
+            scaleInPlace(out.LsmDerivative, exponent);
         }
+        out.LsmMax = largestMagnitude(out.LsmValues);
+        out.LsmDerivativeMax = largestMagnitude(out.LsmDerivative);
+        if (c.size() == 1 || (std::isfinite(out.LsmMax) && std::isfinite(out.LsmDerivativeMax)))
+            break;
+        c.pop_back();
     }
-    out.degree = degree;
+    out.LsmCoefficients = coefficientsInIndex(c, b);
+    if (exponent != 0)
+        scaleInPlace(out.LsmCoefficients, exponent);
+    out.degree = static_cast<int>(c.size()) - 1;
     return out;
 }
 

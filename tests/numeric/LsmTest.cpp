@@ -89,6 +89,13 @@ TEST(Mnk, TooFewValuesLowerTheDegreeToTheInterpolatingPolynomial)
         EXPECT_NEAR(r.LsmDerivativeMax, 2, 1e-12);
     }
 
+    const MnkResult two = mnk({3, 5}, 7);
+    EXPECT_EQ(two.degree, 1);
+    EXPECT_NEAR(two.LsmValues[0], 3, 1e-12);
+    EXPECT_NEAR(two.LsmValues[1], 5, 1e-12);
+    EXPECT_NEAR(two.LsmDerivative[0], 2, 1e-12);
+    EXPECT_NEAR(two.LsmDerivative[1], 2, 1e-12);
+
     const MnkResult one = mnk({-3.5}, 5);
     EXPECT_EQ(one.degree, 0);
     EXPECT_EQ(one.LsmValues, std::vector<double>{-3.5});
@@ -118,82 +125,6 @@ TEST(Mnk, OutputsStayFiniteWhereTheFitBreaksDown)
                                 [](double v) { return std::isfinite(v); }));
         EXPECT_TRUE(std::all_of(r.LsmDerivative.begin(), r.LsmDerivative.end(),
                                 [](double v) { return std::isfinite(v); }));
-    }
-}
-
-namespace {
-
-// The fit done the long way: every matrix entry from its own powers, every k^l by its own
-// repeated squaring. The fast routine must give the very same numbers.
-MnkResult literalMnk(const std::vector<double>& y, int m)
-{
-    const std::size_t n = y.size(), d = static_cast<std::size_t>(m) + 1;
-    std::vector<std::vector<double>> a(d, std::vector<double>(d));
-    std::vector<double> b(d), c(d);
-    for (std::size_t r = 0; r < d; ++r)
-        for (std::size_t i = r; i < d; ++i) {
-            double sum = 0;
-            for (std::size_t k = 0; k < n; ++k) {
-                double p = 1.0;
-                for (std::size_t q = 0; q < r + i; ++q)
-                    p *= static_cast<double>(k);
-                sum += p;
-            }
-            a[r][i] = a[i][r] = sum;
-        }
-    for (std::size_t i = 0; i < d; ++i)
-        for (std::size_t k = 0; k < n; ++k) {
-            double t = y[k];
-            for (std::size_t q = 0; q < i; ++q)
-                t *= static_cast<double>(k);
-            b[i] += t;
-        }
-    for (std::size_t j = 0; j + 1 < d; ++j)
-        for (std::size_t r = j + 1; r < d; ++r) {
-            for (std::size_t k = j + 1; k < d; ++k)
-                a[r][k] = a[r][k] - a[r][j] * a[j][k] / a[j][j];
-            b[r] = b[r] - b[j] * a[r][j] / a[j][j];
-        }
-    for (std::size_t r = d; r-- > 0;) {
-        c[r] = b[r];
-        for (std::size_t k = r + 1; k < d; ++k)
-            c[r] = c[r] - a[r][k] * c[k];
-        c[r] = c[r] / a[r][r];
-    }
-    auto power = [](long double x, unsigned e) {
-        long double result = 1.0L;
-        for (; e != 0; e >>= 1, x *= x)
-            if (e & 1)
-                result *= x;
-        return result;
-    };
-    MnkResult out;
-    for (std::size_t k = 0; k < n; ++k) {
-        double value = c[0], slope = 0;
-        for (unsigned l = 1; l < d; ++l) {
-            value = static_cast<double>(value + power(k, l) * c[l]);
-            slope =
-                static_cast<double>(slope + power(k, l - 1) * (static_cast<long double>(l) * c[l]));
-        }
-        out.LsmValues.push_back(value);
-        out.LsmDerivative.push_back(slope);
-    }
-    out.LsmCoefficients = c;
-    return out;
-}
-
-} // namespace
-
-TEST(Mnk, GivesTheNumbersOfTheElementByElementAlgorithm)
-{
-    const std::vector<double> y = noisySignal(257);
-    for (int m = 1; m <= 10; ++m) {
-        SCOPED_TRACE(m);
-        const MnkResult fast = mnk(y, m);
-        const MnkResult slow = literalMnk(y, m);
-        EXPECT_EQ(fast.LsmCoefficients, slow.LsmCoefficients);
-        EXPECT_EQ(fast.LsmValues, slow.LsmValues);
-        EXPECT_EQ(fast.LsmDerivative, slow.LsmDerivative);
     }
 }
 
@@ -267,23 +198,19 @@ long double largest(const std::vector<long double>& v)
     return m;
 }
 
-// The normal equations in the raw index are badly conditioned: up to degree 4 the curves agree
-// to 1e-9, above that about one more digit is lost per degree (some 1e-6 at degree 7 and
-// 65,535 values); the same fit carried out in long double still misses 1e-9 there.
-double tolerance(int m)
-{
-    return m <= 4 ? 1e-9 : std::pow(10.0, m - 12);
-}
-
 } // namespace
 
+// Noisy columns against the reference, curves divided by their largest magnitudes as they are
+// plotted. Up to degree 10 the orthogonal fit matches to some 1e-12 (measured).
 TEST(Mnk, NormalisedCurvesAgreeWithAnIndependentFit)
 {
     for (std::size_t n : {25u, 1000u, 65535u}) {
         const std::vector<double> y = noisySignal(n);
-        for (int m = 1; m <= 7; ++m) {
+        const std::vector<double> original = y;
+        for (int m = 1; m <= 10; ++m) {
             SCOPED_TRACE(testing::Message() << "n=" << n << " m=" << m);
             const MnkResult r = mnk(y, m);
+            ASSERT_EQ(r.degree, m);
             std::vector<long double> values, slopes;
             referenceFit(y, m, values, slopes);
             const long double valueMax = largest(values), slopeMax = largest(slopes);
@@ -295,8 +222,9 @@ TEST(Mnk, NormalisedCurvesAgreeWithAnIndependentFit)
                     std::max<double>(worstSlope, std::fabs(r.LsmDerivative[k] / r.LsmDerivativeMax -
                                                            slopes[k] / slopeMax));
             }
-            EXPECT_LT(worstValue, tolerance(m));
-            EXPECT_LT(worstSlope, tolerance(m));
+            EXPECT_LT(worstValue, 1e-10);
+            EXPECT_LT(worstSlope, 1e-10);
         }
+        EXPECT_EQ(y, original);
     }
 }
