@@ -300,9 +300,11 @@ public:
         if (event.hasPosition) {
             column_ = event.column;
             row_ = event.row;
-        } else if (++column_ >= DataTable::MaxColumns) {
-            throw SheetProblem{
-                QStringLiteral("The row %1 has more than 16384 cells.").arg(row_ + 1)};
+        } else {
+            row_ = std::max<std::int64_t>(row_, 0); // a cell outside any row
+            if (++column_ >= DataTable::MaxColumns)
+                throw SheetProblem{
+                    QStringLiteral("The row %1 has more than 16384 cells.").arg(row_ + 1)};
         }
         if (event.hasValue)
             cells_.set(column_, row_, event.text);
