@@ -38,6 +38,19 @@ TEST_F(Construction, TwentyFiveValuesWithoutSmoothing)
     EXPECT_TRUE(form.Form4->ui.GroupBox3->isEnabled());
 }
 
+TEST_F(Construction, LongTitleKeepsTheMaximumInView)
+{
+    const QString title = QStringLiteral("Displacement of the second mass (mm)");
+    load({{title, QStringLiteral("1.5"), QStringLiteral("-3.25")}});
+    construct();
+
+    ASSERT_EQ(ui().Label4->text(), title + QStringLiteral(" max= 3.25"));
+    const int width = ui().Label4->contentsRect().width();
+    const QString shown = ui().Label4->displayedText(width);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" max= 3.25"))) << shown.toStdString();
+    EXPECT_LE(ui().Label4->fontMetrics().horizontalAdvance(shown), width);
+}
+
 TEST_F(Construction, FirstEmptyCellEndsTheColumn)
 {
     struct Case
