@@ -233,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"bad_cell_ref.xlsx", "\"1B\" is malformed"},
                       BadInput{"doctype.xlsx", "Document type declarations are not allowed"},
                       BadInput{"escaping_target.xlsx", "\"../../outside.xml\" lies outside"},
-                      BadInput{"not_a_workbook.xlsx", "neither an .xlsx nor an .xls"}));
+                      BadInput{"not_a_workbook.xlsx", "neither an .xlsx nor an .xls"},
+                      BadInput{"damaged.xls", "The compound file or its workbook is damaged"}));
 
 TEST(WorkbookImportErrors, TableKeepsTheCellsReadBeforeTheError)
 {

@@ -277,6 +277,11 @@ def biff():
              xlwt.easyxf(num_format_str="DD.MM.YYYY hh:mm:ss"))
     wb.add_sheet("Second").write(0, 0, "wrong sheet")
     wb.save(os.path.join(DATA, "kinds.xls"))
+    # A compound file cut off after its first sectors.
+    with open(os.path.join(DATA, "kinds.xls"), "rb") as source:
+        data = source.read()
+    with open(os.path.join(DATA, "damaged.xls"), "wb") as out:
+        out.write(data[:2048])
 
 
 if __name__ == "__main__":
