@@ -4,5 +4,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/build.sh"
 export QT_QPA_PLATFORM=offscreen
+# Qt wants a private runtime folder; CI machines and sudo shells often have none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$top/build/test-runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 cd "$top/build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace korvant {
 namespace {
@@ -28,6 +30,11 @@ struct CommandLineCase
     int selectorItems;   // 0: nothing was loaded
     bool graphConstruct; // consGraph enabled
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* os)
+{
+    *os << c.fileName;
+}
 
 class CommandLine : public testing::TestWithParam<CommandLineCase>
 {
@@ -64,7 +71,14 @@ INSTANTIATE_TEST_SUITE_P(Extensions, CommandLine,
                                          CommandLineCase{"book.xlsx", "book.XLSx", 0, false},
                                          CommandLineCase{"column.txt", "column.TXT", 1, true},
                                          CommandLineCase{"column.txt", "column.Txt", 0, false},
-                                         CommandLineCase{"three.ksdb", "no-extension", 0, false}));
+                                         CommandLineCase{"three.ksdb", "no-extension", 0, false}),
+                         [](const testing::TestParamInfo<CommandLineCase>& info) {
+                             std::string name = info.param.fileName;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 TEST(CommandLineFile, MissingFileStartsAnEmptyWindowWithoutMessage)
 {
