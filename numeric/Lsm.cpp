@@ -14,8 +14,8 @@ namespace {
 
 // The monic polynomials orthogonal on the points t_k = h·k - 1 (h = 2/(N-1)):
 // p_0 = 1, p_1 = t, p_{j+1} = t·p_j - beta_j·p_{j-1}. The points are equally spaced and
-// symmetric about 0, so the recurrence has no shift term and beta_j is known in closed form;
-// one pass over the values then gives every projection.
+// symmetric about 0, so the recurrence has no shift term and beta_j is known in closed form,
+// j²·(N² - j²) / ((4j² - 1)·(N - 1)²); one pass over the values then gives every projection.
 struct Basis
 {
     long double step = 0;          // h = dt/dk; 0 for a single value, whose t is 0
@@ -38,21 +38,24 @@ Basis basis(std::size_t count, std::size_t degree)
     return b;
 }
 
-// Points are taken in groups of `lanes` side by side, so that the compiler can keep them in
-// vector registers; sums run in double per lane over a stretch of values and are added up
-// in long double after each stretch, which keeps the rounding of long columns small.
-constexpr std::size_t lanes = 8;
+// Per point the arithmetic is in double, on groups of `lanes` points side by side: the
+// compiler vectorises them, and that many independent recurrences hide each one's latency
+// (extended precision here would cost four times as much and gains nothing visible). The
+// lane sums run over a stretch of values and are added up in long double after each
+// stretch, which keeps the rounding of long columns small.
+constexpr std::size_t lanes = 16;
 constexpr std::size_t groupsPerStretch = 128;
 
 // Adds y·p_j and p_j² of the points first..first+count-1 (count <= lanes) to the lane sums
 // weighted[j·lanes + lane] and norms[j·lanes + lane].
-inline void projectGroup(const double* y, std::size_t first, std::size_t count, double step,
+template <std::size_t count>
+inline void projectGroup(const double* y, double shift, std::size_t first, double step,
                          const double* beta, std::size_t degree, double* weighted, double* norms)
 {
     double t[lanes], v[lanes], previous[lanes], current[lanes];
     for (std::size_t l = 0; l < count; ++l) {
         t[l] = step * static_cast<double>(first + l) - 1.0;
-        v[l] = y[first + l];
+        v[l] = y[first + l] - shift;
         previous[l] = 1.0;
         current[l] = t[l];
         weighted[l] += v[l];
@@ -68,7 +71,9 @@ inline void projectGroup(const double* y, std::size_t first, std::size_t count, 
     }
 }
 
-// weighted[j] = <y, p_j> and norms[j] = <p_j, p_j> for j = 0..degree.
+// weighted[j] = <y, p_j> and norms[j] = <p_j, p_j> for j = 0..degree. The sums are taken
+// of y - y[0], and y[0]·N added to the one of p_0 (the others have sum 0): a large constant
+// part of the values would otherwise drown their variation in rounding.
 void project(const std::vector<double>& y, const Basis& b, std::size_t degree,
              std::vector<long double>& weighted, std::vector<long double>& norms)
 {
@@ -88,18 +93,21 @@ void project(const std::vector<double>& y, const Basis& b, std::size_t degree,
     };
     const std::size_t count = y.size();
     const std::size_t grouped = count - count % lanes;
+    const double shift = y.front();
     std::size_t groups = 0;
     for (std::size_t k = 0; k < grouped; k += lanes) {
-        projectGroup(y.data(), k, lanes, step, beta.data(), degree, laneWeighted.data(),
-                     laneNorms.data());
+        projectGroup<lanes>(y.data(), shift, k, step, beta.data(), degree, laneWeighted.data(),
+                            laneNorms.data());
         if (++groups == groupsPerStretch) {
             flush();
             groups = 0;
         }
     }
-    projectGroup(y.data(), grouped, count - grouped, step, beta.data(), degree, laneWeighted.data(),
-                 laneNorms.data());
+    for (std::size_t k = grouped; k < count; ++k)
+        projectGroup<1>(y.data(), shift, k, step, beta.data(), degree, laneWeighted.data(),
+                        laneNorms.data());
     flush();
+    weighted[0] += static_cast<long double>(shift) * static_cast<long double>(count);
     norms[0] = static_cast<long double>(count);
 }
 
@@ -127,8 +135,9 @@ std::vector<long double> expansion(const std::vector<long double>& weighted,
 // P and dP/dk at the points first..first+count-1 (count <= lanes) by Clenshaw's recurrence
 // on the expansion: b_j = c_j + t·b_{j+1} - beta_{j+1}·b_{j+2}, P = b_0, and likewise its
 // derivative in t, d_j = b_{j+1} + t·d_{j+1} - beta_{j+1}·d_{j+2}.
-inline void evaluateGroup(std::size_t first, std::size_t count, double step, const double* c,
-                          const double* beta, std::size_t degree, double* values, double* slopes)
+template <std::size_t count>
+inline void evaluateGroup(std::size_t first, double step, const double* c, const double* beta,
+                          std::size_t degree, double* values, double* slopes)
 {
     double t[lanes], b1[lanes], b2[lanes], d1[lanes], d2[lanes];
     for (std::size_t l = 0; l < count; ++l) {
@@ -163,9 +172,9 @@ void evaluate(const std::vector<long double>& expansion, const Basis& b, std::si
     double* values = out.LsmValues.data();
     double* slopes = out.LsmDerivative.data();
     for (std::size_t k = 0; k < grouped; k += lanes)
-        evaluateGroup(k, lanes, step, c.data(), beta.data(), c.size() - 1, values, slopes);
-    evaluateGroup(grouped, count - grouped, step, c.data(), beta.data(), c.size() - 1, values,
-                  slopes);
+        evaluateGroup<lanes>(k, step, c.data(), beta.data(), c.size() - 1, values, slopes);
+    for (std::size_t k = grouped; k < count; ++k)
+        evaluateGroup<1>(k, step, c.data(), beta.data(), c.size() - 1, values, slopes);
 }
 
 // The expansion as a polynomial in k: first in t (p_j's monomial coefficients by the same
@@ -220,7 +229,10 @@ MnkResult mnk(const std::vector<double>& y, int m)
     const int exponent = overflowExponent(y, 0x1p600);
     const Basis b = basis(y.size(), degree);
     std::vector<long double> weighted, norms;
-    project(exponent == 0 ? y : scaledBy(y, -exponent), b, degree, weighted, norms);
+    if (exponent == 0)
+        project(y, b, degree, weighted, norms);
+    else
+        project(scaledBy(y, -exponent), b, degree, weighted, norms);
     std::vector<long double> c = expansion(weighted, norms, b);
     if (c.empty()) // only values that are not all finite get here
         c.assign(1, 0.0L);

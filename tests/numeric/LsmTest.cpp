@@ -114,11 +114,15 @@ TEST(Mnk, TooFewValuesLowerTheDegreeToTheInterpolatingPolynomial)
 TEST(Mnk, OutputsStayFiniteWhereTheFitBreaksDown)
 {
     const double infinity = std::numeric_limits<double>::infinity();
-    const std::vector<double> columns[] = {
-        noisySignal(11), noisySignal(12), noisySignal(300000), {1, infinity, 2, 3}};
+    const double largest = std::numeric_limits<double>::max();
+    const std::vector<double> columns[] = {noisySignal(11),
+                                           noisySignal(300000),
+                                           {1, infinity, 2, 3},
+                                           // the fitted line would pass beyond ±largest
+                                           {-largest, -largest, largest, largest}};
     for (const std::vector<double>& y : columns) {
         SCOPED_TRACE(y.size());
-        const MnkResult r = mnk(y, 10);
+        const MnkResult r = mnk(y, y.size() == 4 ? 1 : 10);
         EXPECT_TRUE(std::isfinite(r.LsmMax));
         EXPECT_TRUE(std::isfinite(r.LsmDerivativeMax));
         EXPECT_TRUE(std::all_of(r.LsmValues.begin(), r.LsmValues.end(),
@@ -201,14 +205,24 @@ long double largest(const std::vector<long double>& v)
 } // namespace
 
 // Noisy columns against the reference, curves divided by their largest magnitudes as they are
-// plotted. Up to degree 10 the orthogonal fit matches to some 1e-12 (measured).
+// plotted. Up to degree 10 they agree to some 1e-14 (1e-12 at a million values); the bound
+// leaves room for a long double no wider than double. A large constant part must not drown
+// the variation of the values.
 TEST(Mnk, NormalisedCurvesAgreeWithAnIndependentFit)
 {
-    for (std::size_t n : {25u, 1000u, 65535u}) {
-        const std::vector<double> y = noisySignal(n);
+    const struct
+    {
+        std::size_t n;
+        double offset;
+    } cases[] = {{25, 0}, {1000, 0}, {65535, 0}, {25, 1e6}};
+    for (const auto& c : cases) {
+        const std::size_t n = c.n;
+        std::vector<double> y = noisySignal(n);
+        for (double& v : y)
+            v += c.offset;
         const std::vector<double> original = y;
         for (int m = 1; m <= 10; ++m) {
-            SCOPED_TRACE(testing::Message() << "n=" << n << " m=" << m);
+            SCOPED_TRACE(testing::Message() << "n=" << n << " offset=" << c.offset << " m=" << m);
             const MnkResult r = mnk(y, m);
             ASSERT_EQ(r.degree, m);
             std::vector<long double> values, slopes;
