@@ -1,6 +1,7 @@
 #include "table/XlsReader.h"
 
 #include "platform/NumberFormat.h"
+#include "table/BiffResultCells.h"
 #include "table/SheetCells.h"
 #include "table/WorkbookDates.h"
 #include "table/WorkbookError.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <freexl.h>
@@ -29,7 +31,18 @@ namespace {
 //   status (int32), rows (uint32), columns (uint16), then per cell
 //   row (uint32), column (uint16), type (uint8) and its value: int32,
 //   double, or length (uint32) and UTF-8 bytes; a row of EndOfCells ends.
+// The cells libfreexl leaves out (booleans, errors, formula results) follow
+// with types of their own: a byte, a double, or length and UTF-16 units.
 constexpr std::uint32_t EndOfCells = 0xFFFFFFFF;
+enum ResultType : unsigned char
+{
+    ResultBoolean = 201,
+    ResultError,
+    ResultNumber,
+    ResultDate1900,
+    ResultDate1904,
+    ResultText
+};
 constexpr int ReaderTimeoutMs = 60000;
 
 class PipeWriter
@@ -74,6 +87,40 @@ private:
     std::vector<char> buffer_;
 };
 
+void sendResultCells(const char* path, PipeWriter& out)
+{
+    std::vector<char> file;
+    if (std::FILE* stream = std::fopen(path, "rb")) {
+        char block[65536];
+        for (size_t got; (got = std::fread(block, 1, sizeof block, stream)) > 0;)
+            file.insert(file.end(), block, block + got);
+        std::fclose(stream);
+    }
+    const BiffResults results = readBiffResultCells(file);
+    for (const BiffResultCell& cell : results.cells) {
+        out.put(std::uint32_t(cell.row));
+        out.put(cell.column);
+        switch (cell.kind) {
+        case BiffResultCell::Kind::Boolean:
+        case BiffResultCell::Kind::Error:
+            out.put(cell.kind == BiffResultCell::Kind::Boolean ? ResultBoolean : ResultError);
+            out.put(cell.value);
+            break;
+        case BiffResultCell::Kind::Number:
+            out.put(!cell.isDate       ? ResultNumber
+                    : results.date1904 ? ResultDate1904
+                                       : ResultDate1900);
+            out.put(cell.number);
+            break;
+        case BiffResultCell::Kind::Text:
+            out.put(ResultText);
+            out.put(std::uint32_t(cell.text.size()));
+            out.bytes(cell.text.data(), cell.text.size() * sizeof(char16_t));
+            break;
+        }
+    }
+}
+
 // The child's whole work; returns its exit code.
 int serveSheet(const char* path, int fd)
 {
@@ -115,6 +162,8 @@ int serveSheet(const char* path, int fd)
             }
         }
     }
+    if (status == FREEXL_OK)
+        sendResultCells(path, out);
     out.put(EndOfCells);
     out.put(status);
     const bool sent = out.flush();
@@ -281,7 +330,22 @@ LoadedCounts readXls(DataTable& table, const QString& path)
             break;
         const auto column = child.get<std::uint16_t>();
         const auto type = child.get<unsigned char>();
-        if (type == FREEXL_CELL_INT) {
+        if (type == ResultBoolean) {
+            cells.set(column, row,
+                      child.get<std::uint8_t>() ? QStringLiteral("True") : QStringLiteral("False"));
+        } else if (type == ResultError) {
+            cells.set(column, row, QString::fromLatin1(biffErrorText(child.get<std::uint8_t>())));
+        } else if (type == ResultNumber || type == ResultDate1900 || type == ResultDate1904) {
+            const double number = child.get<double>();
+            std::optional<QString> date;
+            if (type != ResultNumber)
+                date = serialDateText(number, type == ResultDate1904);
+            cells.set(column, row, date ? *date : floatToStr(number));
+        } else if (type == ResultText) {
+            std::u16string units(child.get<std::uint32_t>(), u'\0');
+            child.bytes(units.data(), units.size() * sizeof(char16_t));
+            cells.set(column, row, QString::fromStdU16String(units));
+        } else if (type == FREEXL_CELL_INT) {
             cells.set(column, row, floatToStr(double(child.get<std::int32_t>())));
         } else if (type == FREEXL_CELL_DOUBLE) {
             cells.set(column, row, floatToStr(child.get<double>()));

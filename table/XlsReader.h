@@ -10,7 +10,9 @@ class DataTable;
 
 // Reads the first worksheet of a BIFF workbook (a compound file) into the
 // table through libfreexl, which runs in a child process so that a file it
-// cannot take ends in an error rather than a crash: the sheet's stated
+// cannot take ends in an error rather than a crash. Booleans, errors and
+// formula results, which libfreexl leaves out, are read from the records
+// beside it (in the same child). The sheet's stated
 // range from A1, R + 2 rows, C columns. Returns R and C. Throws the
 // workbook error; the table then holds the cells read before it.
 LoadedCounts readXls(DataTable& table, const QString& path);

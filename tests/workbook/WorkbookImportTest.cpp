@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 #include "platform/NumberFormat.h"
+#include "table/BiffResultCells.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
 #include "table/WorkbookDates.h"
@@ -187,6 +188,40 @@ TEST_F(WorkbookImport, XlsFromAnotherWriterThroughItsFirstSheet)
                                         "||",
                                         "||"};
     EXPECT_EQ(rowsOf(table), expected);
+}
+
+// libfreexl leaves formula results, booleans and errors out; they are read
+// from the records themselves.
+TEST_F(WorkbookImport, XlsFormulaResultsBooleansAndErrors)
+{
+    const LoadedCounts counts = ImportWorkbook(table, fixture("formulas.xls"));
+    EXPECT_EQ(counts.columns, 2);
+    EXPECT_EQ(counts.rows, 7);
+    const std::vector<QString> expected{
+        "6|1,5",  "#DIV/0!|", "ab|", "True|", dateText(QDate(2024, 3, 15)) + "|",
+        "False|", "#N/A|",    "|",   "|"};
+    EXPECT_EQ(rowsOf(table), expected);
+}
+
+// The record reader runs on files libfreexl has accepted, yet it must
+// survive any bytes: cut and scrambled copies give cells or none.
+TEST(BiffResultCells, SurvivesDamagedFiles)
+{
+    QFile file(fixture("formulas.xls"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    const std::vector<char> bytes(good.begin(), good.end());
+    EXPECT_EQ(readBiffResultCells(bytes).cells.size(), 7u);
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<char> damaged(bytes.begin(), bytes.begin() + qsizetype(seed % bytes.size()));
+        seed = seed * 1103515245 + 12345;
+        for (int flips = 0; flips < 4 && !damaged.empty(); ++flips) {
+            damaged[seed % damaged.size()] = char(seed >> 16);
+            seed = seed * 1103515245 + 12345;
+        }
+        readBiffResultCells(damaged);
+    }
 }
 
 TEST_F(WorkbookImport, ContentNotNameChoosesTheFormat)

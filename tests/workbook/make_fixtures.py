@@ -8,6 +8,9 @@ Run with Debian's python3 (python3-openpyxl, python3-xlwt).
 import datetime
 import io
 import os
+import shutil
+import subprocess
+import tempfile
 import zipfile
 
 import openpyxl
@@ -284,6 +287,34 @@ def biff():
         out.write(data[:2048])
 
 
+def formulas():
+    """Formula results, booleans and errors in an .xls written by
+    LibreOffice (optional: without soffice the checked-in file stays)."""
+    if not shutil.which("soffice"):
+        print("soffice not found: data/formulas.xls left as it is")
+        return
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws["A1"] = "=2*3"
+    ws["A2"] = "=1/0"
+    ws["A3"] = '="a"&"b"'
+    ws["A4"] = "=1=1"
+    ws["A5"] = "=DATE(2024,3,15)"
+    ws["A5"].number_format = "dd.mm.yyyy"
+    ws["A6"] = False
+    ws["A7"] = "#N/A"
+    ws["A7"].data_type = "e"
+    ws["B1"] = 1.5
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "formulas.xlsx")
+        wb.save(source)
+        subprocess.run(
+            ["soffice", "--headless", "-env:UserInstallation=file://" + folder + "/profile",
+             "--convert-to", "xls", "--outdir", folder, source],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.copy(os.path.join(folder, "formulas.xls"), os.path.join(DATA, "formulas.xls"))
+
+
 if __name__ == "__main__":
     os.makedirs(DATA, exist_ok=True)
     range_a1_c10()
@@ -295,3 +326,4 @@ if __name__ == "__main__":
     markup()
     broken()
     biff()
+    formulas()
