@@ -208,9 +208,11 @@ public:
             ::_exit(serveSheet(native.constData(), fds[1]));
         }
         ::close(fds[1]);
-        fd_ = fds[0];
-        if (pid_ < 0)
+        if (pid_ < 0) {
+            ::close(fds[0]);
             throwWorkbookError(path, QStringLiteral("The .xls reader cannot be started."));
+        }
+        fd_ = fds[0];
     }
     ~SheetChild()
     {
