@@ -17,6 +17,7 @@
 #include <deque>
 #include <future>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace korvant {
@@ -557,8 +558,13 @@ private:
 
     void dispatch(QByteArray rows)
     {
-        inFlight_.push_back(
-            std::async(std::launch::async, parseSegment, std::move(rows), std::cref(context_)));
+        try {
+            inFlight_.push_back(
+                std::async(std::launch::async, parseSegment, rows, std::cref(context_)));
+        } catch (const std::system_error&) { // no thread to be had: parse it here, when merged
+            inFlight_.push_back(std::async(std::launch::deferred, parseSegment, std::move(rows),
+                                           std::cref(context_)));
+        }
         const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
         if (inFlight_.size() > workers)
             mergeOldest();
