@@ -269,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"doctype.xlsx", "Document type declarations are not allowed"},
                       BadInput{"escaping_target.xlsx", "\"../../outside.xml\" lies outside"},
                       BadInput{"not_a_workbook.xlsx", "neither an .xlsx nor an .xls"},
+                      BadInput{"lying_size.xlsx", "is larger than it claims"},
                       BadInput{"damaged.xls", "The compound file or its workbook is damaged"}));
 
 TEST(WorkbookImportErrors, TableKeepsTheCellsReadBeforeTheError)

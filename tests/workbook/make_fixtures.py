@@ -9,6 +9,7 @@ import datetime
 import io
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import zipfile
@@ -261,6 +262,18 @@ def broken():
         data = source.read()
     with open(os.path.join(DATA, "damaged.xlsx"), "wb") as out:
         out.write(data[: len(data) // 2])
+    # The sheet part claims to inflate to 100 bytes, in both of its headers.
+    lying = bytearray(data)
+    info = zipfile.ZipFile(io.BytesIO(data)).getinfo("xl/worksheets/sheet1.xml")
+    struct.pack_into("<I", lying, info.header_offset + 22, 100)
+    at = lying.find(b"PK\x01\x02")
+    while at >= 0:
+        length = struct.unpack_from("<H", lying, at + 28)[0]
+        if lying[at + 46 : at + 46 + length] == b"xl/worksheets/sheet1.xml":
+            struct.pack_into("<I", lying, at + 24, 100)
+        at = lying.find(b"PK\x01\x02", at + 4)
+    with open(os.path.join(DATA, "lying_size.xlsx"), "wb") as out:
+        out.write(lying)
     with open(os.path.join(DATA, "not_a_workbook.xlsx"), "w") as out:
         out.write("t\n1\n2\n")
 
