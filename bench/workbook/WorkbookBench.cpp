@@ -83,7 +83,7 @@ void BM_ExportXlsx(benchmark::State& state)
 
 BENCHMARK(BM_ImportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportXls)->Arg(65535)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ExportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvant
