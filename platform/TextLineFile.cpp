@@ -6,157 +6,310 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvant {
 
 namespace {
 
-enum class Encoding
-{
-    Utf8,
-    Windows1251,
-    Utf16LE,
-    Utf16BE
-};
+constexpr std::uint64_t highBits = 0x8080808080808080u;
 
 bool startsWith(QByteArrayView bytes, QByteArrayView prefix)
 {
     return bytes.size() >= prefix.size() && bytes.first(prefix.size()) == prefix;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
-// no sequence cut off at the end.
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF,
+// no sequence cut off at the end): the length of the sequence that starts
+// with the non-ASCII byte at p, or 0 when it is invalid.
+int sequenceLength(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char lead = *p;
+    int length = 0;
+    unsigned char min = 0x80;
+    unsigned char max = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            min = 0xA0;
+        else if (lead == 0xED)
+            max = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            min = 0x90;
+        else if (lead == 0xF4)
+            max = 0x8F;
+    } else {
+        return 0;
+    }
+    if (end - p < length || p[1] < min || p[1] > max)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return length;
+}
+
+// Skips ASCII eight bytes at a time; stops at a non-ASCII byte or near the end.
+const unsigned char* skipAscii(const unsigned char* p, const unsigned char* end)
+{
+    for (std::uint64_t word = 0; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        if (word & highBits)
+            break;
+    }
+    return p;
+}
+
 bool isValidUtf8(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
-    while (p != end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
+    while ((p = skipAscii(p, end)) != end) {
+        if (*p < 0x80) {
             ++p;
             continue;
         }
-        int length = 0;
-        unsigned char min = 0x80;
-        unsigned char max = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                min = 0xA0;
-            else if (lead == 0xED)
-                max = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                min = 0x90;
-            else if (lead == 0xF4)
-                max = 0x8F;
-        } else {
+        const int length = sequenceLength(p, end);
+        if (length == 0)
             return false;
-        }
-        if (end - p < length)
-            return false;
-        if (p[1] < min || p[1] > max)
-            return false;
-        for (int i = 2; i < length; ++i)
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
         p += length;
     }
     return true;
 }
 
-// The number of lines: breaks counted once each (CR LF is one), plus a last
-// line that has no break after it.
-template <typename Char> qsizetype countLines(const Char* p, const Char* end)
+bool isAscii(QByteArrayView bytes)
 {
-    qsizetype lines = 0;
-    for (; p != end; ++p) {
-        if (*p == '\n') {
-            ++lines;
-        } else if (*p == '\r') {
-            ++lines;
-            if (p + 1 != end && p[1] == '\n')
-                ++p;
-        }
-    }
-    return lines;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    p = skipAscii(p, end);
+    for (; p != end; ++p)
+        if (*p >= 0x80)
+            return false;
+    return true;
 }
 
-// Calls onLine(begin, end) for every line; a break at the very end adds none.
-template <typename Char, typename Emit> void splitLines(const Char* p, const Char* end, Emit onLine)
+// Validates and decodes strict UTF-8 in one pass; out has room for one unit
+// per byte (a four-byte sequence makes two). Returns the end of the output,
+// or nullptr when the bytes are not valid UTF-8.
+char16_t* decodeUtf8(const unsigned char* p, const unsigned char* end, char16_t* out)
 {
-    const Char* lineStart = p;
     while (p != end) {
-        const Char c = *p;
+        for (std::uint64_t word = 0; end - p >= 8; p += 8, out += 8) {
+            std::memcpy(&word, p, 8);
+            if (word & highBits)
+                break;
+            for (int i = 0; i < 8; ++i)
+                out[i] = p[i];
+        }
+        if (p == end)
+            break;
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++p;
+            continue;
+        }
+        const int length = sequenceLength(p, end);
+        char32_t code = 0;
+        switch (length) {
+        case 2:
+            code = char32_t(lead & 0x1F) << 6 | (p[1] & 0x3F);
+            break;
+        case 3:
+            code = char32_t(lead & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            break;
+        case 4:
+            code = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
+                   char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            break;
+        default:
+            return nullptr;
+        }
+        if (code < 0x10000) {
+            *out++ = char16_t(code);
+        } else {
+            code -= 0x10000;
+            *out++ = char16_t(0xD800 + (code >> 10));
+            *out++ = char16_t(0xDC00 + (code & 0x3FF));
+        }
+        p += length;
+    }
+    return out;
+}
+
+// The text in UTF-8 when it is valid UTF-8; an empty optional otherwise.
+std::optional<QString> tryUtf8(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const char16_t* last = decodeUtf8(in, in + bytes.size(), out);
+    if (!last)
+        return std::nullopt;
+    const qsizetype size = last - out;
+    text.truncate(size);
+    // Multi-byte text leaves part of the buffer unused; give a large part back.
+    if (size < bytes.size() - bytes.size() / 4)
+        text.squeeze();
+    return text;
+}
+
+QString decodeUtf16(QByteArrayView bytes, bool little)
+{
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype i = 0; i < text.size(); ++i, in += 2)
+        out[i] = little ? char16_t(in[0] | in[1] << 8) : char16_t(in[0] << 8 | in[1]);
+    return text;
+}
+
+struct BreakMasks
+{
+    unsigned cr;
+    unsigned lf;
+};
+
+// Which of the eight units at p are CR and which LF, one bit each.
+BreakMasks breakMasks(const char16_t* p)
+{
+#if defined(__SSE2__)
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i cr = _mm_cmpeq_epi16(units, _mm_set1_epi16(0x0D));
+    const __m128i lf = _mm_cmpeq_epi16(units, _mm_set1_epi16(0x0A));
+    const auto both = unsigned(_mm_movemask_epi8(_mm_packs_epi16(cr, lf)));
+    return {both & 0xFF, both >> 8};
+#else
+    unsigned cr = 0;
+    unsigned lf = 0;
+    for (int k = 0; k < 8; ++k) {
+        cr |= unsigned(p[k] == u'\r') << k;
+        lf |= unsigned(p[k] == u'\n') << k;
+    }
+    return {cr, lf};
+#endif
+}
+
+// Calls onBlock(masks, base, joined) for the text in blocks of eight units;
+// joined marks each LF right after a CR, which belongs to that CR's break.
+template <typename OnBlock> void forEachBlock(const char16_t* begin, qsizetype n, OnBlock onBlock)
+{
+    unsigned carry = 0; // the unit before the block is a CR
+    const auto visit = [&](BreakMasks masks, qsizetype base) {
+        const unsigned joined = masks.lf & ((masks.cr << 1) | carry);
+        carry = (masks.cr >> 7) & 1;
+        onBlock(masks, base, joined);
+    };
+    qsizetype i = 0;
+    for (; n - i >= 8; i += 8)
+        visit(breakMasks(begin + i), i);
+    if (i < n) {
+        char16_t tail[8] = {};
+        std::copy(begin + i, begin + n, tail);
+        visit(breakMasks(tail), i);
+    }
+}
+
+// Records every line: CR LF, CR and LF end one; a break at the very end
+// adds none. A UTF-8 line drops a leading U+FEFF, as a BOM repeated by
+// joined files.
+void splitLines(TextLines& lines, bool dropLeadingBom)
+{
+    const auto* begin = reinterpret_cast<const char16_t*>(lines.text.constData());
+    const qsizetype n = lines.text.size();
+
+    std::size_t breaks = 0;
+    forEachBlock(begin, n, [&](BreakMasks masks, qsizetype, unsigned joined) {
+        breaks += std::size_t(std::popcount(masks.cr | masks.lf) - std::popcount(joined));
+    });
+    lines.starts.reserve(breaks + 1);
+    lines.lengths.reserve(breaks + 1);
+
+    qsizetype lineStart = 0;
+    const auto record = [&](qsizetype end) {
+        qsizetype start = lineStart;
+        if (dropLeadingBom && start != end && begin[start] == char16_t(0xFEFF))
+            ++start;
+        lines.starts.push_back(start);
+        lines.lengths.push_back(end - start);
+    };
+    forEachBlock(begin, n, [&](BreakMasks masks, qsizetype base, unsigned joined) {
+        for (unsigned all = masks.cr | masks.lf; all != 0; all &= all - 1) {
+            const int k = std::countr_zero(all);
+            if (!((joined >> k) & 1))
+                record(base + k);
+            lineStart = base + k + 1;
+        }
+    });
+    if (lineStart != n)
+        record(n);
+}
+
+// Invalid bytes after a UTF-8 BOM: each line goes through Qt's decoder on
+// its own, which marks what does not decode (and drops a leading U+FEFF).
+TextLines decodeInvalidUtf8(QByteArrayView bytes)
+{
+    TextLines lines;
+    lines.text.reserve(bytes.size());
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    const auto record = [&](const char* b, const char* e) {
+        lines.starts.push_back(lines.text.size());
+        lines.text += QString::fromUtf8(b, e - b);
+        lines.lengths.push_back(lines.text.size() - lines.starts.back());
+    };
+    const char* lineStart = p;
+    while (p != end) {
+        const char c = *p;
         if (c != '\n' && c != '\r') {
             ++p;
             continue;
         }
-        onLine(lineStart, p);
+        record(lineStart, p);
         ++p;
         if (c == '\r' && p != end && *p == '\n')
             ++p;
         lineStart = p;
     }
     if (lineStart != end)
-        onLine(lineStart, end);
-}
-
-template <typename Char, typename Decode>
-QStringList linesOf(const Char* begin, const Char* end, Decode decode)
-{
-    QStringList lines;
-    lines.reserve(countLines(begin, end) + 1);
-    splitLines(begin, end, [&](const Char* b, const Char* e) { lines.append(decode(b, e)); });
+        record(lineStart, end);
     return lines;
 }
 
-QStringList decodeLines(QByteArrayView bytes)
+TextLines decodeLines(QByteArrayView bytes)
 {
-    Encoding encoding = Encoding::Windows1251;
+    TextLines lines;
+    bool utf8 = false;
     if (startsWith(bytes, "\xEF\xBB\xBF")) {
-        encoding = Encoding::Utf8;
         bytes = bytes.sliced(3);
+        std::optional<QString> text = tryUtf8(bytes);
+        if (!text)
+            return decodeInvalidUtf8(bytes);
+        utf8 = true;
+        lines.text = std::move(*text);
     } else if (startsWith(bytes, "\xFF\xFE")) {
-        encoding = Encoding::Utf16LE;
-        bytes = bytes.sliced(2);
+        lines.text = decodeUtf16(bytes.sliced(2), true);
     } else if (startsWith(bytes, "\xFE\xFF")) {
-        encoding = Encoding::Utf16BE;
-        bytes = bytes.sliced(2);
-    } else if (isValidUtf8(bytes)) {
-        encoding = Encoding::Utf8;
+        lines.text = decodeUtf16(bytes.sliced(2), false);
+    } else if (std::optional<QString> text = tryUtf8(bytes)) {
+        utf8 = true;
+        lines.text = std::move(*text);
+    } else {
+        lines.text = decodeWindows1251(bytes);
     }
-
-    const char* begin = bytes.data();
-    const char* end = begin + bytes.size();
-    switch (encoding) {
-    case Encoding::Utf8:
-        // CR and LF never occur inside a multi-byte sequence, so the bytes
-        // split into lines before decoding.
-        return linesOf(begin, end,
-                       [](const char* b, const char* e) { return QString::fromUtf8(b, e - b); });
-    case Encoding::Windows1251:
-        return linesOf(begin, end, [](const char* b, const char* e) {
-            return decodeWindows1251(QByteArrayView(b, e - b));
-        });
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE: {
-        QString text(bytes.size() / 2, Qt::Uninitialized);
-        auto* out = reinterpret_cast<char16_t*>(text.data());
-        const auto* in = reinterpret_cast<const unsigned char*>(begin);
-        const bool little = encoding == Encoding::Utf16LE;
-        for (qsizetype i = 0; i < text.size(); ++i, in += 2)
-            out[i] = little ? char16_t(in[0] | in[1] << 8) : char16_t(in[0] << 8 | in[1]);
-        const char16_t* first = reinterpret_cast<const char16_t*>(text.constData());
-        return linesOf(first, first + text.size(), [](const char16_t* b, const char16_t* e) {
-            return QString(reinterpret_cast<const QChar*>(b), e - b);
-        });
-    }
-    }
-    return {};
+    splitLines(lines, utf8);
+    return lines;
 }
 
 QByteArray encodeLines(const QStringList& lines)
@@ -177,8 +330,7 @@ QByteArray encodeLines(const QStringList& lines)
     }
     // Windows-1251 bytes that happen to form valid UTF-8 (say "Т°") would
     // read back as other characters; those files get the BOM as well.
-    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c >= 0; });
-    if (fits && (ascii || !isValidUtf8(bytes)))
+    if (fits && (isAscii(bytes) || !isValidUtf8(bytes)))
         return bytes;
 
     // A character outside the code page: UTF-8 with a BOM loses nothing.
@@ -194,7 +346,7 @@ QByteArray encodeLines(const QStringList& lines)
 
 } // namespace
 
-QStringList loadLines(const QString& path)
+TextLines loadTextLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -203,6 +355,16 @@ QStringList loadLines(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw FileError::cannotOpen(path, file.errorString());
     return decodeLines(bytes);
+}
+
+QStringList loadLines(const QString& path)
+{
+    const TextLines text = loadTextLines(path);
+    QStringList lines;
+    lines.reserve(text.count());
+    for (qsizetype i = 0; i < text.count(); ++i)
+        lines.append(text.line(i).toString());
+    return lines;
 }
 
 void saveLines(const QString& path, const QStringList& lines)

@@ -2,13 +2,34 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <vector>
 
 namespace korvant {
+
+// A text file decoded once: the whole text and where each line lies in it
+// (line breaks excluded). Loaders read lines as views, without a string each.
+struct TextLines
+{
+    QString text;
+    std::vector<qsizetype> starts;
+    std::vector<qsizetype> lengths;
+
+    qsizetype count() const { return qsizetype(starts.size()); }
+    // Valid while this object lives and its text is unchanged.
+    QStringView line(qsizetype i) const
+    {
+        return QStringView(text.constData() + starts[std::size_t(i)], lengths[std::size_t(i)]);
+    }
+};
 
 // Reads a text file as lines. A BOM selects UTF-8 / UTF-16 LE / UTF-16 BE;
 // without one, valid UTF-8 is UTF-8 and anything else Windows-1251.
 // Lines end at CR LF, CR or LF; a break at the very end adds no line.
 // Throws FileError (Cannot open file "PATH". <reason>).
+TextLines loadTextLines(const QString& path);
+
+// The same lines, one string each.
 QStringList loadLines(const QString& path);
 
 // Writes the lines, each ended by CR LF, in Windows-1251 without BOM when

@@ -1,6 +1,7 @@
 #include "platform/Windows1251.h"
 
 #include <array>
+#include <cstdint>
 
 namespace korvant {
 
@@ -18,25 +19,53 @@ constexpr std::array<char16_t, 64> upperHalf = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
 };
 
-char16_t toUnicode(unsigned char byte)
+constexpr std::array<char16_t, 256> characters = [] {
+    std::array<char16_t, 256> table{};
+    for (int byte = 0; byte < 0x80; ++byte)
+        table[std::size_t(byte)] = char16_t(byte);
+    for (std::size_t i = 0; i < upperHalf.size(); ++i)
+        table[0x80 + i] = upperHalf[i];
+    for (int byte = 0xC0; byte < 0x100; ++byte)
+        table[std::size_t(byte)] = char16_t(0x0410 + (byte - 0xC0));
+    return table;
+}();
+
+// Every character above U+007F that has a byte lies on one of four 256-wide
+// pages: U+00xx, U+04xx, U+20xx and U+21xx. Their bytes, 0 for none.
+constexpr int pageIndex(char16_t c)
 {
-    if (byte < 0x80)
-        return byte;
-    if (byte >= 0xC0)
-        return char16_t(0x0410 + (byte - 0xC0));
-    return upperHalf[byte - 0x80];
+    switch (c >> 8) {
+    case 0x00:
+        return 0;
+    case 0x04:
+        return 1;
+    case 0x20:
+        return 2;
+    case 0x21:
+        return 3;
+    default:
+        return -1;
+    }
 }
+
+constexpr std::array<std::uint8_t, 4 * 256> bytesOfPages = [] {
+    std::array<std::uint8_t, 4 * 256> table{};
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        const char16_t c = characters[std::size_t(byte)];
+        table[std::size_t(pageIndex(c) * 256 + (c & 0xFF))] = std::uint8_t(byte);
+    }
+    return table;
+}();
 
 int fromUnicode(char16_t c)
 {
     if (c < 0x80)
         return c;
-    if (c >= 0x0410 && c <= 0x044F)
-        return 0xC0 + (c - 0x0410);
-    for (size_t i = 0; i < upperHalf.size(); ++i)
-        if (upperHalf[i] == c)
-            return int(0x80 + i);
-    return -1;
+    const int page = pageIndex(c);
+    if (page < 0)
+        return -1;
+    const int byte = bytesOfPages[std::size_t(page * 256 + (c & 0xFF))];
+    return byte == 0 ? -1 : byte;
 }
 
 } // namespace
@@ -46,17 +75,37 @@ QString decodeWindows1251(QByteArrayView bytes)
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const char byte : bytes)
-        *out++ = toUnicode(static_cast<unsigned char>(byte));
+        *out++ = characters[static_cast<unsigned char>(byte)];
     return text;
 }
 
 bool appendWindows1251(QStringView text, QByteArray& out)
 {
-    for (const QChar c : text) {
-        const int byte = fromUnicode(c.unicode());
-        if (byte < 0)
+    const qsizetype start = out.size();
+    const qsizetype n = text.size();
+    out.resize(start + n);
+    char* target = out.data() + start;
+    const char16_t* source = text.utf16();
+    qsizetype i = 0;
+    while (i < n) {
+        // ASCII, the common case, eight characters at a time.
+        if (n - i >= 8) {
+            char16_t any = 0;
+            for (int k = 0; k < 8; ++k)
+                any |= source[i + k];
+            if (any < 0x80) {
+                for (int k = 0; k < 8; ++k)
+                    target[i + k] = char(source[i + k]);
+                i += 8;
+                continue;
+            }
+        }
+        const int byte = fromUnicode(source[i]);
+        if (byte < 0) {
+            out.truncate(start + i);
             return false;
-        out.append(char(byte));
+        }
+        target[i++] = char(byte);
     }
     return true;
 }

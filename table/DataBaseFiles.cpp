@@ -18,14 +18,15 @@ FormatError badDataBase(const QString& path, const QString& what)
 }
 
 // A header line as quoted in a message: long garbage is cut short.
-QString quoted(const QString& line)
+QString quoted(QStringView line)
 {
     constexpr qsizetype shown = 40;
-    return line.size() <= shown ? line : line.left(shown) + QStringLiteral("...");
+    return line.size() <= shown ? line.toString()
+                                : line.left(shown).toString() + QStringLiteral("...");
 }
 
 // Line 1 or 2 of a .ksdb file: a non-negative integer within the limit.
-std::int64_t headerCount(const QString& path, const QString& line, int number, std::int64_t limit)
+std::int64_t headerCount(const QString& path, QStringView line, int number, std::int64_t limit)
 {
     const QString name =
         number == 1 ? QStringLiteral("the column count") : QStringLiteral("the row count");
@@ -78,12 +79,12 @@ struct ColumnLines
 
 // Splits the cell lines (from line 3 on) into columns: a line that does not
 // read as a number, exactly as it stands, starts a new column, except on line 3.
-std::vector<ColumnLines> splitColumns(const QString& path, const QStringList& lines)
+std::vector<ColumnLines> splitColumns(const QString& path, const TextLines& lines)
 {
     const char16_t separator = decimalSeparator().unicode();
     std::vector<ColumnLines> columns;
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        const QString& line = lines[i];
+    for (qsizetype i = 2; i < lines.count(); ++i) {
+        const QStringView line = lines.line(i);
         if (columns.empty() || !readsAsNumber(line, separator)) {
             if (std::int64_t(columns.size()) == DataTable::MaxColumns)
                 throw badDataBase(path, QStringLiteral("Its cells need more columns than a table "
@@ -101,6 +102,13 @@ std::vector<ColumnLines> splitColumns(const QString& path, const QStringList& li
         column.characters += line.size();
     }
     return columns;
+}
+
+// A line handed to the table without a copy: setCell copies it into the
+// column and keeps nothing of the string.
+QString borrowed(QStringView line)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(line.utf16()), line.size());
 }
 
 // Runs a reader on the emptied table; whatever stops it leaves the table emptied.
@@ -121,13 +129,13 @@ template <typename Read> LoadedCounts loadInto(DataTable& table, Read read)
 LoadedCounts readKsdb(DataTable& table, const QString& path)
 {
     return loadInto(table, [&] {
-        const QStringList lines = loadLines(path);
-        if (lines.size() < 2)
+        const TextLines lines = loadTextLines(path);
+        if (lines.count() < 2)
             throw badDataBase(path, QStringLiteral("It has %1 line(s); a data base begins with "
                                                    "its column count and its row count")
-                                        .arg(lines.size()));
-        const std::int64_t columnCount = headerCount(path, lines[0], 1, DataTable::MaxColumns);
-        const std::int64_t rowCount = headerCount(path, lines[1], 2, DataTable::MaxRows);
+                                        .arg(lines.count()));
+        const std::int64_t columnCount = headerCount(path, lines.line(0), 1, DataTable::MaxColumns);
+        const std::int64_t rowCount = headerCount(path, lines.line(1), 2, DataTable::MaxRows);
         const std::vector<ColumnLines> columns = splitColumns(path, lines);
 
         // Cells beyond the stated counts are kept: the table grows to hold them.
@@ -140,7 +148,7 @@ LoadedCounts readKsdb(DataTable& table, const QString& path)
             const ColumnLines& column = columns[c];
             table.reserveColumn(std::int64_t(c), column.count, column.characters);
             for (qsizetype r = 0; r < column.count; ++r)
-                table.setCell(std::int64_t(c), r, lines[column.first + r]);
+                table.setCell(std::int64_t(c), r, borrowed(lines.line(column.first + r)));
         }
     });
 }
@@ -181,20 +189,20 @@ void writeKsdb(const DataTable& table, const QString& path)
 LoadedCounts readTextColumn(DataTable& table, const QString& path)
 {
     return loadInto(table, [&] {
-        const QStringList lines = loadLines(path);
-        if (lines.size() > DataTable::MaxRows)
+        const TextLines lines = loadTextLines(path);
+        if (lines.count() > DataTable::MaxRows)
             throw FormatError(QStringLiteral("Cannot read text file \"%1\". It has %2 lines; a "
                                              "table holds at most %3 rows")
                                   .arg(path)
-                                  .arg(lines.size())
+                                  .arg(lines.count())
                                   .arg(DataTable::MaxRows));
         std::int64_t characters = 0;
-        for (const QString& line : lines)
-            characters += line.size();
-        table.setRowCount(lines.size());
-        table.reserveColumn(0, lines.size(), characters);
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            table.setCell(0, i, lines[i]);
+        for (const qsizetype length : lines.lengths)
+            characters += length;
+        table.setRowCount(lines.count());
+        table.reserveColumn(0, lines.count(), characters);
+        for (qsizetype i = 0; i < lines.count(); ++i)
+            table.setCell(0, i, borrowed(lines.line(i)));
     });
 }
 

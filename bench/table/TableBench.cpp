@@ -99,6 +99,18 @@ void BM_LoadLines(benchmark::State& state)
 }
 BENCHMARK(BM_LoadLines)->Arg(65535)->Unit(benchmark::kMillisecond);
 
+// The same file decoded once into one text and its line boundaries, the
+// form the data base readers use.
+void BM_LoadTextLines(benchmark::State& state)
+{
+    korvant::setDecimalSeparator(u'.');
+    const QString path = sampleKsdb(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(korvant::loadTextLines(path));
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_LoadTextLines)->Arg(65535)->Unit(benchmark::kMillisecond);
+
 void BM_KsdbWrite(benchmark::State& state)
 {
     korvant::setDecimalSeparator(u'.');
