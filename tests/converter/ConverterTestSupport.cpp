@@ -1,16 +1,13 @@
 #include "ConverterTestSupport.h"
 
-#include "platform/NumberFormat.h"
 #include "platform/TextLineFile.h"
 #include "table/DataBaseFiles.h"
 #include "table/Workbook.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <memory>
 
 QT_BEGIN_NAMESPACE
 void PrintTo(const QString& text, std::ostream* out)
@@ -61,33 +58,5 @@ DataTable readBack(const QString& path)
         ImportWorkbook(table, path);
     return table;
 }
-
-namespace {
-
-// Widgets need an application object; the offscreen platform needs no display.
-class QtApplicationEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "converter_tests";
-        static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QApplication>(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("KORVANT_converter"));
-        setDecimalSeparator(u'.');
-    }
-    void TearDown() override { application_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> application_;
-};
-
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
-} // namespace
 
 } // namespace korvant::converter

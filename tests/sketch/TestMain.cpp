@@ -1,0 +1,9 @@
+#include "QtTestApplication.h"
+
+// The windows' messages carry the program's name as their caption.
+int main(int argc, char** argv)
+{
+    korvant::test::QtTestApplicationOptions options;
+    options.applicationName = QStringLiteral("Sketchwell");
+    return korvant::test::runTestsInApplication(argc, argv, options);
+}

@@ -1,0 +1,23 @@
+#include "QtTestApplication.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace korvant::test {
+
+int runTestsInApplication(int argc, char** argv, const QtTestApplicationOptions& options)
+{
+    // Widgets need no display on the offscreen platform, also when the
+    // program is started by hand.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    // QApplication keeps a reference to argc: both live until the tests end.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(options.applicationName);
+    if (options.afterStart)
+        options.afterStart();
+    return RUN_ALL_TESTS();
+}
+
+} // namespace korvant::test

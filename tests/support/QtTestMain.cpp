@@ -1,0 +1,8 @@
+#include "QtTestApplication.h"
+
+// Kept alone in its file, so that a program with a main() of its own does not
+// pull this one from the library.
+int main(int argc, char** argv)
+{
+    return korvant::test::runTestsInApplication(argc, argv);
+}
