@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -201,6 +202,14 @@ BreakMasks breakMasks(const char16_t* p)
 #endif
 }
 
+// Set bits of a byte; std::popcount may be a library call on plain x86-64.
+constexpr std::array<std::uint8_t, 256> bitCount = [] {
+    std::array<std::uint8_t, 256> counts{};
+    for (unsigned i = 0; i < 256; ++i)
+        counts[i] = std::uint8_t(std::popcount(i));
+    return counts;
+}();
+
 // Calls onBlock(masks, base, joined) for the text in blocks of eight units;
 // joined marks each LF right after a CR, which belongs to that CR's break.
 template <typename OnBlock> void forEachBlock(const char16_t* begin, qsizetype n, OnBlock onBlock)
@@ -231,7 +240,7 @@ void splitLines(TextLines& lines, bool dropLeadingBom)
 
     std::size_t breaks = 0;
     forEachBlock(begin, n, [&](BreakMasks masks, qsizetype, unsigned joined) {
-        breaks += std::size_t(std::popcount(masks.cr | masks.lf) - std::popcount(joined));
+        breaks += std::size_t(bitCount[masks.cr | masks.lf] - bitCount[joined]);
     });
     lines.starts.reserve(breaks + 1);
     lines.lengths.reserve(breaks + 1);

@@ -68,10 +68,36 @@ TEST_F(TextLineFileTest, LoadsLineBreaksAndEncodings)
         // not UTF-8: Windows-1251, a byte cut off from a UTF-8 pair too
         {"\xCF\xF0\xE8\xE2\xE5\xF2 \x88\xB9\r\n", lines({"Привет €№"})},
         {"\xA8\xB8\r\n\xD0", lines({"Ёё", "Р"})},
+        // invalid only after a long valid stretch: still Windows-1251 throughout
+        {"\xD0\x9F 1234567890\xC0", lines({"Рџ 1234567890А"})},
+        // sequences of every length across eight-byte steps, one outside the BMP
+        {"1234567\xCE\xA9\r\n123456\xE2\x82\xAC\r\n12345678\xF0\x9F\x98\x80",
+         lines({"1234567Ω", "123456€", "12345678😀"})},
+        // a UTF-8 line drops a leading U+FEFF, a Windows-1251 one keeps its bytes
+        {"a\n\xEF\xBB\xBF\xCE\xA9", lines({"a", "Ω"})},
+        {"a\n\xEF\xBB\xBF\xC0", lines({"a", "п»їА"})},
     };
     for (const auto& [bytes, expected] : cases) {
         SCOPED_TRACE(bytes.toHex(' ').toStdString());
         EXPECT_EQ(loadLines(write(bytes)), expected);
+    }
+}
+
+// Breaks are found eight characters at a time: a CR LF split across two
+// steps is still one break, and every line's view lies inside the text.
+TEST_F(TextLineFileTest, LineViewsAtEveryBreakPosition)
+{
+    for (const QByteArray lineBreak : {"\r\n", "\r", "\n"}) {
+        for (int length = 0; length < 18; ++length) {
+            const QByteArray first(length, 'x');
+            SCOPED_TRACE(lineBreak.toHex().toStdString() + " after " + std::to_string(length));
+            const TextLines read = loadTextLines(write(first + lineBreak + "y" + lineBreak));
+            ASSERT_EQ(read.count(), 2);
+            EXPECT_EQ(read.line(0), QString::fromLatin1(first));
+            EXPECT_EQ(read.line(1), u"y");
+            EXPECT_EQ(read.starts[1], length + lineBreak.size());
+            EXPECT_EQ(read.text.size(), length + 1 + 2 * lineBreak.size());
+        }
     }
 }
 
