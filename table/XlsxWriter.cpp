@@ -349,9 +349,13 @@ private:
             const std::optional<double> value = tryStrToFloat(text);
             if (value && std::isfinite(*value)) {
                 // Shortest text that reads back as the same double, always
-                // with a point.
+                // with a point; whole numbers in plain digits, not as 1e+05.
                 char digits[32];
-                const auto end = std::to_chars(digits, digits + sizeof digits, *value).ptr;
+                const bool whole = std::abs(*value) < 1e15 && std::trunc(*value) == *value;
+                const auto end = whole ? std::to_chars(digits, digits + sizeof digits, *value,
+                                                       std::chars_format::fixed)
+                                             .ptr
+                                       : std::to_chars(digits, digits + sizeof digits, *value).ptr;
                 out += "\"><v>";
                 out.append(digits, end);
                 out += "</v></c>";

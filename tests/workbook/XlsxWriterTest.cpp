@@ -1,0 +1,151 @@
+#include "platform/NumberFormat.h"
+#include "table/DataTable.h"
+#include "table/Workbook.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace korvant {
+namespace {
+
+const QString Python = QStringLiteral("/usr/bin/python3");
+
+// Each case in its own row of column A.
+DataTable columnOf(const QStringList& texts)
+{
+    DataTable table;
+    for (qsizetype r = 0; r < texts.size(); ++r)
+        table.setCell(0, r, texts[r]);
+    return table;
+}
+
+class XlsxWriter : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setDecimalSeparator(u',');
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override { resetDecimalSeparatorFromSystem(); }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    // What the script prints as JSON, run by openpyxl on the file (sys.argv[1]
+    // with `wb`, the loaded workbook, and `ws`, its first sheet); null when
+    // python3 with openpyxl is not installed.
+    static QJsonValue openpyxl(const QString& file, const QString& script, bool readOnly = false)
+    {
+        QProcess reader;
+        reader.start(Python,
+                     {"-c",
+                      QStringLiteral("import json, sys\n"
+                                     "try:\n"
+                                     "    import openpyxl\n"
+                                     "except ImportError:\n"
+                                     "    print('null'); sys.exit(0)\n"
+                                     "wb = openpyxl.load_workbook(sys.argv[1], read_only=%1)\n"
+                                     "ws = wb.worksheets[0]\n"
+                                     "print(json.dumps([%2]))\n")
+                          .arg(readOnly ? "True" : "False", script),
+                      file});
+        if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+            ADD_FAILURE() << reader.readAllStandardError().toStdString();
+            return QJsonValue();
+        }
+        const QJsonArray result = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+        return result.isEmpty() ? QJsonValue() : result[0];
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(XlsxWriter, TextsSurviveBothReaders)
+{
+    struct Case
+    {
+        QString text;
+        bool byOpenpyxl; // openpyxl does not decode _xHHHH_ in inline strings
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("a&b<c>d\"e'f]]>"), true},
+        {QStringLiteral("  blanks around  "), true},
+        {QStringLiteral("line\nnext\r\nlast\rtab\there"), true},
+        {QStringLiteral("Имя 𝄞 ≠"), true},
+        {QStringLiteral("1.5"), true}, // a point is no decimal mark under a comma
+        {QStringLiteral("12abc"), true},
+        {QStringLiteral("INF"), true},
+        {QStringLiteral("_x0041_ stays as typed_"), false},
+        {QStringLiteral("bell\u0007 nul") + QChar(u'\0') + QStringLiteral(" esc\u001B vt\u000B"),
+         false},
+        {QStringLiteral("\uFFFE\uFFFF") + QChar(0xD800) + QStringLiteral("lone") + QChar(0xDC00),
+         false},
+    };
+    QStringList texts;
+    for (const Case& c : cases)
+        texts << c.text;
+    ASSERT_TRUE(ExportWorkbook(columnOf(texts), path("texts.xlsx")));
+
+    DataTable back;
+    ImportWorkbook(back, path("texts.xlsx"));
+    for (qsizetype r = 0; r < cases.size(); ++r)
+        EXPECT_EQ(back.cell(0, r), cases[r].text) << r;
+
+    const QJsonValue read = openpyxl(path("texts.xlsx"), "[c.value for c in ws['A']]");
+    if (read.isNull())
+        GTEST_SKIP() << "python3 with openpyxl is not installed";
+    const QJsonArray values = read.toArray();
+    ASSERT_EQ(values.size(), cases.size());
+    for (qsizetype r = 0; r < cases.size(); ++r) {
+        if (cases[r].byOpenpyxl) {
+            EXPECT_EQ(values[r].toString(), cases[r].text) << r;
+        }
+    }
+}
+
+TEST_F(XlsxWriter, TextsThatReadAsNumbersBecomeNumberCells)
+{
+    const QStringList texts = {"1e5", "0,30000000000000004", "-0,5", "1,5E-300", " 7 ", "-0"};
+    const QJsonArray expected = {100000.0, 0.30000000000000004, -0.5, 1.5e-300, 7.0, 0.0};
+    ASSERT_TRUE(ExportWorkbook(columnOf(texts), path("numbers.xlsx")));
+    const QJsonValue read =
+        openpyxl(path("numbers.xlsx"), "[[c.data_type, c.value] for c in ws['A']]");
+    if (read.isNull())
+        GTEST_SKIP() << "python3 with openpyxl is not installed";
+    const QJsonArray values = read.toArray();
+    ASSERT_EQ(values.size(), expected.size());
+    for (qsizetype r = 0; r < expected.size(); ++r) {
+        EXPECT_EQ(values[r].toArray()[0].toString(), "n") << r;
+        EXPECT_EQ(values[r].toArray()[1].toDouble(), expected[r].toDouble()) << r;
+    }
+}
+
+TEST_F(XlsxWriter, DimensionIsTheUsedRange)
+{
+    DataTable fromB2(6, 9); // the empty rows and columns around are not used
+    fromB2.setCell(1, 1, "x");
+    fromB2.setCell(3, 4, "5");
+    DataTable single;
+    single.setCell(2, 2, "y");
+    struct Case
+    {
+        const char* name;
+        DataTable table;
+        const char* dimension;
+    };
+    for (const Case& c : {Case{"b2.xlsx", fromB2, "B2:D5"}, Case{"one.xlsx", single, "C3:C3"},
+                          Case{"empty.xlsx", DataTable(3, 3), "A1:A1"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ExportWorkbook(c.table, path(c.name)));
+        const QJsonValue read = openpyxl(path(c.name), "ws.calculate_dimension()", true);
+        if (read.isNull())
+            GTEST_SKIP() << "python3 with openpyxl is not installed";
+        EXPECT_EQ(read.toString(), c.dimension);
+    }
+}
+
+} // namespace
+} // namespace korvant
