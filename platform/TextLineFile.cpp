@@ -250,8 +250,8 @@ void splitLines(TextLines& lines, bool dropLeadingBom)
         qsizetype start = lineStart;
         if (dropLeadingBom && start != end && begin[start] == char16_t(0xFEFF))
             ++start;
-        lines.starts.push_back(start);
-        lines.lengths.push_back(end - start);
+        lines.starts.push_back(std::uint32_t(start));
+        lines.lengths.push_back(std::uint32_t(end - start));
     };
     forEachBlock(begin, n, [&](BreakMasks masks, qsizetype base, unsigned joined) {
         for (unsigned all = masks.cr | masks.lf; all != 0; all &= all - 1) {
@@ -274,9 +274,10 @@ TextLines decodeInvalidUtf8(QByteArrayView bytes)
     const char* p = bytes.data();
     const char* end = p + bytes.size();
     const auto record = [&](const char* b, const char* e) {
-        lines.starts.push_back(lines.text.size());
+        const qsizetype start = lines.text.size();
         lines.text += QString::fromUtf8(b, e - b);
-        lines.lengths.push_back(lines.text.size() - lines.starts.back());
+        lines.starts.push_back(std::uint32_t(start));
+        lines.lengths.push_back(std::uint32_t(lines.text.size() - start));
     };
     const char* lineStart = p;
     while (p != end) {
@@ -360,9 +361,14 @@ TextLines loadTextLines(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(path, file.errorString());
+    // Every encoding makes at most one character of a byte.
+    if (file.size() > TextLines::MaxCharacters)
+        throw FileError::cannotOpen(path, QStringLiteral("The file is larger than 4 GB"));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError::cannotOpen(path, file.errorString());
+    if (bytes.size() > TextLines::MaxCharacters)
+        throw FileError::cannotOpen(path, QStringLiteral("The file is larger than 4 GB"));
     return decodeLines(bytes);
 }
 

@@ -3,30 +3,37 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstdint>
 #include <vector>
 
 namespace korvant {
 
 // A text file decoded once: the whole text and where each line lies in it
 // (line breaks excluded). Loaders read lines as views, without a string each.
+// Positions take 32 bits, half the memory: a text file holds at most
+// MaxCharacters characters.
 struct TextLines
 {
+    static constexpr qsizetype MaxCharacters = 0xFFFFFFFF;
+
     QString text;
-    std::vector<qsizetype> starts;
-    std::vector<qsizetype> lengths;
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> lengths;
 
     qsizetype count() const { return qsizetype(starts.size()); }
     // Valid while this object lives and its text is unchanged.
     QStringView line(qsizetype i) const
     {
-        return QStringView(text.constData() + starts[std::size_t(i)], lengths[std::size_t(i)]);
+        return QStringView(text.constData() + starts[std::size_t(i)],
+                           qsizetype(lengths[std::size_t(i)]));
     }
 };
 
 // Reads a text file as lines. A BOM selects UTF-8 / UTF-16 LE / UTF-16 BE;
 // without one, valid UTF-8 is UTF-8 and anything else Windows-1251.
 // Lines end at CR LF, CR or LF; a break at the very end adds no line.
-// Throws FileError (Cannot open file "PATH". <reason>).
+// Throws FileError (Cannot open file "PATH". <reason>), also for a file of
+// more than TextLines::MaxCharacters bytes.
 TextLines loadTextLines(const QString& path);
 
 // The same lines, one string each.

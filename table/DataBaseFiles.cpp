@@ -197,7 +197,7 @@ LoadedCounts readTextColumn(DataTable& table, const QString& path)
                                   .arg(lines.count())
                                   .arg(DataTable::MaxRows));
         std::int64_t characters = 0;
-        for (const qsizetype length : lines.lengths)
+        for (const std::uint32_t length : lines.lengths)
             characters += length;
         table.setRowCount(lines.count());
         table.reserveColumn(0, lines.count(), characters);

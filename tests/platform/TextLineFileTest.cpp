@@ -95,7 +95,7 @@ TEST_F(TextLineFileTest, LineViewsAtEveryBreakPosition)
             ASSERT_EQ(read.count(), 2);
             EXPECT_EQ(read.line(0), QString::fromLatin1(first));
             EXPECT_EQ(read.line(1), u"y");
-            EXPECT_EQ(read.starts[1], length + lineBreak.size());
+            EXPECT_EQ(qsizetype(read.starts[1]), length + lineBreak.size());
             EXPECT_EQ(read.text.size(), length + 1 + 2 * lineBreak.size());
         }
     }
