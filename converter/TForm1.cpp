@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QToolButton>
+#include <algorithm>
 
 namespace korvant::converter {
 
@@ -64,7 +65,9 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({QStringLiteral("ksdb"), QStringLiteral("xls, xlsx")});
     ComboBox1->setCurrentIndex(0);
-    ComboBox1->setFixedWidth(67);
+    // 67 pixels as designed, wider where the font at hand needs it to show
+    // "xls, xlsx" whole.
+    ComboBox1->setFixedWidth(std::max(67, ComboBox1->sizeHint().width()));
     ui->ToolBar1->insertWidget(ui->ConvertAction, ComboBox1);
     const std::pair<QAction*, const char*> buttons[] = {{ui->OpenAction, "ToolButton1"},
                                                         {ui->SaveAction, "ToolButton2"},

@@ -6,11 +6,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
@@ -329,6 +331,22 @@ TEST_F(ConverterForm, UnwritableTargetShowsErrorAndStaysUsable)
     }
     if (!rootWritesAnyway) {
         EXPECT_EQ(linesOf(readOnly), QStringList{"old"});
+    }
+}
+
+// The format box is at least as wide as designed and shows every item whole.
+TEST_F(ConverterForm, FormatBoxShowsEachItemWhole)
+{
+    form.show();
+    QCoreApplication::processEvents();
+    QComboBox* box = formatBox();
+    EXPECT_GE(box->width(), 67);
+    QLineEdit* edit = box->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    for (int item = 0; item < box->count(); ++item) {
+        // The line edit keeps two pixels of margin on either side of its text.
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(box->itemText(item)) + 4, edit->width())
+            << box->itemText(item).toStdString();
     }
 }
 
