@@ -478,7 +478,9 @@ bool writeXlsx(const DataTable& table, const QString& path)
             target.exists() ? target.permissions()
                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                   QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        temporary.setPermissions(permissions);
+        // By name: libzip has put a new file in the temporary's place.
+        if (!QFile::setPermissions(temporary.fileName(), permissions))
+            return false;
         if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
             return false;
         temporary.setAutoRemove(false);

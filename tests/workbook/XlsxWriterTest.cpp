@@ -2,6 +2,7 @@
 #include "table/DataTable.h"
 #include "table/Workbook.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -145,6 +146,25 @@ TEST_F(XlsxWriter, DimensionIsTheUsedRange)
             GTEST_SKIP() << "python3 with openpyxl is not installed";
         EXPECT_EQ(read.toString(), c.dimension);
     }
+}
+
+// The package is closed into a new file in the temporary's place; the
+// saved workbook still gets ordinary permissions, or keeps those it replaces.
+TEST_F(XlsxWriter, SavedFileHasOrdinaryOrKeptPermissions)
+{
+    constexpr QFileDevice::Permissions Mask =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QString file = path("perm.xlsx");
+    ASSERT_TRUE(ExportWorkbook(columnOf({"x"}), file));
+    EXPECT_EQ(QFile::permissions(file) & Mask, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QFileDevice::Permissions kept =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, kept));
+    ASSERT_TRUE(ExportWorkbook(columnOf({"y"}), file));
+    EXPECT_EQ(QFile::permissions(file) & Mask, kept);
 }
 
 } // namespace
