@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
@@ -199,6 +201,15 @@ void TForm1::setUpActions()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions(
         {ui.UndoAction, ui.RedoAction, ui.ClearAction, ui.AbortAction, ui.SSAction});
+
+    // The selectors' text fields would take Ctrl+Z, Ctrl+Shift+Z and Ctrl+A
+    // for themselves (the box hands the key on to its field); the window's
+    // commands come first.
+    for (QComboBox* selector : columnSelectors()) {
+        selector->installEventFilter(this);
+        if (QLineEdit* text = selector->lineEdit())
+            text->installEventFilter(this);
+    }
 }
 
 void TForm1::setUpDialogs()
@@ -326,6 +337,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pages_ && event->type() == QEvent::Resize)
         FormResize();
+    if (event->type() == QEvent::ShortcutOverride &&
+        (qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* action : actions())
+            if (action->isEnabled() && action->shortcut() == pressed) {
+                event->ignore(); // not taken by the field: the action's shortcut runs
+                return true;
+            }
+    }
     if (event->type() == QEvent::ToolTip &&
         watched == ui.ToolBar1->widgetForAction(ui.SaveProjectAction))
         return true;

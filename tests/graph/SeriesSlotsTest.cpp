@@ -1,5 +1,8 @@
 #include "GraphTestSupport.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 namespace korvant {
 namespace {
 
@@ -136,6 +139,28 @@ TEST_F(SeriesSlots, UndoAndRedoWaitForARunningAnimation)
     EXPECT_EQ(form.state.SeriesIndex, 2);
     EXPECT_TRUE(ui().UndoAction->isEnabled());
     EXPECT_TRUE(ui().RedoAction->isEnabled());
+}
+
+// The column selector's text field has the focus after a pick; the Edit
+// shortcuts still reach the actions, as the menu does.
+TEST_F(SeriesSlots, ShortcutsReachTheActionsFromTheSelectorsTextField)
+{
+    loadSix();
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    constructColumn(3);
+    QLineEdit* text = ui().ComboBox1->lineEdit();
+    text->setFocus();
+    ASSERT_TRUE(text->hasFocus());
+
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_TRUE(ui().RedoAction->isEnabled());
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(slot(0).Title(), QStringLiteral("c3"));
+    EXPECT_EQ(text->text(), QStringLiteral("c3"));
 }
 
 } // namespace
