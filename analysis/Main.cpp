@@ -207,8 +207,12 @@ void TForm1::setUpActions()
     // commands come first.
     for (QComboBox* selector : columnSelectors()) {
         selector->installEventFilter(this);
-        if (QLineEdit* text = selector->lineEdit())
+        if (QLineEdit* text = selector->lineEdit()) {
             text->installEventFilter(this);
+            // A chosen title longer than the field shows its beginning.
+            connect(selector, &QComboBox::currentIndexChanged, text,
+                    [text] { text->setCursorPosition(0); });
+        }
     }
 }
 

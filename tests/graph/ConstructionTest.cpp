@@ -1,5 +1,7 @@
 #include "GraphTestSupport.h"
 
+#include <QLineEdit>
+
 #include <cmath>
 
 namespace korvant {
@@ -49,6 +51,26 @@ TEST_F(Construction, LongTitleKeepsTheMaximumInView)
     const QString shown = ui().Label4->displayedText(width);
     EXPECT_TRUE(shown.endsWith(QStringLiteral(" max= 3.25"))) << shown.toStdString();
     EXPECT_LE(ui().Label4->fontMetrics().horizontalAdvance(shown), width);
+}
+
+// A title wider than its selector shows from its first letter, also after
+// Redo chose the column from code.
+TEST_F(Construction, LongTitleShowsItsBeginningInEverySelector)
+{
+    const QString title = QStringLiteral("Displacement of the second mass (mm)");
+    load({{QStringLiteral("t"), QStringLiteral("1")}, {title, QStringLiteral("2")}});
+    ui().ComboBox1->setCurrentIndex(1);
+    construct();
+    ui().ComboBox1->setCurrentIndex(0);
+    ui().RedoAction->setEnabled(true);
+    ui().RedoAction->trigger();
+
+    ASSERT_EQ(ui().ComboBox1->currentText(), title);
+    EXPECT_EQ(ui().ComboBox1->lineEdit()->cursorPosition(), 0);
+    for (QComboBox* box : form.columnSelectors()) {
+        box->setCurrentIndex(1);
+        EXPECT_EQ(box->lineEdit()->cursorPosition(), 0) << box->objectName().toStdString();
+    }
 }
 
 TEST_F(Construction, FirstEmptyCellEndsTheColumn)
