@@ -45,8 +45,8 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
 
     // Compact toolbars, as high as their 22-pixel buttons.
     for (QToolBar* bar : {ui->ToolBar1, ui->ToolBar2})
-        bar->setStyleSheet(
-            QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 2px; }"));
+        bar->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 2px; }"
+                                          "QToolBar::separator { width: 8px; }"));
     ui->ToolBar1->addWidget(ui->Panel1);
     ui->Panel1->setFixedSize(22, 22);
     ui->Panel1->setBackgroundRole(QPalette::Window);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 
 namespace korvant::sketch::test {
 namespace {
@@ -26,6 +27,25 @@ TEST_F(MainWindowTest, StartsOnTheDrawingTabWithItsClientSize)
     for (const char* name :
          {"save1", "ToolButton8", "ToolButton1", "ToolButton3", "ToolButton4", "ToolButton9"})
         EXPECT_FALSE(action(name)->icon().isNull()) << name;
+}
+
+// The drawing area and the toolbars at the designed sizes; the
+// separators are 8 pixels wide.
+TEST_F(MainWindowTest, TabsAreLaidOutAtTheDesignedSizes)
+{
+    EXPECT_EQ(child<QWidget>("PaintBox1")->size(), QSize(663, 391));
+    child<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child<QWidget>("Panel1")->size(), QSize(22, 22));
+    for (const char* name : {"ToolBar1", "ToolBar2"}) {
+        auto* bar = child<QToolBar>(name);
+        EXPECT_EQ(bar->height(), 23) << name;
+        for (QAction* item : bar->actions()) {
+            if (item->isSeparator()) {
+                EXPECT_EQ(bar->widgetForAction(item)->width(), 8) << name;
+            }
+        }
+    }
 }
 
 TEST_F(MainWindowTest, CloseEndsTheWindow)
