@@ -202,9 +202,15 @@ void TForm1::setUpActions()
     PopupMenu1->addActions(
         {ui.UndoAction, ui.RedoAction, ui.ClearAction, ui.AbortAction, ui.SSAction});
 
-    // The selectors' text fields would take Ctrl+Z, Ctrl+Shift+Z and Ctrl+A
-    // for themselves (the box hands the key on to its field); the window's
-    // commands come first.
+    // The text fields of the selectors and up-downs would take Ctrl+Z,
+    // Ctrl+Shift+Z and Ctrl+A for themselves (the box hands the key on to its
+    // field); the window's commands come first.
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{ui.UpDown1, ui.UpDown2, ui.UpDown3, ui.UpDown4}) {
+        box->installEventFilter(this);
+        for (QLineEdit* text : box->findChildren<QLineEdit*>())
+            text->installEventFilter(this);
+    }
     for (QComboBox* selector : columnSelectors()) {
         selector->installEventFilter(this);
         if (QLineEdit* text = selector->lineEdit()) {
@@ -341,8 +347,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pages_ && event->type() == QEvent::Resize)
         FormResize();
-    if (event->type() == QEvent::ShortcutOverride &&
-        (qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched))) {
+    if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction* action : actions())

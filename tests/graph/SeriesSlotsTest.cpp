@@ -143,7 +143,7 @@ TEST_F(SeriesSlots, UndoAndRedoWaitForARunningAnimation)
 
 // The column selector's text field has the focus after a pick; the Edit
 // shortcuts still reach the actions, as the menu does.
-TEST_F(SeriesSlots, ShortcutsReachTheActionsFromTheSelectorsTextField)
+TEST_F(SeriesSlots, ShortcutsReachTheActionsFromTextFields)
 {
     loadSix();
     form.show();
@@ -161,6 +161,16 @@ TEST_F(SeriesSlots, ShortcutsReachTheActionsFromTheSelectorsTextField)
     EXPECT_EQ(form.state.SeriesIndex, 1);
     EXPECT_EQ(slot(0).Title(), QStringLiteral("c3"));
     EXPECT_EQ(text->text(), QStringLiteral("c3"));
+
+    // The same from the degree up-down, which takes the focus on a click.
+    ui().RadioButton1->setChecked(true);
+    constructColumn(3);
+    QLineEdit* degree = ui().UpDown2->findChild<QLineEdit*>();
+    ASSERT_NE(degree, nullptr);
+    ui().UpDown2->setFocus();
+    ASSERT_TRUE(degree->hasFocus());
+    QTest::keyClick(degree, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.state.SeriesIndex, 1);
 }
 
 } // namespace
