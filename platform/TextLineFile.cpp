@@ -100,69 +100,78 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// Validates and decodes strict UTF-8 in one pass; out has room for one unit
-// per byte (a four-byte sequence makes two). Returns the end of the output,
-// or nullptr when the bytes are not valid UTF-8.
-char16_t* decodeUtf8(const unsigned char* p, const unsigned char* end, char16_t* out)
+// Validates and decodes strict UTF-8 in one pass, from `in` up to end or up
+// to a sequence that is invalid or cut off by end; `in` and `out` move past
+// what was decoded. True when it reached end. `out` has room for one unit
+// per byte (a four-byte sequence makes two).
+bool decodeUtf8(const unsigned char*& in, const unsigned char* end, char16_t*& out)
 {
+    const unsigned char* p = in;
+    char16_t* o = out;
+    bool valid = true;
     while (p != end) {
-        for (std::uint64_t word = 0; end - p >= 8; p += 8, out += 8) {
+        for (std::uint64_t word = 0; end - p >= 8; p += 8, o += 8) {
             std::memcpy(&word, p, 8);
             if (word & highBits)
                 break;
             for (int i = 0; i < 8; ++i)
-                out[i] = p[i];
+                o[i] = p[i];
         }
         if (p == end)
             break;
         const unsigned char lead = *p;
         if (lead < 0x80) {
-            *out++ = lead;
+            *o++ = lead;
             ++p;
             continue;
         }
         const int length = sequenceLength(p, end);
         char32_t code = 0;
-        switch (length) {
-        case 2:
+        if (length == 2) {
             code = char32_t(lead & 0x1F) << 6 | (p[1] & 0x3F);
-            break;
-        case 3:
+        } else if (length == 3) {
             code = char32_t(lead & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-            break;
-        case 4:
+        } else if (length == 4) {
             code = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
                    char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+        } else {
+            valid = false;
             break;
-        default:
-            return nullptr;
         }
         if (code < 0x10000) {
-            *out++ = char16_t(code);
+            *o++ = char16_t(code);
         } else {
             code -= 0x10000;
-            *out++ = char16_t(0xD800 + (code >> 10));
-            *out++ = char16_t(0xDC00 + (code & 0x3FF));
+            *o++ = char16_t(0xD800 + (code >> 10));
+            *o++ = char16_t(0xDC00 + (code & 0x3FF));
         }
         p += length;
     }
-    return out;
+    in = p;
+    out = o;
+    return valid;
+}
+
+// Multi-byte text leaves part of a buffer sized by bytes unused; a large part
+// goes back.
+void fitText(QString& text, qsizetype size)
+{
+    const qsizetype room = text.size();
+    text.truncate(size);
+    if (size < room - room / 4)
+        text.squeeze();
 }
 
 // The text in UTF-8 when it is valid UTF-8; an empty optional otherwise.
 std::optional<QString> tryUtf8(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* first = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = first;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const char16_t* last = decodeUtf8(in, in + bytes.size(), out);
-    if (!last)
+    if (!decodeUtf8(in, in + bytes.size(), out))
         return std::nullopt;
-    const qsizetype size = last - out;
-    text.truncate(size);
-    // Multi-byte text leaves part of the buffer unused; give a large part back.
-    if (size < bytes.size() - bytes.size() / 4)
-        text.squeeze();
+    fitText(text, out - first);
     return text;
 }
 
@@ -354,21 +363,88 @@ QByteArray encodeLines(const QStringList& lines)
     return bytes;
 }
 
+FileError tooLarge(const QString& path)
+{
+    return FileError::cannotOpen(path, QStringLiteral("The file is larger than 4 GB"));
+}
+
+// Reads a file that proves to be UTF-8 (with a BOM or without one) through a
+// small buffer straight into its text, so the file is never held as bytes as
+// well. Empty when it is something else: the caller then reads it whole.
+std::optional<TextLines> streamUtf8(QFile& file, const QString& path)
+{
+    constexpr qsizetype chunk = 64 * 1024;
+    std::vector<unsigned char> buffer(chunk);
+    QString text(qsizetype(file.size()), Qt::Uninitialized);
+    qsizetype written = 0;
+    qsizetype held = 0; // bytes at the buffer start not decoded yet
+    bool atStart = true;
+    for (;;) {
+        const qint64 n = file.read(reinterpret_cast<char*>(buffer.data()) + held, chunk - held);
+        if (n < 0)
+            throw FileError::cannotOpen(path, file.errorString());
+        const bool atEnd = n == 0;
+        held += qsizetype(n);
+        const unsigned char* p = buffer.data();
+        const unsigned char* end = p + held;
+        if (atStart) {
+            if (held < 3 && !atEnd)
+                continue; // a BOM needs its three bytes
+            atStart = false;
+            const QByteArrayView start(buffer.data(), held);
+            if (startsWith(start, "\xFF\xFE") || startsWith(start, "\xFE\xFF"))
+                return std::nullopt;
+            if (startsWith(start, "\xEF\xBB\xBF"))
+                p += 3;
+        }
+        // A file that grows while it is read needs more room.
+        const qsizetype needed = written + (end - p);
+        if (needed > TextLines::MaxCharacters)
+            throw tooLarge(path);
+        if (needed > text.size())
+            text.resize(std::min(std::max(needed, 2 * text.size()), TextLines::MaxCharacters));
+        char16_t* first = reinterpret_cast<char16_t*>(text.data());
+        char16_t* out = first + written;
+        const bool complete = decodeUtf8(p, end, out);
+        written = out - first;
+        held = end - p;
+        if (!complete) {
+            // Invalid, unless the chunk end cut a sequence the next read completes.
+            if (atEnd || held >= 4)
+                return std::nullopt;
+            std::memmove(buffer.data(), p, std::size_t(held));
+        }
+        if (atEnd)
+            break;
+    }
+    TextLines lines;
+    fitText(text, written);
+    lines.text = std::move(text);
+    splitLines(lines, true);
+    return lines;
+}
+
 } // namespace
 
 TextLines loadTextLines(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FileError::cannotOpen(path, file.errorString());
     // Every encoding makes at most one character of a byte.
     if (file.size() > TextLines::MaxCharacters)
-        throw FileError::cannotOpen(path, QStringLiteral("The file is larger than 4 GB"));
+        throw tooLarge(path);
+    if (!file.isSequential()) {
+        if (std::optional<TextLines> lines = streamUtf8(file, path))
+            return std::move(*lines);
+        if (!file.seek(0))
+            throw FileError::cannotOpen(path, file.errorString());
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError::cannotOpen(path, file.errorString());
     if (bytes.size() > TextLines::MaxCharacters)
-        throw FileError::cannotOpen(path, QStringLiteral("The file is larger than 4 GB"));
+        throw tooLarge(path);
     return decodeLines(bytes);
 }
 

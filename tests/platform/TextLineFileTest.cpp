@@ -101,6 +101,28 @@ TEST_F(TextLineFileTest, LineViewsAtEveryBreakPosition)
     }
 }
 
+// Files are read in pieces of 64 KiB: a character cut by a piece end still
+// decodes, and a byte that is no UTF-8 far into the file makes all of it
+// Windows-1251.
+TEST_F(TextLineFileTest, LongFilesDecodeAcrossReadPieces)
+{
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+    for (const QByteArray bom : {"", "\xEF\xBB\xBF"}) {
+        for (int before = 65532; before <= 65536; ++before) {
+            SCOPED_TRACE(std::to_string(bom.size()) + " " + std::to_string(before));
+            const QByteArray ascii(before - bom.size(), 'a');
+            const QStringList read = loadLines(write(bom + ascii + "\xF0\x9F\x98\x80\r\nb"));
+            EXPECT_EQ(read, QStringList({QString::fromLatin1(ascii) + smiley, u"b"_qs}));
+        }
+    }
+    const QByteArray ascii(70000, 'a');
+    EXPECT_EQ(loadLines(write(ascii + "\xC0\nb")),
+              QStringList({QString::fromLatin1(ascii) + u"А"_qs, u"b"_qs}));
+    EXPECT_EQ(
+        loadLines(write("\xEF\xBB\xBF" + ascii + "\xC0\nb")),
+        QStringList({QString::fromLatin1(ascii) + QChar(QChar::ReplacementCharacter), u"b"_qs}));
+}
+
 TEST_F(TextLineFileTest, SavesWindows1251WhenEveryCharacterFits)
 {
     const QString file = path(QStringLiteral("out.ksdb"));
