@@ -26,9 +26,16 @@ void TextColumn::set(std::int64_t row, QStringView text)
     const auto i = std::size_t(row);
     const auto length = std::uint32_t(text.size());
     if (row == size() && length > 0) {
-        // The loaders' case: the next row of the column.
+        // The loaders' case: the next row of the column, mostly from a file's
+        // text into room reserved for it.
         const std::uint64_t begin = characters_.size();
-        appendCharacters(text);
+        const char16_t* source = text.utf16();
+        const char16_t* pool = characters_.data();
+        if (characters_.capacity() - characters_.size() >= length &&
+            (source < pool || source >= pool + characters_.size()))
+            characters_.insert(characters_.end(), source, source + length);
+        else
+            appendCharacters(text);
         begins_.push_back(begin);
         lengths_.push_back(length);
         return;
