@@ -54,13 +54,16 @@ QPointF Chart3DLayer::depthOffset() const
 void Chart3DLayer::updateMargins()
 {
     QCPAxisRect* rect = parentPlot()->axisRect();
+    // Room above and below for half a tick label: the plot leaves out a
+    // label that the widget's edge would cut, such as the "1" of a -1.01..1.01 scale.
+    const int labelRoom = QFontMetrics(parentPlot()->yAxis->tickLabelFont()).height() / 2 + 1;
     if (!chart_.isView3D()) {
-        rect->setMinimumMargins(QMargins(0, 0, 0, 0));
+        rect->setMinimumMargins(QMargins(0, labelRoom, 0, labelRoom));
         return;
     }
     const QPointF offset = depthOffset();
-    rect->setMinimumMargins(
-        QMargins(0, static_cast<int>(-offset.y()) + 6, static_cast<int>(offset.x()) + 6, 0));
+    rect->setMinimumMargins(QMargins(0, std::max(static_cast<int>(-offset.y()) + 6, labelRoom),
+                                     static_cast<int>(offset.x()) + 6, labelRoom));
 }
 
 QPointF Chart3DLayer::project(const QPointF& front, double depth) const
