@@ -162,29 +162,6 @@ void fitText(QString& text, qsizetype size)
         text.squeeze();
 }
 
-// The text in UTF-8 when it is valid UTF-8; an empty optional otherwise.
-std::optional<QString> tryUtf8(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t* first = reinterpret_cast<char16_t*>(text.data());
-    char16_t* out = first;
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (!decodeUtf8(in, in + bytes.size(), out))
-        return std::nullopt;
-    fitText(text, out - first);
-    return text;
-}
-
-QString decodeUtf16(QByteArrayView bytes, bool little)
-{
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (qsizetype i = 0; i < text.size(); ++i, in += 2)
-        out[i] = little ? char16_t(in[0] | in[1] << 8) : char16_t(in[0] << 8 | in[1]);
-    return text;
-}
-
 struct BreakMasks
 {
     unsigned cr;
@@ -220,10 +197,14 @@ constexpr std::array<std::uint8_t, 256> bitCount = [] {
 }();
 
 // Calls onBlock(masks, base, joined) for the text in blocks of eight units;
+
+// Calls onBlock(masks, base, joined) for the text in blocks of eight units;
 // joined marks each LF right after a CR, which belongs to that CR's break.
-template <typename OnBlock> void forEachBlock(const char16_t* begin, qsizetype n, OnBlock onBlock)
+// afterCr tells whether the unit before begin is a CR.
+template <typename OnBlock>
+void forEachBlock(const char16_t* begin, qsizetype n, bool afterCr, OnBlock onBlock)
 {
-    unsigned carry = 0; // the unit before the block is a CR
+    unsigned carry = afterCr ? 1 : 0; // the unit before the block is a CR
     const auto visit = [&](BreakMasks masks, qsizetype base) {
         const unsigned joined = masks.lf & ((masks.cr << 1) | carry);
         carry = (masks.cr >> 7) & 1;
@@ -248,7 +229,7 @@ void splitLines(TextLines& lines, bool dropLeadingBom)
     const qsizetype n = lines.text.size();
 
     std::size_t breaks = 0;
-    forEachBlock(begin, n, [&](BreakMasks masks, qsizetype, unsigned joined) {
+    forEachBlock(begin, n, false, [&](BreakMasks masks, qsizetype, unsigned joined) {
         breaks += std::size_t(bitCount[masks.cr | masks.lf] - bitCount[joined]);
     });
     lines.starts.reserve(breaks + 1);
@@ -262,7 +243,7 @@ void splitLines(TextLines& lines, bool dropLeadingBom)
         lines.starts.push_back(std::uint32_t(start));
         lines.lengths.push_back(std::uint32_t(end - start));
     };
-    forEachBlock(begin, n, [&](BreakMasks masks, qsizetype base, unsigned joined) {
+    forEachBlock(begin, n, false, [&](BreakMasks masks, qsizetype base, unsigned joined) {
         for (unsigned all = masks.cr | masks.lf; all != 0; all &= all - 1) {
             const int k = std::countr_zero(all);
             if (!((joined >> k) & 1))
@@ -274,19 +255,184 @@ void splitLines(TextLines& lines, bool dropLeadingBom)
         record(n);
 }
 
+enum class Encoding
+{
+    Utf8,
+    Utf8WithInvalidBytes, // after a UTF-8 BOM
+    Utf16Le,
+    Utf16Be,
+    Windows1251,
+};
+
+// The encoding of a file's bytes; `bytes` loses its BOM.
+Encoding detectEncoding(QByteArrayView& bytes)
+{
+    if (startsWith(bytes, "\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+        return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Utf8WithInvalidBytes;
+    }
+    if (startsWith(bytes, "\xFF\xFE")) {
+        bytes = bytes.sliced(2);
+        return Encoding::Utf16Le;
+    }
+    if (startsWith(bytes, "\xFE\xFF")) {
+        bytes = bytes.sliced(2);
+        return Encoding::Utf16Be;
+    }
+    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1251;
+}
+
+constexpr qsizetype chunkBytes = 64 * 1024;
+
+// Decodes the bytes piece by piece into a sink: sink.room(n) gives space for
+// n units after those already handed over, sink.commit(n) takes the n units
+// written there and returns false to stop. Every encoding makes at most one
+// unit of a byte. Not for Utf8WithInvalidBytes.
+template <typename Sink>
+void decodeInto(QByteArrayView bytes, Encoding encoding, Sink& sink, const QString& path)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    if (encoding == Encoding::Utf8) {
+        while (p != end) {
+            const unsigned char* stop = end - p > chunkBytes ? p + chunkBytes : end;
+            char16_t* first = sink.room(stop - p);
+            char16_t* out = first;
+            const bool complete = decodeUtf8(p, stop, out);
+            // Checked as valid, so only a piece end cuts a sequence, unless
+            // the file changed under us.
+            if (!complete && (stop == end || stop - p >= 4))
+                throw FileError::cannotOpen(path, QStringLiteral("The file changed while it "
+                                                                 "was read"));
+            if (!sink.commit(out - first))
+                return;
+        }
+    } else if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+        const bool little = encoding == Encoding::Utf16Le;
+        end -= bytes.size() % 2;
+        while (p != end) {
+            const qsizetype n = std::min<qsizetype>((end - p) / 2, chunkBytes / 2);
+            char16_t* out = sink.room(n);
+            for (qsizetype i = 0; i < n; ++i, p += 2)
+                out[i] = little ? char16_t(p[0] | p[1] << 8) : char16_t(p[0] << 8 | p[1]);
+            if (!sink.commit(n))
+                return;
+        }
+    } else {
+        // One byte, one character: any piece decodes on its own.
+        while (p != end) {
+            const qsizetype n = std::min<qsizetype>(end - p, chunkBytes);
+            const QString piece =
+                decodeWindows1251(QByteArrayView(reinterpret_cast<const char*>(p), n));
+            std::copy_n(reinterpret_cast<const char16_t*>(piece.utf16()), piece.size(),
+                        sink.room(piece.size()));
+            p += n;
+            if (!sink.commit(piece.size()))
+                return;
+        }
+    }
+}
+
+// Collects the units into one text sized by the bytes.
+class TextSink
+{
+public:
+    explicit TextSink(qsizetype bytes) : text_(bytes, Qt::Uninitialized) {}
+
+    char16_t* room(qsizetype n)
+    {
+        if (written_ + n > text_.size())
+            text_.resize(std::max(written_ + n, 2 * text_.size()));
+        return reinterpret_cast<char16_t*>(text_.data()) + written_;
+    }
+    bool commit(qsizetype n)
+    {
+        written_ += n;
+        return true;
+    }
+    QString take()
+    {
+        fitText(text_, written_);
+        return std::move(text_);
+    }
+
+private:
+    QString text_;
+    qsizetype written_ = 0;
+};
+
+// Cuts units handed over piece by piece into lines with the rules of
+// splitLines, holding only the unfinished last line between pieces.
+class LineSplitter
+{
+public:
+    LineSplitter(LineVisitor visit, bool dropLeadingBom)
+        : visit_(visit), dropLeadingBom_(dropLeadingBom), units_(std::size_t(chunkBytes))
+    {
+    }
+
+    char16_t* room(qsizetype n)
+    {
+        if (std::size_t(held_ + n) > units_.size())
+            units_.resize(std::max(std::size_t(held_ + n), 2 * units_.size()));
+        return units_.data() + held_;
+    }
+
+    bool commit(qsizetype n)
+    {
+        if (n == 0)
+            return going_;
+        const char16_t* units = units_.data();
+        qsizetype lineStart = 0;
+        forEachBlock(
+            units + held_, n, afterCr_, [&](BreakMasks masks, qsizetype base, unsigned joined) {
+                for (unsigned all = masks.cr | masks.lf; all != 0 && going_; all &= all - 1) {
+                    const int k = std::countr_zero(all);
+                    const qsizetype at = held_ + base + k;
+                    if (!((joined >> k) & 1))
+                        deliver(lineStart, at);
+                    lineStart = at + 1;
+                }
+            });
+        const qsizetype end = held_ + n;
+        afterCr_ = units[end - 1] == u'\r';
+        held_ = end - lineStart;
+        std::copy(units + lineStart, units + end, units_.data());
+        return going_;
+    }
+
+    // A text that ends without a break still ends its last line.
+    void finish()
+    {
+        if (going_ && held_ > 0)
+            deliver(0, held_);
+    }
+
+private:
+    void deliver(qsizetype start, qsizetype end)
+    {
+        const char16_t* units = units_.data();
+        if (dropLeadingBom_ && start != end && units[start] == char16_t(0xFEFF))
+            ++start;
+        going_ = visit_(QStringView(units + start, end - start));
+    }
+
+    LineVisitor visit_;
+    bool dropLeadingBom_;
+    std::vector<char16_t> units_;
+    qsizetype held_ = 0; // units of the unfinished line at the buffer start
+    bool afterCr_ = false;
+    bool going_ = true;
+};
+
 // Invalid bytes after a UTF-8 BOM: each line goes through Qt's decoder on
 // its own, which marks what does not decode (and drops a leading U+FEFF).
-TextLines decodeInvalidUtf8(QByteArrayView bytes)
+void visitInvalidUtf8(QByteArrayView bytes, LineVisitor visit)
 {
-    TextLines lines;
-    lines.text.reserve(bytes.size());
     const char* p = bytes.data();
     const char* end = p + bytes.size();
-    const auto record = [&](const char* b, const char* e) {
-        const qsizetype start = lines.text.size();
-        lines.text += QString::fromUtf8(b, e - b);
-        lines.starts.push_back(std::uint32_t(start));
-        lines.lengths.push_back(std::uint32_t(lines.text.size() - start));
+    const auto deliver = [&](const char* b, const char* e) {
+        return visit(QString::fromUtf8(b, e - b));
     };
     const char* lineStart = p;
     while (p != end) {
@@ -295,40 +441,15 @@ TextLines decodeInvalidUtf8(QByteArrayView bytes)
             ++p;
             continue;
         }
-        record(lineStart, p);
+        if (!deliver(lineStart, p))
+            return;
         ++p;
         if (c == '\r' && p != end && *p == '\n')
             ++p;
         lineStart = p;
     }
     if (lineStart != end)
-        record(lineStart, end);
-    return lines;
-}
-
-TextLines decodeLines(QByteArrayView bytes)
-{
-    TextLines lines;
-    bool utf8 = false;
-    if (startsWith(bytes, "\xEF\xBB\xBF")) {
-        bytes = bytes.sliced(3);
-        std::optional<QString> text = tryUtf8(bytes);
-        if (!text)
-            return decodeInvalidUtf8(bytes);
-        utf8 = true;
-        lines.text = std::move(*text);
-    } else if (startsWith(bytes, "\xFF\xFE")) {
-        lines.text = decodeUtf16(bytes.sliced(2), true);
-    } else if (startsWith(bytes, "\xFE\xFF")) {
-        lines.text = decodeUtf16(bytes.sliced(2), false);
-    } else if (std::optional<QString> text = tryUtf8(bytes)) {
-        utf8 = true;
-        lines.text = std::move(*text);
-    } else {
-        lines.text = decodeWindows1251(bytes);
-    }
-    splitLines(lines, utf8);
-    return lines;
+        deliver(lineStart, end);
 }
 
 QByteArray encodeLines(const QStringList& lines)
@@ -368,93 +489,86 @@ FileError tooLarge(const QString& path)
     return FileError::cannotOpen(path, QStringLiteral("The file is larger than 4 GB"));
 }
 
-// Reads a file that proves to be UTF-8 (with a BOM or without one) through a
-// small buffer straight into its text, so the file is never held as bytes as
-// well. Empty when it is something else: the caller then reads it whole.
-std::optional<TextLines> streamUtf8(QFile& file, const QString& path)
+// A file's bytes: mapped where the system allows it, so that reading
+// allocates nothing in proportion to the file, else read whole.
+class FileBytes
 {
-    constexpr qsizetype chunk = 64 * 1024;
-    std::vector<unsigned char> buffer(chunk);
-    QString text(qsizetype(file.size()), Qt::Uninitialized);
-    qsizetype written = 0;
-    qsizetype held = 0; // bytes at the buffer start not decoded yet
-    bool atStart = true;
-    for (;;) {
-        const qint64 n = file.read(reinterpret_cast<char*>(buffer.data()) + held, chunk - held);
-        if (n < 0)
-            throw FileError::cannotOpen(path, file.errorString());
-        const bool atEnd = n == 0;
-        held += qsizetype(n);
-        const unsigned char* p = buffer.data();
-        const unsigned char* end = p + held;
-        if (atStart) {
-            if (held < 3 && !atEnd)
-                continue; // a BOM needs its three bytes
-            atStart = false;
-            const QByteArrayView start(buffer.data(), held);
-            if (startsWith(start, "\xFF\xFE") || startsWith(start, "\xFE\xFF"))
-                return std::nullopt;
-            if (startsWith(start, "\xEF\xBB\xBF"))
-                p += 3;
-        }
-        // A file that grows while it is read needs more room.
-        const qsizetype needed = written + (end - p);
-        if (needed > TextLines::MaxCharacters)
+public:
+    explicit FileBytes(const QString& path) : file_(path)
+    {
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw FileError::cannotOpen(path, file_.errorString());
+        // Every encoding makes at most one character of a byte.
+        if (file_.size() > TextLines::MaxCharacters)
             throw tooLarge(path);
-        if (needed > text.size())
-            text.resize(std::min(std::max(needed, 2 * text.size()), TextLines::MaxCharacters));
-        char16_t* first = reinterpret_cast<char16_t*>(text.data());
-        char16_t* out = first + written;
-        const bool complete = decodeUtf8(p, end, out);
-        written = out - first;
-        held = end - p;
-        if (!complete) {
-            // Invalid, unless the chunk end cut a sequence the next read completes.
-            if (atEnd || held >= 4)
-                return std::nullopt;
-            std::memmove(buffer.data(), p, std::size_t(held));
+        if (!file_.isSequential() && file_.size() > 0) {
+            if (const uchar* data = file_.map(0, file_.size())) {
+                bytes_ = QByteArrayView(data, file_.size());
+                return;
+            }
         }
-        if (atEnd)
-            break;
+        owned_ = file_.readAll();
+        if (file_.error() != QFileDevice::NoError)
+            throw FileError::cannotOpen(path, file_.errorString());
+        if (owned_.size() > TextLines::MaxCharacters)
+            throw tooLarge(path);
+        bytes_ = owned_;
     }
-    TextLines lines;
-    fitText(text, written);
-    lines.text = std::move(text);
-    splitLines(lines, true);
-    return lines;
-}
+
+    QByteArrayView bytes() const { return bytes_; }
+
+private:
+    QFile file_; // unmaps on close
+    QByteArray owned_;
+    QByteArrayView bytes_;
+};
 
 } // namespace
 
 TextLines loadTextLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileError::cannotOpen(path, file.errorString());
-    // Every encoding makes at most one character of a byte.
-    if (file.size() > TextLines::MaxCharacters)
-        throw tooLarge(path);
-    if (!file.isSequential()) {
-        if (std::optional<TextLines> lines = streamUtf8(file, path))
-            return std::move(*lines);
-        if (!file.seek(0))
-            throw FileError::cannotOpen(path, file.errorString());
+    const FileBytes file(path);
+    QByteArrayView bytes = file.bytes();
+    const Encoding encoding = detectEncoding(bytes);
+    TextLines lines;
+    if (encoding == Encoding::Utf8WithInvalidBytes) {
+        lines.text.reserve(bytes.size());
+        visitInvalidUtf8(bytes, [&](QStringView line) {
+            lines.starts.push_back(std::uint32_t(lines.text.size()));
+            lines.lengths.push_back(std::uint32_t(line.size()));
+            lines.text += line;
+            return true;
+        });
+        return lines;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError::cannotOpen(path, file.errorString());
-    if (bytes.size() > TextLines::MaxCharacters)
-        throw tooLarge(path);
-    return decodeLines(bytes);
+    TextSink sink(bytes.size());
+    decodeInto(bytes, encoding, sink, path);
+    lines.text = sink.take();
+    splitLines(lines, encoding == Encoding::Utf8);
+    return lines;
+}
+
+void forEachLine(const QString& path, LineVisitor visit)
+{
+    const FileBytes file(path);
+    QByteArrayView bytes = file.bytes();
+    const Encoding encoding = detectEncoding(bytes);
+    if (encoding == Encoding::Utf8WithInvalidBytes) {
+        visitInvalidUtf8(bytes, visit);
+        return;
+    }
+    LineSplitter splitter(visit, encoding == Encoding::Utf8);
+    decodeInto(bytes, encoding, splitter, path);
+    splitter.finish();
 }
 
 QStringList loadLines(const QString& path)
 {
-    const TextLines text = loadTextLines(path);
     QStringList lines;
-    lines.reserve(text.count());
-    for (qsizetype i = 0; i < text.count(); ++i)
-        lines.append(text.line(i).toString());
+    forEachLine(path, [&](QStringView line) {
+        lines.append(line.toString());
+        return true;
+    });
     return lines;
 }
 

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace korvant {
@@ -38,6 +40,36 @@ TextLines loadTextLines(const QString& path);
 
 // The same lines, one string each.
 QStringList loadLines(const QString& path);
+
+// A call per line that returns whether to go on. It refers to the callable
+// it was made from (no copy, no allocation), so it lives only as long as that.
+class LineVisitor
+{
+public:
+    template <typename Visit>
+    requires(!std::is_same_v<std::remove_cvref_t<Visit>, LineVisitor> &&
+             std::is_invocable_r_v<bool, Visit&, QStringView>)
+        LineVisitor(Visit&& visit) // NOLINT: converts from any callable, as std::function does
+        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(visit)))),
+          call_([](void* object, QStringView line) -> bool {
+              return (*static_cast<std::remove_reference_t<Visit>*>(object))(line);
+          })
+    {
+    }
+
+    bool operator()(QStringView line) const { return call_(object_, line); }
+
+private:
+    void* object_;
+    bool (*call_)(void*, QStringView);
+};
+
+// Hands every line of the file to `visit` in order, decoded and split
+// exactly as loadTextLines does, and stops early when it returns false.
+// A line is valid only during its call. The text passes through a small
+// buffer: memory grows with the longest line, not with the file. Throws the
+// errors of loadTextLines.
+void forEachLine(const QString& path, LineVisitor visit);
 
 // Writes the lines, each ended by CR LF, in Windows-1251 without BOM when
 // every character fits, else UTF-8 with BOM (also when the Windows-1251

@@ -6,7 +6,8 @@
 #include "platform/TextLineFile.h"
 #include "table/DataTable.h"
 
-#include <vector>
+#include <QFileInfo>
+#include <algorithm>
 
 namespace korvant {
 
@@ -69,41 +70,6 @@ bool readsAsNumber(QStringView line, char16_t separator)
     return tryStrToFloat(line).has_value();
 }
 
-// The lines of one column: its title (or first value) and the values below.
-struct ColumnLines
-{
-    qsizetype first = 0;
-    qsizetype count = 0;
-    std::int64_t characters = 0;
-};
-
-// Splits the cell lines (from line 3 on) into columns: a line that does not
-// read as a number, exactly as it stands, starts a new column, except on line 3.
-std::vector<ColumnLines> splitColumns(const QString& path, const TextLines& lines)
-{
-    const char16_t separator = decimalSeparator().unicode();
-    std::vector<ColumnLines> columns;
-    for (qsizetype i = 2; i < lines.count(); ++i) {
-        const QStringView line = lines.line(i);
-        if (columns.empty() || !readsAsNumber(line, separator)) {
-            if (std::int64_t(columns.size()) == DataTable::MaxColumns)
-                throw badDataBase(path, QStringLiteral("Its cells need more columns than a table "
-                                                       "holds (%1)")
-                                            .arg(DataTable::MaxColumns));
-            columns.push_back({i, 0, 0});
-        }
-        ColumnLines& column = columns.back();
-        if (column.count == DataTable::MaxRows)
-            throw badDataBase(path,
-                              QStringLiteral("Column %1 needs more rows than a table holds (%2)")
-                                  .arg(columns.size())
-                                  .arg(DataTable::MaxRows));
-        ++column.count;
-        column.characters += line.size();
-    }
-    return columns;
-}
-
 // A line handed to the table without a copy: setCell copies it into the
 // column and keeps nothing of the string.
 QString borrowed(QStringView line)
@@ -129,27 +95,69 @@ template <typename Read> LoadedCounts loadInto(DataTable& table, Read read)
 LoadedCounts readKsdb(DataTable& table, const QString& path)
 {
     return loadInto(table, [&] {
-        const TextLines lines = loadTextLines(path);
-        if (lines.count() < 2)
+        // Room for a column is guessed from the file size, never from a
+        // stated count alone.
+        const std::int64_t fileBytes = QFileInfo(path).size();
+        const char16_t separator = decimalSeparator().unicode();
+        std::int64_t lineCount = 0;
+        QString firstLine;
+        std::int64_t columnCount = 0;
+        std::int64_t column = -1;
+        std::int64_t row = 0;        // the next row of the current column
+        std::int64_t characters = 0; // in the current column
+        std::int64_t longest = 0;
+        forEachLine(path, [&](QStringView line) {
+            const std::int64_t number = ++lineCount;
+            if (number == 1) {
+                firstLine = line.toString();
+                return true;
+            }
+            if (number == 2) {
+                columnCount = headerCount(path, firstLine, 1, DataTable::MaxColumns);
+                const std::int64_t rowCount = headerCount(path, line, 2, DataTable::MaxRows);
+                table.setColumnCount(columnCount);
+                table.setRowCount(rowCount);
+                return true;
+            }
+            // A line that does not read as a number, exactly as it stands,
+            // starts a new column, except on line 3.
+            if (column < 0 || !readsAsNumber(line, separator)) {
+                if (column + 1 == DataTable::MaxColumns)
+                    throw badDataBase(path, QStringLiteral("Its cells need more columns than a "
+                                                           "table holds (%1)")
+                                                .arg(DataTable::MaxColumns));
+                // Columns mostly match: the next one gets the room the last one
+                // took and a little more, as its values may be a bit longer.
+                std::int64_t rows = row;
+                std::int64_t room = characters + characters / 8;
+                if (column < 0) {
+                    rows = std::min(table.rowCount(), fileBytes);
+                    room = fileBytes / std::max<std::int64_t>(columnCount, 1);
+                }
+                ++column;
+                row = 0;
+                characters = 0;
+                if (column >= table.columnCount())
+                    table.setColumnCount(column + 1);
+                table.reserveColumn(column, rows, room);
+            }
+            if (row == DataTable::MaxRows)
+                throw badDataBase(
+                    path, QStringLiteral("Column %1 needs more rows than a table holds (%2)")
+                              .arg(column + 1)
+                              .arg(DataTable::MaxRows));
+            table.setCell(column, row, borrowed(line));
+            ++row;
+            longest = std::max(longest, row);
+            characters += line.size();
+            return true;
+        });
+        if (lineCount < 2)
             throw badDataBase(path, QStringLiteral("It has %1 line(s); a data base begins with "
                                                    "its column count and its row count")
-                                        .arg(lines.count()));
-        const std::int64_t columnCount = headerCount(path, lines.line(0), 1, DataTable::MaxColumns);
-        const std::int64_t rowCount = headerCount(path, lines.line(1), 2, DataTable::MaxRows);
-        const std::vector<ColumnLines> columns = splitColumns(path, lines);
-
+                                        .arg(lineCount));
         // Cells beyond the stated counts are kept: the table grows to hold them.
-        std::int64_t longest = 0;
-        for (const ColumnLines& column : columns)
-            longest = std::max<std::int64_t>(longest, column.count);
-        table.setColumnCount(std::max<std::int64_t>(columnCount, std::int64_t(columns.size())));
-        table.setRowCount(std::max(rowCount, longest));
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const ColumnLines& column = columns[c];
-            table.reserveColumn(std::int64_t(c), column.count, column.characters);
-            for (qsizetype r = 0; r < column.count; ++r)
-                table.setCell(std::int64_t(c), r, borrowed(lines.line(column.first + r)));
-        }
+        table.setRowCount(std::max(table.rowCount(), longest));
     });
 }
 
@@ -189,20 +197,24 @@ void writeKsdb(const DataTable& table, const QString& path)
 LoadedCounts readTextColumn(DataTable& table, const QString& path)
 {
     return loadInto(table, [&] {
-        const TextLines lines = loadTextLines(path);
-        if (lines.count() > DataTable::MaxRows)
+        // A line takes at least one byte, a character at most one: the file
+        // size bounds the room.
+        const std::int64_t fileBytes = QFileInfo(path).size();
+        table.reserveColumn(0, std::min(fileBytes / 2 + 1, DataTable::MaxRows), fileBytes);
+        std::int64_t count = 0;
+        forEachLine(path, [&](QStringView line) {
+            // Lines beyond the limit are only counted, for the message.
+            if (count < DataTable::MaxRows)
+                table.setCell(0, count, borrowed(line));
+            ++count;
+            return true;
+        });
+        if (count > DataTable::MaxRows)
             throw FormatError(QStringLiteral("Cannot read text file \"%1\". It has %2 lines; a "
                                              "table holds at most %3 rows")
                                   .arg(path)
-                                  .arg(lines.count())
+                                  .arg(count)
                                   .arg(DataTable::MaxRows));
-        std::int64_t characters = 0;
-        for (const std::uint32_t length : lines.lengths)
-            characters += length;
-        table.setRowCount(lines.count());
-        table.reserveColumn(0, lines.count(), characters);
-        for (qsizetype i = 0; i < lines.count(); ++i)
-            table.setCell(0, i, borrowed(lines.line(i)));
     });
 }
 
