@@ -99,8 +99,7 @@ void BM_LoadLines(benchmark::State& state)
 }
 BENCHMARK(BM_LoadLines)->Arg(65535)->Unit(benchmark::kMillisecond);
 
-// The same file decoded once into one text and its line boundaries, the
-// form the data base readers use.
+// The same file decoded once into one text and its line boundaries.
 void BM_LoadTextLines(benchmark::State& state)
 {
     korvant::setDecimalSeparator(u'.');
@@ -110,6 +109,24 @@ void BM_LoadTextLines(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 BENCHMARK(BM_LoadTextLines)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// The lines handed over one at a time through a small buffer, the form the
+// data base readers use.
+void BM_ForEachLine(benchmark::State& state)
+{
+    korvant::setDecimalSeparator(u'.');
+    const QString path = sampleKsdb(state.range(0));
+    for (auto _ : state) {
+        qsizetype characters = 0;
+        korvant::forEachLine(path, [&](QStringView line) {
+            characters += line.size();
+            return true;
+        });
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_ForEachLine)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 void BM_KsdbWrite(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "platform/TextLineFile.h"
 #include "platform/Errors.h"
+#include "platform/Windows1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +122,93 @@ TEST_F(TextLineFileTest, LongFilesDecodeAcrossReadPieces)
     EXPECT_EQ(
         loadLines(write("\xEF\xBB\xBF" + ascii + "\xC0\nb")),
         QStringList({QString::fromLatin1(ascii) + QChar(QChar::ReplacementCharacter), u"b"_qs}));
+}
+
+QStringList visited(const QString& file)
+{
+    QStringList read;
+    forEachLine(file, [&](QStringView line) {
+        read.append(line.toString());
+        return true;
+    });
+    return read;
+}
+
+QStringList wholeTextLines(const QString& file)
+{
+    const TextLines text = loadTextLines(file);
+    QStringList read;
+    for (qsizetype i = 0; i < text.count(); ++i)
+        read.append(text.line(i).toString());
+    return read;
+}
+
+// The visitor takes its lines from 64 KiB pieces (32 Ki units of UTF-16):
+// a CR LF, a break or a character cut by a piece end, and a line longer than
+// a piece, come out as the whole text gives them.
+TEST_F(TextLineFileTest, VisitedLinesMatchTheWholeTextAcrossPieces)
+{
+    struct Encoding
+    {
+        const char* name;
+        qsizetype piece; // units
+        QByteArray (*encode)(const QString&);
+    };
+    const Encoding encodings[] = {
+        {"UTF-8", 65536, [](const QString& text) { return text.toUtf8(); }},
+        {"UTF-8 BOM", 65536,
+         [](const QString& text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }},
+        {"UTF-16 LE", 32768,
+         [](const QString& text) {
+             return QByteArray("\xFF\xFE") +
+                    QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+         }},
+        {"Windows-1251", 65536,
+         [](const QString& text) {
+             QByteArray bytes;
+             appendWindows1251(text, bytes);
+             return bytes;
+         }},
+    };
+    for (const Encoding& encoding : encodings) {
+        std::vector<qsizetype> lengths{200000};
+        for (qsizetype length = encoding.piece - 4; length <= encoding.piece + 3; ++length)
+            lengths.push_back(length);
+        for (const qsizetype length : lengths) {
+            for (const QString& lineBreak : {u"\r\n"_qs, u"\r"_qs, u"\n"_qs}) {
+                for (const bool finalBreak : {false, true}) {
+                    SCOPED_TRACE(std::string(encoding.name) + " " + std::to_string(length) + " " +
+                                 std::to_string(lineBreak.size()) + " " +
+                                 std::to_string(finalBreak));
+                    // "А" (0xC0) makes the Windows-1251 bytes no UTF-8.
+                    const QStringList expected{u"А"_qs + QString(length - 1, u'x'), u"Жy"_qs,
+                                               u""_qs, u"z"_qs};
+                    const QString text =
+                        expected.join(lineBreak) + (finalBreak ? lineBreak : QString());
+                    const QString file = write(encoding.encode(text));
+                    EXPECT_EQ(visited(file), expected);
+                    EXPECT_EQ(wholeTextLines(file), expected);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TextLineFileTest, VisitingStopsWhenTheVisitorSaysSo)
+{
+    for (const QByteArray bytes : {"a\nb\nc",
+                                   "\xEF\xBB\xBF"
+                                   "a\nb\xC0\nc",
+                                   "a\nb\xC0\nc"}) {
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        const QString file = write(bytes);
+        QStringList read;
+        forEachLine(file, [&](QStringView line) {
+            read.append(line.toString());
+            return read.size() < 2;
+        });
+        EXPECT_EQ(read, loadLines(file).first(2));
+    }
 }
 
 TEST_F(TextLineFileTest, SavesWindows1251WhenEveryCharacterFits)
