@@ -10,7 +10,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
+
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -489,8 +492,39 @@ FileError tooLarge(const QString& path)
     return FileError::cannotOpen(path, QStringLiteral("The file is larger than 4 GB"));
 }
 
-// A file's bytes: mapped where the system allows it, so that reading
-// allocates nothing in proportion to the file, else read whole.
+// Room for a file's bytes straight from the system, not from the heap: a
+// passing buffer of many megabytes would otherwise make the allocator hand
+// out fresh pages for the table that is filled while it lives.
+class ByteBuffer
+{
+public:
+    explicit ByteBuffer(qsizetype size) : size_(size)
+    {
+        if (size_ == 0)
+            return;
+        void* p = ::mmap(nullptr, std::size_t(size_), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<char*>(p);
+    }
+    ~ByteBuffer()
+    {
+        if (data_)
+            ::munmap(data_, std::size_t(size_));
+    }
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+
+    char* data() const { return data_; }
+
+private:
+    char* data_ = nullptr;
+    qsizetype size_;
+};
+
+// A file's bytes, read whole. Read, not mapped: another program cutting the
+// file short while it is read would end this one with a bus error.
 class FileBytes
 {
 public:
@@ -501,24 +535,36 @@ public:
         // Every encoding makes at most one character of a byte.
         if (file_.size() > TextLines::MaxCharacters)
             throw tooLarge(path);
-        if (!file_.isSequential() && file_.size() > 0) {
-            if (const uchar* data = file_.map(0, file_.size())) {
-                bytes_ = QByteArrayView(data, file_.size());
-                return;
-            }
+        if (file_.isSequential()) {
+            owned_ = file_.readAll();
+            if (file_.error() != QFileDevice::NoError)
+                throw FileError::cannotOpen(path, file_.errorString());
+            if (owned_.size() > TextLines::MaxCharacters)
+                throw tooLarge(path);
+            bytes_ = owned_;
+            return;
         }
-        owned_ = file_.readAll();
-        if (file_.error() != QFileDevice::NoError)
-            throw FileError::cannotOpen(path, file_.errorString());
-        if (owned_.size() > TextLines::MaxCharacters)
-            throw tooLarge(path);
-        bytes_ = owned_;
+        // What the file holds when it is opened; a file that grows meanwhile is
+        // read as it was.
+        const qsizetype size = file_.size();
+        buffer_.emplace(size);
+        qsizetype got = 0;
+        while (got < size) {
+            const qint64 n = file_.read(buffer_->data() + got, size - got);
+            if (n < 0)
+                throw FileError::cannotOpen(path, file_.errorString());
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes_ = QByteArrayView(buffer_->data(), got);
     }
 
     QByteArrayView bytes() const { return bytes_; }
 
 private:
-    QFile file_; // unmaps on close
+    QFile file_;
+    std::optional<ByteBuffer> buffer_;
     QByteArray owned_;
     QByteArrayView bytes_;
 };
