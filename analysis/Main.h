@@ -41,8 +41,8 @@ public:
     Ui::TForm1 ui;
     AnalysisState state;
     GraphAnimation graphAnimation; // the Graph-tab animation in progress
-    DataTable table;         // shown by StringGrid1
-    TForm4* Form4 = nullptr; // the Options dialog, a child window
+    DataTable table;               // shown by StringGrid1
+    TForm4* Form4 = nullptr;       // the Options dialog, a child window
     std::unique_ptr<TAboutBox> AboutBox;
     QMenu* PopupMenu1 = nullptr;
 
@@ -98,8 +98,7 @@ public:
     // an array copy, and the ends of the three tabs' animations.
     void CM(int Combo);
     void graph();
-    void postroenie(const std::vector<double>& mass, double obmax, std::int64_t i,
-                    std::int64_t n);
+    void postroenie(const std::vector<double>& mass, double obmax, std::int64_t i, std::int64_t n);
     static void graphspostr(std::vector<double>& mas, const std::vector<double>& rarray,
                             std::int64_t n);
     void timerend();

@@ -7,9 +7,20 @@ class QWidget;
 
 namespace korvant {
 
-enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageIcon
+{
+    None,
+    Information,
+    Warning,
+    Error,
+    Question
+};
 
-enum class FileDialogKind { Open, Save };
+enum class FileDialogKind
+{
+    Open,
+    Save
+};
 
 // What a file dialog asks for. Filter uses the "Name|*.a;*.b|Name2|*.c"
 // syntax; filter indexes count from 1.
