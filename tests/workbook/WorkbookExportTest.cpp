@@ -1,3 +1,4 @@
+#include "ExportFixture.h"
 #include "platform/Errors.h"
 #include "platform/NumberFormat.h"
 #include "table/DataTable.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <clocale>
 #include <freexl.h>
@@ -37,19 +37,10 @@ QByteArray head(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
 }
 
-class WorkbookExport : public ::testing::Test
+class WorkbookExport : public test::ExportFixture
 {
 protected:
-    void SetUp() override
-    {
-        setDecimalSeparator(u',');
-        ASSERT_TRUE(folder.isValid());
-    }
-    void TearDown() override { resetDecimalSeparatorFromSystem(); }
-    QString path(const QString& name) const { return folder.filePath(name); }
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(WorkbookExport, BothFormatsReadBackThroughOurImporter)
@@ -93,32 +84,19 @@ TEST_F(WorkbookExport, ExtensionChoosesTheFormat)
 // openpyxl, a reader that shares nothing with ours.
 TEST_F(WorkbookExport, XlsxReadByAnIndependentReader)
 {
-    const QString python = QStringLiteral("/usr/bin/python3");
-    QProcess probe;
-    probe.start(python, {"-c", "import openpyxl"});
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-        GTEST_SKIP() << "python3 with openpyxl is not installed";
-
     ASSERT_TRUE(ExportWorkbook(smallTable(), path("out.xlsx")));
-    QProcess reader;
-    reader.start(python, {"-c",
-                          "import json, sys, openpyxl\n"
-                          "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                          "ws = wb.worksheets[0]\n"
-                          "cells = [[c.value for c in row] for row in "
-                          "ws.iter_rows(min_row=1, max_row=4, max_col=2)]\n"
-                          "print(json.dumps([wb.sheetnames, cells]))\n",
-                          path("out.xlsx")});
-    ASSERT_TRUE(reader.waitForFinished(60000));
-    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    const QJsonArray result = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    const QJsonValue result =
+        openpyxl(path("out.xlsx"), "[wb.sheetnames, [[c.value for c in row] for row in "
+                                   "ws.iter_rows(min_row=1, max_row=4, max_col=2)]]");
+    if (result.isNull())
+        GTEST_SKIP() << "python3 with openpyxl is not installed";
     const QJsonArray expected =
         QJsonDocument::fromJson(
             QStringLiteral(
                 R"([["Код 503"], [["t", "Имя"], [1.5, "abc"], [-2, null], [1e-07, 12]]])")
                 .toUtf8())
             .array();
-    EXPECT_EQ(result, expected);
+    EXPECT_EQ(result.toArray(), expected);
 }
 
 struct FreexlClose

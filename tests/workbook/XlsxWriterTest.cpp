@@ -1,3 +1,4 @@
+#include "ExportFixture.h"
 #include "platform/NumberFormat.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
@@ -5,14 +6,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace korvant {
 namespace {
-
-const QString Python = QStringLiteral("/usr/bin/python3");
 
 // Each case in its own row of column A.
 DataTable columnOf(const QStringList& texts)
@@ -23,45 +21,8 @@ DataTable columnOf(const QStringList& texts)
     return table;
 }
 
-class XlsxWriter : public ::testing::Test
+class XlsxWriter : public test::ExportFixture
 {
-protected:
-    void SetUp() override
-    {
-        setDecimalSeparator(u',');
-        ASSERT_TRUE(folder.isValid());
-    }
-    void TearDown() override { resetDecimalSeparatorFromSystem(); }
-
-    QString path(const QString& name) const { return folder.filePath(name); }
-
-    // What the script prints as JSON, run by openpyxl on the file (sys.argv[1]
-    // with `wb`, the loaded workbook, and `ws`, its first sheet); null when
-    // python3 with openpyxl is not installed.
-    static QJsonValue openpyxl(const QString& file, const QString& script, bool readOnly = false)
-    {
-        QProcess reader;
-        reader.start(Python,
-                     {"-c",
-                      QStringLiteral("import json, sys\n"
-                                     "try:\n"
-                                     "    import openpyxl\n"
-                                     "except ImportError:\n"
-                                     "    print('null'); sys.exit(0)\n"
-                                     "wb = openpyxl.load_workbook(sys.argv[1], read_only=%1)\n"
-                                     "ws = wb.worksheets[0]\n"
-                                     "print(json.dumps([%2]))\n")
-                          .arg(readOnly ? "True" : "False", script),
-                      file});
-        if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
-            ADD_FAILURE() << reader.readAllStandardError().toStdString();
-            return QJsonValue();
-        }
-        const QJsonArray result = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
-        return result.isEmpty() ? QJsonValue() : result[0];
-    }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(XlsxWriter, TextsSurviveBothReaders)
