@@ -1,44 +1,16 @@
 #include "analysis/Main.h"
 #include "analysis/Options.h"
-#include "table/DataBaseFiles.h"
 #include "table/DataTableModel.h"
-#include "table/Workbook.h"
+#include "table/ReadByFilter.h"
 
 #include <QFileInfo>
 
 namespace korvant {
 
-namespace {
-
-// The grid reads the table again however the load ends, so it never
-// shows rows of a table that an error left half read.
-class ReloadWhenDone
-{
-public:
-    explicit ReloadWhenDone(DataTableModel& model) : model_(model) {}
-    ~ReloadWhenDone() { model_.reload(); }
-    ReloadWhenDone(const ReloadWhenDone&) = delete;
-    ReloadWhenDone& operator=(const ReloadWhenDone&) = delete;
-
-private:
-    DataTableModel& model_;
-};
-
-} // namespace
-
 LoadedCounts TForm1::readByFilter(int filterIndex, const QString& path)
 {
-    ReloadWhenDone reload(*model_);
-    switch (filterIndex) {
-    case 1:
-        return ImportWorkbook(table, path);
-    case 2:
-        return readKsdb(table, path);
-    case 3:
-        return readTextColumn(table, path);
-    default:
-        return {table.columnCount(), table.rowCount()};
-    }
+    const DataTableModel::ReloadWhenDone reload(*model_);
+    return korvant::readByFilter(table, path, filterIndex);
 }
 
 void TForm1::setCaptionFor(const QString& path)

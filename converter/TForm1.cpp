@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTableModel.h"
+#include "table/ReadByFilter.h"
 #include "table/Workbook.h"
 
 #include <QComboBox>
@@ -33,20 +34,6 @@ QString defaultExtFor(int format)
         return {};
     }
 }
-
-// Tells the grid to read the table again when a load ends, also when the
-// load stops with an error halfway.
-class GridReload
-{
-public:
-    explicit GridReload(DataTableModel& model) : model_(model) {}
-    ~GridReload() { model_.reload(); }
-    GridReload(const GridReload&) = delete;
-    GridReload& operator=(const GridReload&) = delete;
-
-private:
-    DataTableModel& model_;
-};
 
 } // namespace
 
@@ -123,25 +110,12 @@ void TForm1::OpenActionExecute()
         return;
     const QString path = OpenDialog1.FileName;
 
-    GridReload reload(*model_);
+    const DataTableModel::ReloadWhenDone reload(*model_);
     if (TableLoaded)
         ui->ConvertAction->setEnabled(false);
     // Empties every cell and leaves one column by one row.
     table_.clear();
-    // The filter chosen in the dialog picks the reader, not the extension.
-    switch (OpenDialog1.FilterIndex) {
-    case 1:
-        ImportWorkbook(table_, path);
-        break;
-    case 2:
-        readKsdb(table_, path);
-        break;
-    case 3:
-        readTextColumn(table_, path);
-        break;
-    default:
-        break;
-    }
+    readByFilter(table_, path, OpenDialog1.FilterIndex);
     TableLoaded = true;
     ui->SaveAction->setEnabled(true);
 }

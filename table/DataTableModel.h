@@ -26,6 +26,20 @@ public:
     // The table was replaced or refilled: views read everything again.
     void reload();
 
+    // Reloads when it goes out of scope, so a load that stops with an error
+    // halfway never leaves the grid showing rows of the earlier table.
+    class ReloadWhenDone
+    {
+    public:
+        explicit ReloadWhenDone(DataTableModel& model) : model_(model) {}
+        ~ReloadWhenDone() { model_.reload(); }
+        ReloadWhenDone(const ReloadWhenDone&) = delete;
+        ReloadWhenDone& operator=(const ReloadWhenDone&) = delete;
+
+    private:
+        DataTableModel& model_;
+    };
+
 private:
     const DataTable& table_;
 };
