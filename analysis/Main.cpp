@@ -5,6 +5,7 @@
 #include "analysis/Options.h"
 #include "platform/DialogRunner.h"
 #include "platform/ErrorGuard.h"
+#include "platform/WindowPlacement.h"
 #include "table/DataTableModel.h"
 
 #include <QCloseEvent>
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -328,11 +328,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(*this);
     FormResize();
     guarded(runner_, this, [this] { FormShow(); });
 }

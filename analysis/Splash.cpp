@@ -1,7 +1,5 @@
 #include "analysis/Splash.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/WindowPlacement.h"
 
 namespace korvant {
 
@@ -17,11 +15,7 @@ TForm2::TForm2() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     setAutoFillBackground(true);
     // The picture is larger than its control and is cut at the control's edges.
     ui.Image1->setPixmap(QPixmap(QStringLiteral(":/analysis/splash.bmp")));
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 } // namespace korvant

@@ -2,7 +2,7 @@
 
 #include "TForm1.h"
 #include "TForm2.h"
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 

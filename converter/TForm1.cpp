@@ -2,7 +2,7 @@
 
 #include "ConverterResources.h"
 #include "TAboutBox.h"
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 #include "ui_Form1.h"
 
 #include "platform/DialogRunner.h"

@@ -1,8 +1,7 @@
 #include "sketch/About.h"
+#include "platform/WindowPlacement.h"
 
 #include "ui_About.h"
-
-#include <QScreen>
 
 namespace korvant::sketch {
 
@@ -27,8 +26,7 @@ TAboutBox::~TAboutBox() = default;
 void TAboutBox::showEvent(QShowEvent* event)
 {
     // Centred on the screen, not on the main window.
-    const QRect desktop = screen()->availableGeometry();
-    move(desktop.center() - rect().center());
+    centreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

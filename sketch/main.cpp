@@ -1,8 +1,8 @@
 #include "sketch/Main.h"
 #include "platform/QtDialogRunner.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char* argv[])
 {
@@ -12,8 +12,7 @@ int main(int argc, char* argv[])
     korvant::QtDialogRunner runner;
     korvant::sketch::TForm1 form(runner);
     // Centred on the desktop when first shown.
-    const QRect desktop = form.screen()->availableGeometry();
-    form.move(desktop.center() - form.rect().center());
+    korvant::centreOnScreen(form);
     form.show();
     return QApplication::exec();
 }

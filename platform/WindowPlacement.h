@@ -2,9 +2,9 @@
 
 class QWidget;
 
-namespace korvant::converter {
+namespace korvant {
 
 // Moves a top-level window to the middle of the screen it would open on.
 void centreOnScreen(QWidget& window);
 
-} // namespace korvant::converter
+} // namespace korvant

@@ -1,10 +1,10 @@
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace korvant::converter {
+namespace korvant {
 
 void centreOnScreen(QWidget& window)
 {
@@ -16,4 +16,4 @@ void centreOnScreen(QWidget& window)
     window.move(frame.topLeft());
 }
 
-} // namespace korvant::converter
+} // namespace korvant
