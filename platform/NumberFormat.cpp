@@ -49,11 +49,68 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// Formats digits[0..count) times ten to the exponent in the general format.
+QString generalText(bool negative, const char* digits, int count, int exponent, QChar separator)
+{
+    QString text;
+    text.reserve(32);
+    if (negative)
+        text += u'-';
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent < 0) {
+            text += u'0';
+            text += separator;
+            for (int i = -1; i > exponent; --i)
+                text += u'0';
+            for (int i = 0; i < count; ++i)
+                text += QLatin1Char(digits[i]);
+        } else {
+            for (int i = 0; i <= exponent; ++i)
+                text += i < count ? QLatin1Char(digits[i]) : QLatin1Char('0');
+            if (count > exponent + 1) {
+                text += separator;
+                for (int i = exponent + 1; i < count; ++i)
+                    text += QLatin1Char(digits[i]);
+            }
+        }
+    } else {
+        text += QLatin1Char(digits[0]);
+        if (count > 1) {
+            text += separator;
+            for (int i = 1; i < count; ++i)
+                text += QLatin1Char(digits[i]);
+        }
+        text += u'E';
+        text += QString::number(exponent);
+    }
+    return text;
+}
+
+// The significant digits (no trailing zeros) and the decimal exponent of a
+// to_chars scientific text such as "-1.2500e+07".
+int scientificDigits(const char* p, const char* end, char* digits, int& exponent)
+{
+    if (*p == '-')
+        ++p;
+    int count = 0;
+    for (; p != end && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    return count;
+}
+
 // Checks the grammar and writes the number as plain ASCII for from_chars
 // into out, which has room for text.size() characters; returns the end of
-// what was written, or nullptr for text that is not a number.
+// what was written, or nullptr for text that is not a number. The decimal
+// mark may be the locale's or the other of '.' and ',', so a file written
+// under either locale reads the same; one mark at most.
 char* normalise(QStringView text, char16_t separator, char* out)
 {
+    const char16_t other = otherMark(separator);
     const QChar* p = text.data();
     const QChar* const end = p + text.size();
     if (p != end && (*p == u'+' || *p == u'-')) {
@@ -68,7 +125,7 @@ char* normalise(QStringView text, char16_t separator, char* out)
         if (isDigit(c)) {
             *out++ = char(c);
             digits = true;
-        } else if (c == separator && !point) {
+        } else if ((c == separator || c == other) && !point) {
             *out++ = '.';
             point = true;
         } else {
@@ -131,6 +188,11 @@ bool overflowed(const char* begin, const char* end)
 }
 
 } // namespace
+
+char16_t otherMark(char16_t separator)
+{
+    return separator == u'.' ? u',' : u'.';
+}
 
 QChar decimalSeparator()
 {
@@ -243,55 +305,22 @@ QString floatToStr(double value)
 
     // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
     std::array<char, 40> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::scientific, 14);
-    const char* p = buffer.data();
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    std::array<char, 15> digits{};
-    int count = 0;
-    for (; p != result.ptr && *p != 'e'; ++p)
-        if (*p != '.')
-            digits[size_t(count++)] = *p;
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                std::chars_format::scientific, 14);
+    std::array<char, 20> digits{};
     int exponent = 0;
-    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
-    while (count > 1 && digits[size_t(count - 1)] == '0')
-        --count;
-
-    const QChar separator = decimalSeparator();
-    QString text;
-    text.reserve(32);
-    if (negative)
-        text += u'-';
-    if (exponent >= -5 && exponent < 15) {
-        if (exponent < 0) {
-            text += u'0';
-            text += separator;
-            for (int i = -1; i > exponent; --i)
-                text += u'0';
-            for (int i = 0; i < count; ++i)
-                text += QLatin1Char(digits[size_t(i)]);
-        } else {
-            for (int i = 0; i <= exponent; ++i)
-                text += i < count ? QLatin1Char(digits[size_t(i)]) : QLatin1Char('0');
-            if (count > exponent + 1) {
-                text += separator;
-                for (int i = exponent + 1; i < count; ++i)
-                    text += QLatin1Char(digits[size_t(i)]);
-            }
+    int count = scientificDigits(buffer.data(), result.ptr, digits.data(), exponent);
+    // Next to the largest double, 15 digits round up past it and would read
+    // back as out of range; the shortest exact digits read back as the value.
+    if (exponent == 308) {
+        double back = 0;
+        if (std::from_chars(buffer.data(), result.ptr, back).ec != std::errc()) {
+            result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::scientific);
+            count = scientificDigits(buffer.data(), result.ptr, digits.data(), exponent);
         }
-    } else {
-        text += QLatin1Char(digits[0]);
-        if (count > 1) {
-            text += separator;
-            for (int i = 1; i < count; ++i)
-                text += QLatin1Char(digits[size_t(i)]);
-        }
-        text += u'E';
-        text += QString::number(exponent);
     }
-    return text;
+    return generalText(value < 0, digits.data(), count, exponent, decimalSeparator());
 }
 
 } // namespace korvant

@@ -13,9 +13,14 @@ QChar decimalSeparator();
 void setDecimalSeparator(QChar separator);
 void resetDecimalSeparatorFromSystem();
 
+// The decimal mark a file written under the other kind of locale has:
+// ',' for '.', and '.' for anything else.
+char16_t otherMark(char16_t separator);
+
 // Text to float: blanks around, optional sign, digits with at most one
-// decimal separator (the current one only), at least one digit, optional
-// exponent. Throws ConvertError "'text' is not a valid floating point value".
+// decimal mark (the current separator or its otherMark, so a text reads the
+// same whatever the locale it was written under), at least one digit,
+// optional exponent. Throws ConvertError "'text' is not a valid floating point value".
 // The try forms allocate nothing for ordinary texts (called per file line).
 double strToFloat(const QString& text);
 std::optional<double> tryStrToFloat(const QString& text);

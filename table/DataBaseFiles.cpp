@@ -46,10 +46,12 @@ std::int64_t headerCount(const QString& path, QStringView line, int number, std:
 }
 
 // The raw-line number test, made on every line: a plain decimal (sign,
-// digits, at most one separator) converts for sure and cannot overflow, so
-// only the other lines (blanks, exponents, long digit runs) are converted.
+// digits, at most one decimal mark of either kind) converts for sure and
+// cannot overflow, so only the other lines (blanks, exponents, long digit
+// runs) are converted.
 bool readsAsNumber(QStringView line, char16_t separator)
 {
+    const char16_t other = otherMark(separator);
     const qsizetype n = line.size();
     if (n > 0 && n < 300) {
         qsizetype i = line[0] == u'-' || line[0] == u'+' ? 1 : 0;
@@ -59,7 +61,7 @@ bool readsAsNumber(QStringView line, char16_t separator)
             const char16_t c = line[i].unicode();
             if (c >= u'0' && c <= u'9')
                 digit = true;
-            else if (c == separator && !mark)
+            else if ((c == separator || c == other) && !mark)
                 mark = true;
             else
                 break;

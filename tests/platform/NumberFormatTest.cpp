@@ -45,10 +45,16 @@ const FloatCase floatCases[] = {
     {"-", std::nullopt},
     {"+-1", std::nullopt},
     {"--1", std::nullopt},
-    {"1.5", std::nullopt},
+    {"1.5", 1.5}, // the other mark: a file written under the other locale
+    {"-,25e1", -2.5},
+    {".5", 0.5},
+    {"1,5.", std::nullopt},
+    {"1.5,", std::nullopt},
+    {"1.2.3", std::nullopt},
     {"1,5,", std::nullopt},
     {"1,,5", std::nullopt},
-    {"1,000.5", std::nullopt},
+    {"1,000.5", std::nullopt}, // both marks: ambiguous, stays text
+    {"1.000,5", std::nullopt},
     {"1 000", std::nullopt},
     {"e5", std::nullopt},
     {"1e", std::nullopt},
@@ -98,10 +104,10 @@ TEST_F(SeparatorTest, FloatErrorQuotesTheTextAsGiven)
     setDecimalSeparator(u',');
     EXPECT_EQ(strToFloat(QStringLiteral(" 2,5 ")), 2.5);
     try {
-        strToFloat(QStringLiteral(" 1.5 "));
+        strToFloat(QStringLiteral(" 1.5,0 "));
         FAIL() << "no error";
     } catch (const ConvertError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("' 1.5 ' is not a valid floating point value"));
+        EXPECT_EQ(error.message(), QStringLiteral("' 1.5,0 ' is not a valid floating point value"));
     }
 }
 
@@ -169,7 +175,10 @@ TEST_F(SeparatorTest, FloatToStrIsTheGeneralFifteenDigitFormat)
         {0.00000999999, "9,99999E-6"},
         {1.5e-7, "1,5E-7"},
         {1e-300, "1E-300"},
-        {std::numeric_limits<double>::max(), "1,79769313486232E308"},
+        // 15 digits of the largest double would read back out of range.
+        {std::numeric_limits<double>::max(), "1,7976931348623157E308"},
+        {-std::numeric_limits<double>::max(), "-1,7976931348623157E308"},
+        {1.79769313486231e308, "1,79769313486231E308"},
         {std::numeric_limits<double>::denorm_min(), "4,94065645841247E-324"},
         {std::numeric_limits<double>::quiet_NaN(), "NAN"},
         {std::numeric_limits<double>::infinity(), "INF"},
@@ -181,6 +190,31 @@ TEST_F(SeparatorTest, FloatToStrIsTheGeneralFifteenDigitFormat)
     }
     setDecimalSeparator(u'.');
     EXPECT_EQ(floatToStr(-1.25e-7), QStringLiteral("-1.25E-7"));
+}
+
+// The largest double was written as 1.79769313486232E308, which the reader
+// then refused as out of range: a saved table could not be read back.
+TEST_F(SeparatorTest, ExtremeValuesReadBackFromTheirText)
+{
+    const double values[] = {std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::denorm_min(),
+                             1.7976931348623155e308,
+                             -1e-310};
+    for (const char16_t separator : {u',', u'.'}) {
+        setDecimalSeparator(QChar(separator));
+        for (const double value : values) {
+            const QString text = floatToStr(value);
+            SCOPED_TRACE(text.toStdString());
+            const std::optional<double> back = tryStrToFloat(text);
+            ASSERT_TRUE(back.has_value());
+            EXPECT_NEAR(*back, value, std::fabs(value) * 1e-14);
+            EXPECT_EQ(std::signbit(*back), std::signbit(value));
+        }
+        EXPECT_EQ(*tryStrToFloat(floatToStr(std::numeric_limits<double>::max())),
+                  std::numeric_limits<double>::max());
+    }
 }
 
 } // namespace

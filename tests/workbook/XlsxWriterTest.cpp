@@ -37,7 +37,7 @@ TEST_F(XlsxWriter, TextsSurviveBothReaders)
         {QStringLiteral("  blanks around  "), true},
         {QStringLiteral("line\nnext\r\nlast\rtab\there"), true},
         {QStringLiteral("Имя 𝄞 ≠"), true},
-        {QStringLiteral("1.5"), true}, // a point is no decimal mark under a comma
+        {QStringLiteral("1.000,5"), true}, // both decimal marks: no number
         {QStringLiteral("12abc"), true},
         {QStringLiteral("INF"), true},
         {QStringLiteral("_x0041_ stays as typed_"), false},
