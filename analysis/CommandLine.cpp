@@ -1,7 +1,7 @@
 #include "analysis/About.h"
 #include "analysis/Main.h"
 #include "analysis/Options.h"
-#include "platform/TextLineFile.h"
+#include "platform/core/TextLineFile.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTableModel.h"
 #include "table/Workbook.h"

@@ -4,7 +4,7 @@
 #include "krv/KRV.h"
 #include "numeric/Lsm.h"
 #include "numeric/Spline.h"
-#include "platform/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
 
 #include <QTimer>
 

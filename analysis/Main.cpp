@@ -3,9 +3,9 @@
 #include "analysis/About.h"
 #include "analysis/Fonts.h"
 #include "analysis/Options.h"
-#include "platform/DialogRunner.h"
-#include "platform/ErrorGuard.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/DialogRunner.h"
+#include "platform/widgets/ErrorGuard.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "table/DataTableModel.h"
 
 #include <QCloseEvent>

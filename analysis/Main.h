@@ -2,7 +2,7 @@
 
 #include "analysis/AnalysisState.h"
 #include "analysis/GraphAnimation.h"
-#include "platform/FileDialog.h"
+#include "platform/widgets/FileDialog.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 #include "ui_Main.h"

@@ -1,5 +1,5 @@
 #include "analysis/Splash.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/WindowPlacement.h"
 
 namespace korvant {
 

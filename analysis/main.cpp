@@ -1,5 +1,5 @@
 #include "analysis/StartUp.h"
-#include "platform/QtDialogRunner.h"
+#include "platform/widgets/QtDialogRunner.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "converter/CommandLine.h"
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
 

@@ -1,4 +1,4 @@
-#include "ConverterResources.h"
+#include "converter/ConverterResources.h"
 
 #include <QtGlobal>
 

@@ -1,8 +1,8 @@
-#include "Startup.h"
+#include "converter/Startup.h"
 
-#include "TForm1.h"
-#include "TForm2.h"
-#include "platform/WindowPlacement.h"
+#include "converter/TForm1.h"
+#include "converter/TForm2.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "TAboutBox.h"
+#include "converter/TAboutBox.h"
 
-#include "ConverterResources.h"
+#include "converter/ConverterResources.h"
 #include "ui_AboutBox.h"
 
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "TForm2.h"
+#include "converter/TForm2.h"
 
-#include "ConverterResources.h"
+#include "converter/ConverterResources.h"
 #include "ui_Form2.h"
 
 namespace korvant::converter {

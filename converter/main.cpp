@@ -1,7 +1,7 @@
-#include "CommandLine.h"
-#include "Startup.h"
+#include "converter/CommandLine.h"
+#include "converter/Startup.h"
 
-#include "platform/QtDialogRunner.h"
+#include "platform/widgets/QtDialogRunner.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "sketch/About.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include "ui_About.h"
 

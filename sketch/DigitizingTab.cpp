@@ -1,7 +1,7 @@
 // The Digitizing tab: the curve of one colour picked out of a picture.
 #include "sketch/Main.h"
 
-#include "platform/TextLineFile.h"
+#include "platform/core/TextLineFile.h"
 #include "sketch/Picture.h"
 
 #include "ui_Main.h"

@@ -2,7 +2,7 @@
 // pixel column.
 #include "sketch/Main.h"
 
-#include "platform/TextLineFile.h"
+#include "platform/core/TextLineFile.h"
 #include "sketch/PaintBox.h"
 
 #include "ui_Main.h"

@@ -1,7 +1,7 @@
 #include "sketch/Main.h"
 
-#include "platform/DialogRunner.h"
-#include "platform/ErrorGuard.h"
+#include "platform/widgets/DialogRunner.h"
+#include "platform/widgets/ErrorGuard.h"
 #include "sketch/About.h"
 #include "sketch/PaintBox.h"
 

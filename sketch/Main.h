@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileDialog.h"
+#include "platform/widgets/FileDialog.h"
 #include "sketch/CurveScan.h"
 
 #include <QImage>

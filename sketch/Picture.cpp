@@ -1,6 +1,6 @@
 #include "sketch/Picture.h"
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 #include <QImageReader>
 #include <QPainter>

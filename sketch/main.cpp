@@ -1,6 +1,6 @@
 #include "sketch/Main.h"
-#include "platform/QtDialogRunner.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/QtDialogRunner.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 #include "table/DataBaseFiles.h"
 
 #include "krv/KRV.h"
-#include "platform/Errors.h"
-#include "platform/NumberFormat.h"
-#include "platform/TextLineFile.h"
+#include "platform/core/Errors.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/core/TextLineFile.h"
 #include "table/DataTable.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "table/DataTable.h"
 
 #include "krv/KRV.h"
-#include "platform/Errors.h"
-#include "platform/NumberFormat.h"
+#include "platform/core/Errors.h"
+#include "platform/core/NumberFormat.h"
 
 #include <algorithm>
 

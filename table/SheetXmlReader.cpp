@@ -1,6 +1,6 @@
 #include "table/SheetXmlReader.h"
 
-#include "platform/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
 #include "table/CellReference.h"
 #include "table/DataTable.h"
 #include "table/SheetCells.h"

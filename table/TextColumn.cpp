@@ -1,6 +1,6 @@
 #include "table/TextColumn.h"
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 #include <algorithm>
 #include <cstring>

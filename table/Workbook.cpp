@@ -1,6 +1,6 @@
 #include "table/Workbook.h"
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "table/Biff8Writer.h"
 #include "table/DataTable.h"
 #include "table/WorkbookError.h"

@@ -1,6 +1,6 @@
 #include "table/WorkbookError.h"
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 #include <QDir>
 

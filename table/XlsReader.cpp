@@ -1,6 +1,6 @@
 #include "table/XlsReader.h"
 
-#include "platform/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
 #include "table/BiffResultCells.h"
 #include "table/SheetCells.h"
 #include "table/WorkbookDates.h"

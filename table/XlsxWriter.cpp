@@ -1,6 +1,6 @@
 #include "table/XlsxWriter.h"
 
-#include "platform/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
 #include "table/DataTable.h"
 #include "table/WorkbookExport.h"
 

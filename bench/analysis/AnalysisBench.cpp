@@ -1,9 +1,9 @@
 #include "analysis/Main.h"
 #include "analysis/StartUp.h"
-#include "platform/NumberFormat.h"
-#include "platform/ScriptedDialogRunner.h"
+#include "platform/core/NumberFormat.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
+#include "tests/support/ScriptedDialogRunner.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

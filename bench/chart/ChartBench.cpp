@@ -1,4 +1,4 @@
-#include "platform/Chart.h"
+#include "platform/chart/Chart.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

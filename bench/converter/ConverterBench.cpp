@@ -1,7 +1,7 @@
 // The batch conversions of a 65,535-row by 8-column data base, each way.
-#include "CommandLine.h"
+#include "converter/CommandLine.h"
 
-#include "platform/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 

@@ -1,6 +1,6 @@
 #include "analysis/Main.h"
-#include "platform/NumberFormat.h"
-#include "platform/ScriptedDialogRunner.h"
+#include "platform/core/NumberFormat.h"
+#include "tests/support/ScriptedDialogRunner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Reading and writing data bases at realistic sizes, and what a loaded
 // table costs in memory beyond its text.
-#include "platform/NumberFormat.h"
-#include "platform/TextLineFile.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/core/TextLineFile.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 

@@ -1,5 +1,5 @@
 #include "HeapCounter.h"
-#include "platform/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
 

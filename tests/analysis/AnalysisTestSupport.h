@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/Main.h"
-#include "platform/ScriptedDialogRunner.h"
+#include "tests/support/ScriptedDialogRunner.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "converter/CommandLine.h"
 #include "ConverterTestSupport.h"
 
 #include <QFileInfo>

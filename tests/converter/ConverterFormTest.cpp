@@ -1,8 +1,8 @@
 #include "ConverterTestSupport.h"
-#include "TAboutBox.h"
-#include "TForm1.h"
+#include "converter/TAboutBox.h"
+#include "converter/TForm1.h"
 
-#include "platform/ScriptedDialogRunner.h"
+#include "tests/support/ScriptedDialogRunner.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "Startup.h"
-#include "TForm1.h"
-#include "TForm2.h"
+#include "converter/Startup.h"
+#include "converter/TForm1.h"
+#include "converter/TForm2.h"
 
-#include "platform/ScriptedDialogRunner.h"
+#include "tests/support/ScriptedDialogRunner.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

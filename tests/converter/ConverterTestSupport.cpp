@@ -1,6 +1,6 @@
 #include "ConverterTestSupport.h"
 
-#include "platform/TextLineFile.h"
+#include "platform/core/TextLineFile.h"
 #include "table/DataBaseFiles.h"
 #include "table/Workbook.h"
 

@@ -3,7 +3,7 @@
 // machine it was written on and of the machine that reads it. The programs
 // run as batch jobs under real point and comma locales.
 #include "ConverterTestSupport.h"
-#include "platform/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 

@@ -1,5 +1,5 @@
-#include "QtTestApplication.h"
-#include "platform/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
+#include "tests/support/QtTestApplication.h"
 
 // The form's messages carry the program's name as their caption; the expected
 // numbers in the tests are written with a decimal point.

@@ -2,8 +2,8 @@
 
 #include "analysis/Main.h"
 #include "analysis/Options.h"
-#include "platform/NumberFormat.h"
-#include "platform/ScriptedDialogRunner.h"
+#include "platform/core/NumberFormat.h"
+#include "tests/support/ScriptedDialogRunner.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

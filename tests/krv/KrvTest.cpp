@@ -1,6 +1,6 @@
 #include "krv/KRV.h"
 
-#include "platform/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ScriptedDialogRunner.h"
 #include "sketch/Main.h"
+#include "tests/support/ScriptedDialogRunner.h"
 
 #include <QAction>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "QtTestApplication.h"
+#include "tests/support/QtTestApplication.h"
 
 // The windows' messages carry the program's name as their caption.
 int main(int argc, char** argv)

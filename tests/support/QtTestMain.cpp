@@ -1,4 +1,4 @@
-#include "QtTestApplication.h"
+#include "tests/support/QtTestApplication.h"
 
 // Kept alone in its file, so that a program with a main() of its own does not
 // pull this one from the library.

@@ -1,7 +1,7 @@
 #include "TableTestSupport.h"
 
-#include "platform/Errors.h"
-#include "platform/NumberFormat.h"
+#include "platform/core/Errors.h"
+#include "platform/core/NumberFormat.h"
 #include "table/DataTable.h"
 
 #include <gtest/gtest.h>

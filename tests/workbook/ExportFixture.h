@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

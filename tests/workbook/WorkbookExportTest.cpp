@@ -1,6 +1,6 @@
 #include "ExportFixture.h"
-#include "platform/Errors.h"
-#include "platform/NumberFormat.h"
+#include "platform/core/Errors.h"
+#include "platform/core/NumberFormat.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
 

@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
-#include "platform/NumberFormat.h"
+#include "platform/core/Errors.h"
+#include "platform/core/NumberFormat.h"
 #include "table/BiffResultCells.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"

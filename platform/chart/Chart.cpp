@@ -1,0 +1,324 @@
+#include "platform/chart/Chart.h"
+
+#include "platform/chart/Chart3D.h"
+#include "platform/chart/ChartMiddleAxes.h"
+#include "platform/core/Errors.h"
+
+#include <QMenu>
+#include <QRubberBand>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace korvant {
+
+namespace {
+
+// One frame at 60 Hz: points added faster than this share one repaint.
+constexpr int replotIntervalMs = 16;
+
+QCPAxis* qcpAxis(QCustomPlot& plot, ChartAxis axis)
+{
+    return axis == ChartAxis::Left ? plot.yAxis : plot.xAxis;
+}
+
+QPixmap gradientPixmap(const QColor& top, const QColor& bottom)
+{
+    QPixmap pixmap(1, 256);
+    QPainter painter(&pixmap);
+    QLinearGradient gradient(0, 0, 0, 256);
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    painter.fillRect(pixmap.rect(), gradient);
+    return pixmap;
+}
+
+} // namespace
+
+Chart::Chart(QWidget* parent)
+    : QWidget(parent), plot_(new QCustomPlot(this)), replotTimer_(new QTimer(this)),
+      zoomTimer_(new QTimer(this)), rubberBand_(new QRubberBand(QRubberBand::Rectangle, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(plot_);
+    // The chart handles the mouse itself (zoom, scroll, popup menu).
+    plot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    plot_->setInteractions({});
+    plot_->setPlottingHints(QCP::phCacheLabels | QCP::phFastPolylines);
+    plot_->setNoAntialiasingOnDrag(true);
+
+    replotTimer_->setSingleShot(true);
+    replotTimer_->setInterval(replotIntervalMs);
+    connect(replotTimer_, &QTimer::timeout, this, &Chart::doReplot);
+    zoomTimer_->setInterval(5);
+    connect(zoomTimer_, &QTimer::timeout, this, &Chart::stepZoom);
+
+    setBackgroundGradient(QColor(234, 242, 252), QColor(153, 191, 237));
+    plot_->axisRect()->setBackground(Qt::NoBrush);
+
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
+        QPen gridPen(QColor(128, 128, 128), 0, Qt::DashLine);
+        axis->grid()->setPen(gridPen);
+        axis->grid()->setSubGridVisible(false);
+        axis->grid()->setZeroLinePen(gridPen);
+    }
+    plot_->xAxis2->setVisible(false);
+    plot_->yAxis2->setVisible(false);
+
+    setUpLegend();
+
+    layer3D_ = new Chart3DLayer(*this, *plot_);
+    middleAxes_ = new ChartMiddleAxesLayer(*plot_);
+
+    applyAxis(ChartAxis::Left);
+    applyAxis(ChartAxis::Bottom);
+    applyDesignedRanges();
+}
+
+Chart::~Chart() = default;
+
+ChartSeries& Chart::addSeries(const QColor& color, const QString& title)
+{
+    series_.push_back(
+        std::unique_ptr<ChartSeries>(new ChartSeries(*this, static_cast<int>(series_.size()))));
+    ChartSeries& added = *series_.back();
+    added.setColor(color);
+    added.setTitle(title);
+    rebuildLegend();
+    return added;
+}
+
+ChartSeries& Chart::series(int slot)
+{
+    return const_cast<ChartSeries&>(std::as_const(*this).series(slot));
+}
+
+const ChartSeries& Chart::series(int slot) const
+{
+    if (slot < 0 || slot >= seriesCount()) {
+        throw IndexError(slot);
+    }
+    return *series_[static_cast<size_t>(slot)];
+}
+
+void Chart::setAxisRange(ChartAxis axis, double minimum, double maximum)
+{
+    AxisState& s = state(axis);
+    s.minimum = minimum;
+    s.maximum = maximum;
+    s.autoMinimum = false;
+    s.autoMaximum = false;
+    axisSettingsChanged();
+}
+
+void Chart::setAxisMinimum(ChartAxis axis, double minimum)
+{
+    state(axis).minimum = minimum;
+    state(axis).autoMinimum = false;
+    axisSettingsChanged();
+}
+
+void Chart::setAxisMaximum(ChartAxis axis, double maximum)
+{
+    state(axis).maximum = maximum;
+    state(axis).autoMaximum = false;
+    axisSettingsChanged();
+}
+
+void Chart::setAxisAutomatic(ChartAxis axis, bool automatic)
+{
+    state(axis).autoMinimum = automatic;
+    state(axis).autoMaximum = automatic;
+    axisSettingsChanged();
+}
+
+void Chart::setAxisAutomaticMinimum(ChartAxis axis, bool automatic)
+{
+    state(axis).autoMinimum = automatic;
+    axisSettingsChanged();
+}
+
+void Chart::setAxisAutomaticMaximum(ChartAxis axis, bool automatic)
+{
+    state(axis).autoMaximum = automatic;
+    axisSettingsChanged();
+}
+
+double Chart::axisMinimum(ChartAxis axis) const
+{
+    return qcpAxis(*plot_, axis)->range().lower;
+}
+
+double Chart::axisMaximum(ChartAxis axis) const
+{
+    return qcpAxis(*plot_, axis)->range().upper;
+}
+
+void Chart::setAxisVisible(ChartAxis axis, bool visible)
+{
+    state(axis).visible = visible;
+    applyAxis(axis);
+}
+
+bool Chart::isAxisVisible(ChartAxis axis) const
+{
+    return state(axis).visible;
+}
+
+void Chart::setAxisLabelsVisible(ChartAxis axis, bool visible)
+{
+    state(axis).labels = visible;
+    applyAxis(axis);
+}
+
+bool Chart::axisLabelsVisible(ChartAxis axis) const
+{
+    return state(axis).labels;
+}
+
+void Chart::setAxisPositionPercent(ChartAxis axis, double percent)
+{
+    state(axis).positionPercent = percent;
+    applyAxis(axis);
+}
+
+double Chart::axisPositionPercent(ChartAxis axis) const
+{
+    return state(axis).positionPercent;
+}
+
+void Chart::setAxisGridVisible(ChartAxis axis, bool visible)
+{
+    state(axis).grid = visible;
+    applyAxis(axis);
+}
+
+bool Chart::isAxisGridVisible(ChartAxis axis) const
+{
+    return state(axis).grid;
+}
+
+void Chart::axisSettingsChanged()
+{
+    // The designed ranges show at once, so they can be read back before a repaint.
+    if (!zoomed_) {
+        applyDesignedRanges();
+    }
+    requestReplot();
+}
+
+void Chart::applyAxis(ChartAxis axis)
+{
+    const AxisState& s = state(axis);
+    QCPAxis* a = qcpAxis(*plot_, axis);
+    // An axis drawn inside the plot is painted by the middle-axes layer; the
+    // edge axis then keeps only its labels and grid.
+    const bool atEdge = s.positionPercent <= 0;
+    a->setVisible(s.visible);
+    a->setTickLabels(s.labels);
+    const QPen line = atEdge ? QPen(Qt::black, 0) : QPen(Qt::NoPen);
+    a->setBasePen(line);
+    a->setTickPen(line);
+    a->setSubTickPen(line);
+    a->grid()->setVisible(s.visible && s.grid);
+    middleAxes_->setAxis(a, s.visible && !atEdge ? s.positionPercent : 0);
+    requestReplot();
+}
+
+void Chart::applyDesignedRanges()
+{
+    double lo[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    double hi[2] = {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    bool found[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        const AxisState& s = i == 0 ? bottom_ : left_;
+        if (!s.autoMinimum && !s.autoMaximum) {
+            continue; // fixed scales need no pass over the data
+        }
+        for (const auto& series : series_) {
+            double low = 0;
+            double high = 0;
+            if (series->isVisible() && series->range(i == 0, low, high)) {
+                found[i] = true;
+                lo[i] = std::min(lo[i], low);
+                hi[i] = std::max(hi[i], high);
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const ChartAxis axis = i == 0 ? ChartAxis::Bottom : ChartAxis::Left;
+        const AxisState& s = state(axis);
+        double minimum = s.autoMinimum && found[i] ? lo[i] : s.minimum;
+        double maximum = s.autoMaximum && found[i] ? hi[i] : s.maximum;
+        if (!(minimum < maximum)) {
+            // A single value or crossed ends: centre what there is.
+            const double centre = s.autoMinimum ? maximum : minimum;
+            minimum = centre - 1;
+            maximum = centre + 1;
+        }
+        qcpAxis(*plot_, axis)->setRange(minimum, maximum);
+    }
+}
+
+void Chart::setBackgroundGradient(const QColor& top, const QColor& bottom)
+{
+    plot_->setBackground(gradientPixmap(top, bottom), true, Qt::IgnoreAspectRatio);
+    requestReplot();
+}
+
+void Chart::setView3D(bool on)
+{
+    view3D_ = on;
+    for (const auto& s : series_) {
+        s->applyVisibility();
+    }
+    layer3D_->updateMargins();
+    requestReplot();
+}
+
+void Chart::setView3DOptions(const Chart3DOptions& options)
+{
+    options3D_ = options;
+    layer3D_->updateMargins();
+    requestReplot();
+}
+
+void Chart::requestReplot()
+{
+    if (!replotTimer_->isActive()) {
+        replotTimer_->start();
+    }
+}
+
+void Chart::replotNow()
+{
+    replotTimer_->stop();
+    doReplot();
+}
+
+void Chart::doReplot()
+{
+    layer3D_->updateMargins();
+    if (!zoomed_) {
+        applyDesignedRanges();
+    }
+    plot_->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void Chart::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    requestReplot();
+}
+
+QRect Chart::dataRect() const
+{
+    return plot_->axisRect()->rect().translated(plot_->pos());
+}
+
+} // namespace korvant

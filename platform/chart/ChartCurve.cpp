@@ -1,0 +1,68 @@
+#include "platform/chart/ChartCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvant {
+
+namespace {
+
+// Far beyond any screen, still safe for the rasteriser after a deep zoom.
+constexpr double pixelLimit = 1e5;
+
+} // namespace
+
+ChartCurve::ChartCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis, valueAxis) {}
+
+void ChartCurve::draw(QCPPainter* painter)
+{
+    if (mDataContainer->isEmpty() || mPen.style() == Qt::NoPen) {
+        return;
+    }
+    QCPAxis* x = keyAxis();
+    QCPAxis* y = valueAxis();
+    applyDefaultAntialiasingHint(painter);
+    painter->setPen(mPen);
+    painter->setBrush(Qt::NoBrush);
+
+    QVector<QPointF> line;
+    line.reserve(std::min(mDataContainer->size(), 1 << 16));
+    auto flush = [&] {
+        if (line.size() > 1) {
+            painter->drawPolyline(line.constData(), static_cast<int>(line.size()));
+        }
+        line.clear();
+    };
+    QPointF skipped;
+    bool haveSkipped = false;
+    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
+        if (std::isnan(it->key) || std::isnan(it->value)) {
+            // A gap in the curve.
+            if (haveSkipped) {
+                line.append(skipped);
+                haveSkipped = false;
+            }
+            flush();
+            continue;
+        }
+        const QPointF p(std::clamp(x->coordToPixel(it->key), -pixelLimit, pixelLimit),
+                        std::clamp(y->coordToPixel(it->value), -pixelLimit, pixelLimit));
+        if (!line.isEmpty() && std::abs(p.x() - line.last().x()) < 0.5 &&
+            std::abs(p.y() - line.last().y()) < 0.5) {
+            skipped = p;
+            haveSkipped = true;
+            continue;
+        }
+        line.append(p);
+        haveSkipped = false;
+    }
+    if (haveSkipped) {
+        line.append(skipped);
+    }
+    if (line.size() == 1) {
+        line.append(line.first()); // a single point still shows as a dot
+    }
+    flush();
+}
+
+} // namespace korvant

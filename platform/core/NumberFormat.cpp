@@ -1,0 +1,326 @@
+#include "platform/core/NumberFormat.h"
+
+#include "platform/core/Errors.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace korvant {
+
+namespace {
+
+char16_t systemSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? u'.' : point.at(0).unicode();
+}
+
+// The regional setting itself: one value for the whole process.
+std::atomic<char16_t>& separatorSetting()
+{
+    static std::atomic<char16_t> setting{systemSeparator()};
+    return setting;
+}
+
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+QStringView trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Formats digits[0..count) times ten to the exponent in the general format.
+QString generalText(bool negative, const char* digits, int count, int exponent, QChar separator)
+{
+    QString text;
+    text.reserve(32);
+    if (negative)
+        text += u'-';
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent < 0) {
+            text += u'0';
+            text += separator;
+            for (int i = -1; i > exponent; --i)
+                text += u'0';
+            for (int i = 0; i < count; ++i)
+                text += QLatin1Char(digits[i]);
+        } else {
+            for (int i = 0; i <= exponent; ++i)
+                text += i < count ? QLatin1Char(digits[i]) : QLatin1Char('0');
+            if (count > exponent + 1) {
+                text += separator;
+                for (int i = exponent + 1; i < count; ++i)
+                    text += QLatin1Char(digits[i]);
+            }
+        }
+    } else {
+        text += QLatin1Char(digits[0]);
+        if (count > 1) {
+            text += separator;
+            for (int i = 1; i < count; ++i)
+                text += QLatin1Char(digits[i]);
+        }
+        text += u'E';
+        text += QString::number(exponent);
+    }
+    return text;
+}
+
+// The significant digits (no trailing zeros) and the decimal exponent of a
+// to_chars scientific text such as "-1.2500e+07".
+int scientificDigits(const char* p, const char* end, char* digits, int& exponent)
+{
+    if (*p == '-')
+        ++p;
+    int count = 0;
+    for (; p != end && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    return count;
+}
+
+// Checks the grammar and writes the number as plain ASCII for from_chars
+// into out, which has room for text.size() characters; returns the end of
+// what was written, or nullptr for text that is not a number. The decimal
+// mark may be the locale's or the other of '.' and ',', so a file written
+// under either locale reads the same; one mark at most.
+char* normalise(QStringView text, char16_t separator, char* out)
+{
+    const char16_t other = otherMark(separator);
+    const QChar* p = text.data();
+    const QChar* const end = p + text.size();
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        if (*p == u'-')
+            *out++ = '-';
+        ++p;
+    }
+    bool digits = false;
+    bool point = false;
+    for (; p != end; ++p) {
+        const char16_t c = p->unicode();
+        if (isDigit(c)) {
+            *out++ = char(c);
+            digits = true;
+        } else if ((c == separator || c == other) && !point) {
+            *out++ = '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return nullptr;
+    if (p != end && (*p == u'e' || *p == u'E')) {
+        *out++ = 'e';
+        ++p;
+        if (p != end && (*p == u'+' || *p == u'-'))
+            *out++ = char((p++)->unicode());
+        const QChar* const exponent = p;
+        for (; p != end && isDigit(p->unicode()); ++p)
+            *out++ = char(p->unicode());
+        if (p == exponent)
+            return nullptr;
+    }
+    return p == end ? out : nullptr;
+}
+
+// from_chars reports both overflow and underflow as out of range; a number
+// whose first significant digit lies left of the point has overflowed.
+bool overflowed(const char* begin, const char* end)
+{
+    const char* p = begin;
+    if (p != end && *p == '-')
+        ++p;
+    long long position = 0; // power of ten of the first significant digit + 1
+    bool seenPoint = false;
+    bool significant = false;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            seenPoint = true;
+        } else if (!significant) {
+            if (*p != '0') {
+                significant = true;
+                if (!seenPoint)
+                    position = 1;
+            } else if (seenPoint) {
+                --position;
+            }
+        } else if (!seenPoint) {
+            ++position;
+        }
+    }
+    long long exponent = 0;
+    if (p != end) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        for (; p != end; ++p)
+            exponent = std::min<long long>(exponent * 10 + (*p - '0'), 1'000'000'000);
+        if (negative)
+            exponent = -exponent;
+    }
+    return significant && position + exponent > 0;
+}
+
+} // namespace
+
+char16_t otherMark(char16_t separator)
+{
+    return separator == u'.' ? u',' : u'.';
+}
+
+QChar decimalSeparator()
+{
+    return QChar(separatorSetting().load(std::memory_order_relaxed));
+}
+
+void setDecimalSeparator(QChar separator)
+{
+    separatorSetting().store(separator.unicode(), std::memory_order_relaxed);
+}
+
+void resetDecimalSeparatorFromSystem()
+{
+    setDecimalSeparator(QChar(systemSeparator()));
+}
+
+std::optional<double> tryStrToFloat(QStringView text)
+{
+    const QStringView number = trimmed(text);
+    if (number.isEmpty())
+        return std::nullopt;
+    // Ordinary numbers are converted on the stack; only very long texts
+    // need the heap.
+    std::array<char, 64> small;
+    std::string large;
+    char* begin = small.data();
+    if (number.size() > qsizetype(small.size())) {
+        large.resize(size_t(number.size()));
+        begin = large.data();
+    }
+    const char* end = normalise(number, separatorSetting().load(std::memory_order_relaxed), begin);
+    if (!end)
+        return std::nullopt;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        if (overflowed(begin, end))
+            return std::nullopt;
+        return *begin == '-' ? -0.0 : 0.0;
+    }
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> tryStrToFloat(const QString& text)
+{
+    return tryStrToFloat(QStringView(text));
+}
+
+double strToFloat(const QString& text)
+{
+    if (const auto value = tryStrToFloat(QStringView(text)))
+        return *value;
+    throw ConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+
+std::optional<qint64> tryStrToInt(QStringView text)
+{
+    const QStringView number = trimmed(text);
+    qsizetype i = 0;
+    const qsizetype n = number.size();
+    bool negative = false;
+    if (i < n && (number[i] == u'+' || number[i] == u'-')) {
+        negative = number[i] == u'-';
+        ++i;
+    }
+    if (i == n)
+        return std::nullopt;
+    // Accumulate negatively so that the smallest qint64 fits too.
+    qint64 value = 0;
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    for (; i < n; ++i) {
+        const char16_t c = number[i].unicode();
+        if (!isDigit(c))
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (value < (lowest + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == lowest)
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+std::optional<qint64> tryStrToInt(const QString& text)
+{
+    return tryStrToInt(QStringView(text));
+}
+
+qint64 strToInt(const QString& text)
+{
+    if (const auto value = tryStrToInt(QStringView(text)))
+        return *value;
+    throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+QString floatToStr(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
+    std::array<char, 40> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                std::chars_format::scientific, 14);
+    std::array<char, 20> digits{};
+    int exponent = 0;
+    int count = scientificDigits(buffer.data(), result.ptr, digits.data(), exponent);
+    // Next to the largest double, 15 digits round up past it and would read
+    // back as out of range; the shortest exact digits read back as the value.
+    if (exponent == 308) {
+        double back = 0;
+        if (std::from_chars(buffer.data(), result.ptr, back).ec != std::errc()) {
+            result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::scientific);
+            count = scientificDigits(buffer.data(), result.ptr, digits.data(), exponent);
+        }
+    }
+    return generalText(value < 0, digits.data(), count, exponent, decimalSeparator());
+}
+
+} // namespace korvant

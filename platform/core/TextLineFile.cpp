@@ -1,0 +1,636 @@
+#include "platform/core/TextLineFile.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/Windows1251.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace korvant {
+
+namespace {
+
+constexpr std::uint64_t highBits = 0x8080808080808080u;
+
+bool startsWith(QByteArrayView bytes, QByteArrayView prefix)
+{
+    return bytes.size() >= prefix.size() && bytes.first(prefix.size()) == prefix;
+}
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF,
+// no sequence cut off at the end): the length of the sequence that starts
+// with the non-ASCII byte at p, or 0 when it is invalid.
+int sequenceLength(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char lead = *p;
+    int length = 0;
+    unsigned char min = 0x80;
+    unsigned char max = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            min = 0xA0;
+        else if (lead == 0xED)
+            max = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            min = 0x90;
+        else if (lead == 0xF4)
+            max = 0x8F;
+    } else {
+        return 0;
+    }
+    if (end - p < length || p[1] < min || p[1] > max)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return length;
+}
+
+// Skips ASCII eight bytes at a time; stops at a non-ASCII byte or near the end.
+const unsigned char* skipAscii(const unsigned char* p, const unsigned char* end)
+{
+    for (std::uint64_t word = 0; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        if (word & highBits)
+            break;
+    }
+    return p;
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while ((p = skipAscii(p, end)) != end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const int length = sequenceLength(p, end);
+        if (length == 0)
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    p = skipAscii(p, end);
+    for (; p != end; ++p)
+        if (*p >= 0x80)
+            return false;
+    return true;
+}
+
+// Validates and decodes strict UTF-8 in one pass, from `in` up to end or up
+// to a sequence that is invalid or cut off by end; `in` and `out` move past
+// what was decoded. True when it reached end. `out` has room for one unit
+// per byte (a four-byte sequence makes two).
+bool decodeUtf8(const unsigned char*& in, const unsigned char* end, char16_t*& out)
+{
+    const unsigned char* p = in;
+    char16_t* o = out;
+    bool valid = true;
+    while (p != end) {
+        for (std::uint64_t word = 0; end - p >= 8; p += 8, o += 8) {
+            std::memcpy(&word, p, 8);
+            if (word & highBits)
+                break;
+            for (int i = 0; i < 8; ++i)
+                o[i] = p[i];
+        }
+        if (p == end)
+            break;
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            *o++ = lead;
+            ++p;
+            continue;
+        }
+        const int length = sequenceLength(p, end);
+        char32_t code = 0;
+        if (length == 2) {
+            code = char32_t(lead & 0x1F) << 6 | (p[1] & 0x3F);
+        } else if (length == 3) {
+            code = char32_t(lead & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        } else if (length == 4) {
+            code = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
+                   char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+        } else {
+            valid = false;
+            break;
+        }
+        if (code < 0x10000) {
+            *o++ = char16_t(code);
+        } else {
+            code -= 0x10000;
+            *o++ = char16_t(0xD800 + (code >> 10));
+            *o++ = char16_t(0xDC00 + (code & 0x3FF));
+        }
+        p += length;
+    }
+    in = p;
+    out = o;
+    return valid;
+}
+
+// Multi-byte text leaves part of a buffer sized by bytes unused; a large part
+// goes back.
+void fitText(QString& text, qsizetype size)
+{
+    const qsizetype room = text.size();
+    text.truncate(size);
+    if (size < room - room / 4)
+        text.squeeze();
+}
+
+struct BreakMasks
+{
+    unsigned cr;
+    unsigned lf;
+};
+
+// Which of the eight units at p are CR and which LF, one bit each.
+BreakMasks breakMasks(const char16_t* p)
+{
+#if defined(__SSE2__)
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i cr = _mm_cmpeq_epi16(units, _mm_set1_epi16(0x0D));
+    const __m128i lf = _mm_cmpeq_epi16(units, _mm_set1_epi16(0x0A));
+    const auto both = unsigned(_mm_movemask_epi8(_mm_packs_epi16(cr, lf)));
+    return {both & 0xFF, both >> 8};
+#else
+    unsigned cr = 0;
+    unsigned lf = 0;
+    for (int k = 0; k < 8; ++k) {
+        cr |= unsigned(p[k] == u'\r') << k;
+        lf |= unsigned(p[k] == u'\n') << k;
+    }
+    return {cr, lf};
+#endif
+}
+
+// Set bits of a byte; std::popcount may be a library call on plain x86-64.
+constexpr std::array<std::uint8_t, 256> bitCount = [] {
+    std::array<std::uint8_t, 256> counts{};
+    for (unsigned i = 0; i < 256; ++i)
+        counts[i] = std::uint8_t(std::popcount(i));
+    return counts;
+}();
+
+// Calls onBlock(masks, base, joined) for the text in blocks of eight units;
+
+// Calls onBlock(masks, base, joined) for the text in blocks of eight units;
+// joined marks each LF right after a CR, which belongs to that CR's break.
+// afterCr tells whether the unit before begin is a CR.
+template <typename OnBlock>
+void forEachBlock(const char16_t* begin, qsizetype n, bool afterCr, OnBlock onBlock)
+{
+    unsigned carry = afterCr ? 1 : 0; // the unit before the block is a CR
+    const auto visit = [&](BreakMasks masks, qsizetype base) {
+        const unsigned joined = masks.lf & ((masks.cr << 1) | carry);
+        carry = (masks.cr >> 7) & 1;
+        onBlock(masks, base, joined);
+    };
+    qsizetype i = 0;
+    for (; n - i >= 8; i += 8)
+        visit(breakMasks(begin + i), i);
+    if (i < n) {
+        char16_t tail[8] = {};
+        std::copy(begin + i, begin + n, tail);
+        visit(breakMasks(tail), i);
+    }
+}
+
+// Records every line: CR LF, CR and LF end one; a break at the very end
+// adds none. A UTF-8 line drops a leading U+FEFF, as a BOM repeated by
+// joined files.
+void splitLines(TextLines& lines, bool dropLeadingBom)
+{
+    const auto* begin = reinterpret_cast<const char16_t*>(lines.text.constData());
+    const qsizetype n = lines.text.size();
+
+    std::size_t breaks = 0;
+    forEachBlock(begin, n, false, [&](BreakMasks masks, qsizetype, unsigned joined) {
+        breaks += std::size_t(bitCount[masks.cr | masks.lf] - bitCount[joined]);
+    });
+    lines.starts.reserve(breaks + 1);
+    lines.lengths.reserve(breaks + 1);
+
+    qsizetype lineStart = 0;
+    const auto record = [&](qsizetype end) {
+        qsizetype start = lineStart;
+        if (dropLeadingBom && start != end && begin[start] == char16_t(0xFEFF))
+            ++start;
+        lines.starts.push_back(std::uint32_t(start));
+        lines.lengths.push_back(std::uint32_t(end - start));
+    };
+    forEachBlock(begin, n, false, [&](BreakMasks masks, qsizetype base, unsigned joined) {
+        for (unsigned all = masks.cr | masks.lf; all != 0; all &= all - 1) {
+            const int k = std::countr_zero(all);
+            if (!((joined >> k) & 1))
+                record(base + k);
+            lineStart = base + k + 1;
+        }
+    });
+    if (lineStart != n)
+        record(n);
+}
+
+enum class Encoding
+{
+    Utf8,
+    Utf8WithInvalidBytes, // after a UTF-8 BOM
+    Utf16Le,
+    Utf16Be,
+    Windows1251,
+};
+
+// The encoding of a file's bytes; `bytes` loses its BOM.
+Encoding detectEncoding(QByteArrayView& bytes)
+{
+    if (startsWith(bytes, "\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+        return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Utf8WithInvalidBytes;
+    }
+    if (startsWith(bytes, "\xFF\xFE")) {
+        bytes = bytes.sliced(2);
+        return Encoding::Utf16Le;
+    }
+    if (startsWith(bytes, "\xFE\xFF")) {
+        bytes = bytes.sliced(2);
+        return Encoding::Utf16Be;
+    }
+    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1251;
+}
+
+constexpr qsizetype chunkBytes = 64 * 1024;
+
+// Decodes the bytes piece by piece into a sink: sink.room(n) gives space for
+// n units after those already handed over, sink.commit(n) takes the n units
+// written there and returns false to stop. Every encoding makes at most one
+// unit of a byte. Not for Utf8WithInvalidBytes.
+template <typename Sink>
+void decodeInto(QByteArrayView bytes, Encoding encoding, Sink& sink, const QString& path)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    if (encoding == Encoding::Utf8) {
+        while (p != end) {
+            const unsigned char* stop = end - p > chunkBytes ? p + chunkBytes : end;
+            char16_t* first = sink.room(stop - p);
+            char16_t* out = first;
+            const bool complete = decodeUtf8(p, stop, out);
+            // Checked as valid, so only a piece end cuts a sequence, unless
+            // the file changed under us.
+            if (!complete && (stop == end || stop - p >= 4))
+                throw FileError::cannotOpen(path, QStringLiteral("The file changed while it "
+                                                                 "was read"));
+            if (!sink.commit(out - first))
+                return;
+        }
+    } else if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+        const bool little = encoding == Encoding::Utf16Le;
+        end -= bytes.size() % 2;
+        while (p != end) {
+            const qsizetype n = std::min<qsizetype>((end - p) / 2, chunkBytes / 2);
+            char16_t* out = sink.room(n);
+            for (qsizetype i = 0; i < n; ++i, p += 2)
+                out[i] = little ? char16_t(p[0] | p[1] << 8) : char16_t(p[0] << 8 | p[1]);
+            if (!sink.commit(n))
+                return;
+        }
+    } else {
+        // One byte, one character: any piece decodes on its own.
+        while (p != end) {
+            const qsizetype n = std::min<qsizetype>(end - p, chunkBytes);
+            const QString piece =
+                decodeWindows1251(QByteArrayView(reinterpret_cast<const char*>(p), n));
+            std::copy_n(reinterpret_cast<const char16_t*>(piece.utf16()), piece.size(),
+                        sink.room(piece.size()));
+            p += n;
+            if (!sink.commit(piece.size()))
+                return;
+        }
+    }
+}
+
+// Collects the units into one text sized by the bytes.
+class TextSink
+{
+public:
+    explicit TextSink(qsizetype bytes) : text_(bytes, Qt::Uninitialized) {}
+
+    char16_t* room(qsizetype n)
+    {
+        if (written_ + n > text_.size())
+            text_.resize(std::max(written_ + n, 2 * text_.size()));
+        return reinterpret_cast<char16_t*>(text_.data()) + written_;
+    }
+    bool commit(qsizetype n)
+    {
+        written_ += n;
+        return true;
+    }
+    QString take()
+    {
+        fitText(text_, written_);
+        return std::move(text_);
+    }
+
+private:
+    QString text_;
+    qsizetype written_ = 0;
+};
+
+// Cuts units handed over piece by piece into lines with the rules of
+// splitLines, holding only the unfinished last line between pieces.
+class LineSplitter
+{
+public:
+    LineSplitter(LineVisitor visit, bool dropLeadingBom)
+        : visit_(visit), dropLeadingBom_(dropLeadingBom), units_(std::size_t(chunkBytes))
+    {
+    }
+
+    char16_t* room(qsizetype n)
+    {
+        if (std::size_t(held_ + n) > units_.size())
+            units_.resize(std::max(std::size_t(held_ + n), 2 * units_.size()));
+        return units_.data() + held_;
+    }
+
+    bool commit(qsizetype n)
+    {
+        if (n == 0)
+            return going_;
+        const char16_t* units = units_.data();
+        qsizetype lineStart = 0;
+        forEachBlock(
+            units + held_, n, afterCr_, [&](BreakMasks masks, qsizetype base, unsigned joined) {
+                for (unsigned all = masks.cr | masks.lf; all != 0 && going_; all &= all - 1) {
+                    const int k = std::countr_zero(all);
+                    const qsizetype at = held_ + base + k;
+                    if (!((joined >> k) & 1))
+                        deliver(lineStart, at);
+                    lineStart = at + 1;
+                }
+            });
+        const qsizetype end = held_ + n;
+        afterCr_ = units[end - 1] == u'\r';
+        held_ = end - lineStart;
+        std::copy(units + lineStart, units + end, units_.data());
+        return going_;
+    }
+
+    // A text that ends without a break still ends its last line.
+    void finish()
+    {
+        if (going_ && held_ > 0)
+            deliver(0, held_);
+    }
+
+private:
+    void deliver(qsizetype start, qsizetype end)
+    {
+        const char16_t* units = units_.data();
+        if (dropLeadingBom_ && start != end && units[start] == char16_t(0xFEFF))
+            ++start;
+        going_ = visit_(QStringView(units + start, end - start));
+    }
+
+    LineVisitor visit_;
+    bool dropLeadingBom_;
+    std::vector<char16_t> units_;
+    qsizetype held_ = 0; // units of the unfinished line at the buffer start
+    bool afterCr_ = false;
+    bool going_ = true;
+};
+
+// Invalid bytes after a UTF-8 BOM: each line goes through Qt's decoder on
+// its own, which marks what does not decode (and drops a leading U+FEFF).
+void visitInvalidUtf8(QByteArrayView bytes, LineVisitor visit)
+{
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    const auto deliver = [&](const char* b, const char* e) {
+        return visit(QString::fromUtf8(b, e - b));
+    };
+    const char* lineStart = p;
+    while (p != end) {
+        const char c = *p;
+        if (c != '\n' && c != '\r') {
+            ++p;
+            continue;
+        }
+        if (!deliver(lineStart, p))
+            return;
+        ++p;
+        if (c == '\r' && p != end && *p == '\n')
+            ++p;
+        lineStart = p;
+    }
+    if (lineStart != end)
+        deliver(lineStart, end);
+}
+
+QByteArray encodeLines(const QStringList& lines)
+{
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+
+    QByteArray bytes;
+    bytes.reserve(size);
+    bool fits = true;
+    for (const QString& line : lines) {
+        if (!appendWindows1251(line, bytes)) {
+            fits = false;
+            break;
+        }
+        bytes.append("\r\n", 2);
+    }
+    // Windows-1251 bytes that happen to form valid UTF-8 (say "Т°") would
+    // read back as other characters; those files get the BOM as well.
+    if (fits && (isAscii(bytes) || !isValidUtf8(bytes)))
+        return bytes;
+
+    // A character outside the code page: UTF-8 with a BOM loses nothing.
+    bytes.clear();
+    bytes.reserve(size + size / 2 + 3);
+    bytes.append("\xEF\xBB\xBF", 3);
+    for (const QString& line : lines) {
+        bytes.append(line.toUtf8());
+        bytes.append("\r\n", 2);
+    }
+    return bytes;
+}
+
+FileError tooLarge(const QString& path)
+{
+    return FileError::cannotOpen(path, QStringLiteral("The file is larger than 4 GB"));
+}
+
+// Room for a file's bytes straight from the system, not from the heap: a
+// passing buffer of many megabytes would otherwise make the allocator hand
+// out fresh pages for the table that is filled while it lives.
+class ByteBuffer
+{
+public:
+    explicit ByteBuffer(qsizetype size) : size_(size)
+    {
+        if (size_ == 0)
+            return;
+        void* p = ::mmap(nullptr, std::size_t(size_), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<char*>(p);
+    }
+    ~ByteBuffer()
+    {
+        if (data_)
+            ::munmap(data_, std::size_t(size_));
+    }
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+
+    char* data() const { return data_; }
+
+private:
+    char* data_ = nullptr;
+    qsizetype size_;
+};
+
+// A file's bytes, read whole. Read, not mapped: another program cutting the
+// file short while it is read would end this one with a bus error.
+class FileBytes
+{
+public:
+    explicit FileBytes(const QString& path) : file_(path)
+    {
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw FileError::cannotOpen(path, file_.errorString());
+        // Every encoding makes at most one character of a byte.
+        if (file_.size() > TextLines::MaxCharacters)
+            throw tooLarge(path);
+        if (file_.isSequential()) {
+            owned_ = file_.readAll();
+            if (file_.error() != QFileDevice::NoError)
+                throw FileError::cannotOpen(path, file_.errorString());
+            if (owned_.size() > TextLines::MaxCharacters)
+                throw tooLarge(path);
+            bytes_ = owned_;
+            return;
+        }
+        // What the file holds when it is opened; a file that grows meanwhile is
+        // read as it was.
+        const qsizetype size = file_.size();
+        buffer_.emplace(size);
+        qsizetype got = 0;
+        while (got < size) {
+            const qint64 n = file_.read(buffer_->data() + got, size - got);
+            if (n < 0)
+                throw FileError::cannotOpen(path, file_.errorString());
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes_ = QByteArrayView(buffer_->data(), got);
+    }
+
+    QByteArrayView bytes() const { return bytes_; }
+
+private:
+    QFile file_;
+    std::optional<ByteBuffer> buffer_;
+    QByteArray owned_;
+    QByteArrayView bytes_;
+};
+
+} // namespace
+
+TextLines loadTextLines(const QString& path)
+{
+    const FileBytes file(path);
+    QByteArrayView bytes = file.bytes();
+    const Encoding encoding = detectEncoding(bytes);
+    TextLines lines;
+    if (encoding == Encoding::Utf8WithInvalidBytes) {
+        lines.text.reserve(bytes.size());
+        visitInvalidUtf8(bytes, [&](QStringView line) {
+            lines.starts.push_back(std::uint32_t(lines.text.size()));
+            lines.lengths.push_back(std::uint32_t(line.size()));
+            lines.text += line;
+            return true;
+        });
+        return lines;
+    }
+    TextSink sink(bytes.size());
+    decodeInto(bytes, encoding, sink, path);
+    lines.text = sink.take();
+    splitLines(lines, encoding == Encoding::Utf8);
+    return lines;
+}
+
+void forEachLine(const QString& path, LineVisitor visit)
+{
+    const FileBytes file(path);
+    QByteArrayView bytes = file.bytes();
+    const Encoding encoding = detectEncoding(bytes);
+    if (encoding == Encoding::Utf8WithInvalidBytes) {
+        visitInvalidUtf8(bytes, visit);
+        return;
+    }
+    LineSplitter splitter(visit, encoding == Encoding::Utf8);
+    decodeInto(bytes, encoding, splitter, path);
+    splitter.finish();
+}
+
+QStringList loadLines(const QString& path)
+{
+    QStringList lines;
+    forEachLine(path, [&](QStringView line) {
+        lines.append(line.toString());
+        return true;
+    });
+    return lines;
+}
+
+void saveLines(const QString& path, const QStringList& lines)
+{
+    const QByteArray bytes = encodeLines(lines);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError::cannotCreate(path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw FileError::cannotCreate(path, reason);
+    }
+    if (!file.commit())
+        throw FileError::cannotCreate(path, file.errorString());
+}
+
+} // namespace korvant

@@ -1,0 +1,129 @@
+#include "platform/widgets/QtDialogRunner.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace korvant {
+
+namespace {
+
+// "Name|*.a;*.b|Name2|*.c" as Qt's name filters "Name (*.a *.b)", "Name2 (*.c)".
+QStringList qtNameFilters(const QString& filter)
+{
+    QStringList filters;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            pattern = pattern.trimmed();
+        filters.append(QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(u' ')));
+    }
+    return filters;
+}
+
+QMessageBox::Icon qtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Ends a local event loop when the watched window is hidden or closed.
+class HideWatcher : public QObject
+{
+public:
+    explicit HideWatcher(QEventLoop& loop) : loop_(loop) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            loop_.quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+} // namespace
+
+FileDialogAnswer QtDialogRunner::runFileDialog(const FileDialogRequest& request)
+{
+    QFileDialog dialog(request.parent, request.title);
+    const bool open = request.kind == FileDialogKind::Open;
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // Opening needs an existing file; saving asks before overwriting (Qt's default).
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList filters = qtNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(request.filterIndex - 1, filters.first()));
+    }
+    if (!request.defaultExt.isEmpty())
+        dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+
+    FileDialogAnswer answer;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return answer;
+    answer.accepted = true;
+    answer.path = dialog.selectedFiles().first();
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    answer.filterIndex = chosen >= 0 ? int(chosen + 1) : request.filterIndex;
+    return answer;
+}
+
+void QtDialogRunner::showMessage(QWidget* parent, const QString& caption, const QString& text,
+                                 MessageIcon icon)
+{
+    QMessageBox box(qtIcon(icon), caption.isEmpty() ? QCoreApplication::applicationName() : caption,
+                    text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void QtDialogRunner::showError(QWidget* parent, const QString& text)
+{
+    showMessage(parent, QString(), text, MessageIcon::Error);
+}
+
+void QtDialogRunner::runModal(QWidget* dialog)
+{
+    if (!dialog)
+        return;
+    if (auto* modal = qobject_cast<QDialog*>(dialog)) {
+        modal->exec();
+        return;
+    }
+    QPointer<QWidget> window(dialog);
+    QEventLoop loop;
+    HideWatcher watcher(loop);
+    dialog->installEventFilter(&watcher);
+    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    const Qt::WindowModality modality = dialog->windowModality();
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    loop.exec(QEventLoop::DialogExec);
+    if (window) {
+        window->removeEventFilter(&watcher);
+        window->setWindowModality(modality);
+    }
+}
+
+} // namespace korvant
