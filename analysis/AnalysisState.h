@@ -1,8 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+#include "analysis/PauseCaptions.h"
+#include "analysis/Smoothing.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +25,8 @@ struct AnalysisState
     std::int64_t ColumnCount = 1;
     std::int64_t RowCount = 1;
     QString CurrentLanguage; // "Eng", "Rus" or empty
+    // Set by the language switch from the running caption of its Stop buttons.
+    PauseCaptions PauseButtonCaptions;
 
     // Graph tab: the column taken out and its smoothings.
     std::vector<double> SourceValues;
@@ -41,25 +48,39 @@ struct AnalysisState
 
     // Series slots of Chart1: the next free one, 0 to 6.
     int SeriesIndex = 0;
-    std::int64_t PlotCursor = 0;
     bool NoNumberInColumn = false; // the last read-out found no number
 
     // The last Graph-tab construction, for Redo.
     int LastColumn = 0;
     int LastDegree = 0;
-    int LastSmoothing = 0;
+    Smoothing LastSmoothing = Smoothing::None;
     bool LastDerivative = false;
+    // Redo has a construction to repeat (it runs while Construct can).
+    bool RedoAvailable = false;
 
     // Phase-view records kept for the project file.
     bool PhasePortraitBuilt = false;
     int PhaseColumn = 0;
-    int PhaseSmoothing = 0;
+    Smoothing PhaseSmoothing = Smoothing::Lsm; // Lsm or Spline
     int PhaseDegree = 0;
     bool PseudoPhaseBuilt = false;
     int PseudoColumnX = 0;
     int PseudoColumnY = 0;
-    int PseudoSmoothing = 0;
+    Smoothing PseudoSmoothing = Smoothing::Lsm; // Lsm or Spline
     int PseudoDegree = 0;
+
+    // Pseudo-phase portrait: the two smoothed columns and their largest magnitudes.
+    std::vector<double> PseudoXValues;
+    double PseudoXMax = 0;
+    std::vector<double> PseudoYValues;
+    double PseudoYMax = 0;
+
+    // Five graphs: each graph's values, largest and smallest value; the running animation
+    // is the spline one (Timer5) rather than Timer4's.
+    std::array<std::vector<double>, 5> FiveGraphValues;
+    std::array<double, 5> FiveGraphMax{};
+    std::array<double, 5> FiveGraphMin{};
+    bool FiveGraphSpline = false;
 };
 
 } // namespace korvant

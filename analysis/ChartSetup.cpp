@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Fonts.h"
 #include "analysis/Main.h"
 
@@ -36,17 +37,21 @@ void TForm1::setUpCharts()
     graph.setMiddleButtonScroll(true);
     graph.setPopupMenu(PopupMenu1);
 
-    // The two phase charts: one dark red curve, axes crossing in the middle.
+    // The two phase charts: one dark red curve joined in the order of time (an orbit is a
+    // loop, not sorted by x), axes crossing in the middle.
     for (Chart* phase : {ui.Chart2, ui.Chart3}) {
-        phase->addSeries(QColor(64, 0, 0), QStringLiteral(" "));
+        phase->addSeries(QColor(64, 0, 0), QStringLiteral(" ")).setXOrder(XOrder::AsAdded);
         for (ChartAxis axis : {ChartAxis::Left, ChartAxis::Bottom}) {
             phase->setAxisRange(axis, -1.01, 1.01);
             phase->setAxisLabelsVisible(axis, false);
             phase->setAxisPositionPercent(axis, 50);
-            phase->setAxisGridVisible(axis, false);
         }
+        phase->setAxisGridVisible(ChartAxis::Bottom, true);
+        phase->setAxisGridVisible(ChartAxis::Left, false);
         lightBlue(*phase);
         phase->setLegendVisible(false);
+        phase->setLegendPosition(LegendPosition::Top);
+        phase->setLegendSymbolsVisible(false);
         phase->setZoomAnimationSteps(10);
         phase->setMiddleButtonScroll(true);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QElapsedTimer>
@@ -12,7 +13,8 @@ namespace korvant {
 // arrays) cannot change what the animation draws.
 struct GraphAnimation
 {
-    bool active = false;       // running or paused
+    bool active = false; // running or paused
+    bool paused = false;
     bool spline = false;       // 49 spline samples per tick instead of one value
     std::vector<double> curve; // values or spline samples
     double scale = 0;          // the curve's own largest magnitude

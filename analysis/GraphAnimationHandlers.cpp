@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
 #include "analysis/Options.h"
 #include "krv/KRV.h"
@@ -17,13 +18,6 @@ constexpr int SplineSamplesPerTick = 49;
 // At most this many ticks run for one timer event; a longer delay is let go,
 // so a slow window is not flooded afterwards.
 constexpr std::int64_t MaxTicksPerTimerEvent = 8;
-
-// The pause button's caption while running, in English and Russian, and its
-// caption while paused.
-const QString StopCaption = QStringLiteral("Stop");
-const QString StartCaption = QStringLiteral("Start");
-const QString PauseCaption = QStringLiteral("Пауза");
-const QString ResumeCaption = QStringLiteral("Возобн.");
 
 QString secondsLabel(std::int64_t seconds)
 {
@@ -60,8 +54,6 @@ void TForm1::Timer1Timer()
     if (a.cursor >= a.count - 1) {
         ++state.SeriesIndex;
         timerend();
-        if (state.SeriesIndex == 6)
-            ui.consGraph->setEnabled(false);
     }
     // The step after the spline's 49 samples skips the knot sample.
     ++a.cursor;
@@ -88,45 +80,26 @@ void TForm1::timerend()
 {
     Timer1->stop();
     graphAnimation.active = false;
+    graphAnimation.paused = false;
     graphAnimation.curve = {};
     ui.ProgressBar1->setValue(0);
-    ui.CheckBox1->setEnabled(true);
-    if (!ui.RadioButton3->isChecked())
-        ui.CheckBox5->setEnabled(true);
-    ui.SSAction->setEnabled(false);
-    ui.consGraph->setEnabled(true);
-    ui.Button5->setEnabled(true);
     ui.ClearAction->setEnabled(true);
-    Form4->ui.GroupBox3->setEnabled(true);
-    if (ui.RadioButton1->isChecked())
-        ui.UpDown2->setEnabled(true);
-    ui.AbortAction->setEnabled(false);
-    for (QRadioButton* button : {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3})
-        button->setEnabled(true);
-    if (!ui.RadioButton3->isChecked())
-        ui.CheckBox5->setEnabled(true);
-    if (state.SeriesIndex != 6)
-        ui.RedoAction->setEnabled(true);
-    // Undo was held back while the animation ran.
-    ui.UndoAction->setEnabled(state.SeriesIndex > 0);
+    state.RedoAvailable = true;
+    updateControls();
 }
 
 void TForm1::SSActionExecute()
 {
     if (!graphAnimation.active)
         return;
-    if (Timer1->isActive()) {
+    graphAnimation.paused = !graphAnimation.paused;
+    if (graphAnimation.paused) {
         Timer1->stop();
     } else {
         graphAnimation.restartPace();
         Timer1->start();
     }
-    QString caption = ui.SSAction->text();
-    if (caption == StopCaption || caption == StartCaption)
-        caption = caption == StopCaption ? StartCaption : StopCaption;
-    if (caption == PauseCaption || caption == ResumeCaption)
-        caption = caption == PauseCaption ? ResumeCaption : PauseCaption;
-    ui.SSAction->setText(caption);
+    setGraphControls();
 }
 
 void TForm1::AbortActionExecute()
@@ -141,17 +114,7 @@ void TForm1::AbortActionExecute()
     slot.setTitle(QStringLiteral(" "));
     ui.Label1->clear();
     ui.Label2->clear();
-    const QString caption = ui.SSAction->text();
-    if (caption == StopCaption || caption == StartCaption)
-        ui.SSAction->setText(StopCaption);
-    if (caption == PauseCaption || caption == ResumeCaption)
-        ui.SSAction->setText(PauseCaption);
-    if (state.SeriesIndex == 0) {
-        ui.ClearAction->setEnabled(false);
-        ui.UndoAction->setEnabled(false);
-    } else {
-        ui.UndoAction->setEnabled(true);
-    }
+    ui.ClearAction->setEnabled(state.SeriesIndex > 0);
 }
 
 void TForm1::TrackBar1Change()
@@ -161,7 +124,7 @@ void TForm1::TrackBar1Change()
     ui.Label12->setText(QString::number(ui.TrackBar1->value()) + QStringLiteral(" ms/p"));
 }
 
-void TForm1::UpDown2MouseDown()
+void TForm1::UpDown2Change()
 {
     ui.Label11->setText(QString::number(ui.UpDown2->value()));
 }

@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/ControlLock.h"
+#include "analysis/LabelColour.h"
 #include "analysis/Main.h"
-#include "analysis/MousePressFilter.h"
 #include "analysis/Options.h"
 #include "krv/KRV.h"
-#include "numeric/Lsm.h"
-#include "numeric/Spline.h"
 #include "platform/core/NumberFormat.h"
 
 #include <QTimer>
@@ -17,22 +17,13 @@ namespace korvant {
 
 namespace {
 
-// Smoothing codes of the construction log: 1 none, 2 LSM, 3 spline.
-QString logSmoothingCode(const Ui::TForm1& ui)
+Smoothing graphSmoothing(const Ui::TForm1& ui)
 {
     if (ui.RadioButton1->isChecked())
-        return QStringLiteral("2");
+        return Smoothing::Lsm;
     if (ui.RadioButton2->isChecked())
-        return QStringLiteral("3");
-    return QStringLiteral("1");
-}
-
-void setLabelColour(QLabel* label, const QColor& colour)
-{
-    label->setStyleSheet(QString());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+        return Smoothing::Spline;
+    return Smoothing::None;
 }
 
 } // namespace
@@ -50,10 +41,12 @@ void TForm1::connectGraphTab()
     Timer1->setTimerType(Qt::PreciseTimer);
     disconnect(Timer1, &QTimer::timeout, this, nullptr);
     connect(Timer1, &QTimer::timeout, this, guard(&TForm1::paceTimer1));
-    // The degree labels follow a mouse press only, not the keyboard.
-    new MousePressFilter(ui.UpDown2, guard(&TForm1::UpDown2MouseDown));
-    new MousePressFilter(ui.UpDown3, guard(&TForm1::UpDown3MouseDown));
-    new MousePressFilter(ui.UpDown1, guard(&TForm1::UpDown1MouseDown));
+    // A degree label shows its up-down's position whatever moved it: mouse, wheel, keys,
+    // or a replay from code.
+    connect(ui.UpDown2, &QSpinBox::valueChanged, this, guard(&TForm1::UpDown2Change));
+    connect(ui.UpDown3, &QSpinBox::valueChanged, this, guard(&TForm1::UpDown3Change));
+    connect(ui.UpDown1, &QSpinBox::valueChanged, this, guard(&TForm1::UpDown1Change));
+    connect(ui.UpDown4, &QSpinBox::valueChanged, this, guard(&TForm1::UpDown4Change));
 }
 
 void TForm1::CM(int Combo)
@@ -63,6 +56,7 @@ void TForm1::CM(int Combo)
     state.SourceValues = readOutColumn(table, Combo);
     state.PointCount = static_cast<std::int64_t>(state.SourceValues.size());
     if (state.PointCount == 0) {
+        releaseBusyCursor();
         runner_.showMessage(this, QStringLiteral("Error"),
                             QStringLiteral("There is no number in column!"), MessageIcon::Error);
         state.NoNumberInColumn = true;
@@ -80,56 +74,19 @@ void TForm1::consGraphClick()
     if (graphAnimation.active)
         AbortActionExecute();
 
+    const ControlLock lock(*this);
     state.NoNumberInColumn = false;
     ui.Chart1->UndoZoom();
     Timer1->setInterval(ui.TrackBar1->value());
 
-    QWidget* const locked[] = {ui.UpDown2, ui.RadioButton1, ui.RadioButton2, ui.RadioButton3,
-                               ui.CheckBox5};
-    bool wasEnabled[std::size(locked)];
-    for (std::size_t i = 0; i < std::size(locked); ++i)
-        wasEnabled[i] = locked[i]->isEnabled();
-    const bool clearWasEnabled = ui.ClearAction->isEnabled();
-    ui.ClearAction->setEnabled(false);
-    for (QWidget* control : locked)
-        control->setEnabled(false);
-
-    try {
-        CM(ui.ComboBox1->currentIndex());
-        if (state.NoNumberInColumn) {
-            Form4->ui.GroupBox3->setEnabled(true);
-            ui.ClearAction->setEnabled(true);
-            return;
-        }
-        if (ui.RadioButton1->isChecked()) {
-            MnkResult fit = mnk(state.SourceValues, ui.UpDown2->value());
-            state.LsmValues = std::move(fit.LsmValues);
-            state.LsmDerivative = std::move(fit.LsmDerivative);
-            state.LsmMax = fit.LsmMax;
-            state.LsmDerivativeMax = fit.LsmDerivativeMax;
-            state.SplineB = std::move(fit.LsmCoefficients);
-        }
-        if (ui.RadioButton2->isChecked()) {
-            SplineResult curve = spline(state.SourceValues);
-            state.SplineA = std::move(curve.SplineA);
-            state.SplineB = std::move(curve.SplineB);
-            state.SplineC = std::move(curve.SplineC);
-            state.SplineD = std::move(curve.SplineD);
-            state.SplineValues = std::move(curve.SplineValues);
-            state.SplineDerivative = std::move(curve.SplineDerivative);
-            state.SplinePointCount = static_cast<std::int64_t>(curve.SplinePointCount);
-            state.SplineMax = curve.SplineMax;
-            state.SplineDerivativeMax = curve.SplineDerivativeMax;
-        }
-    } catch (...) {
-        // A cell that is no number ends the construction; what it locked
-        // comes back as it was.
-        for (std::size_t i = 0; i < std::size(locked); ++i)
-            locked[i]->setEnabled(wasEnabled[i]);
-        ui.ClearAction->setEnabled(clearWasEnabled);
-        Form4->ui.GroupBox3->setEnabled(true);
-        throw;
+    CM(ui.ComboBox1->currentIndex());
+    if (state.NoNumberInColumn) {
+        ui.ClearAction->setEnabled(true);
+        return;
     }
+    const Smoothing smoothing = graphSmoothing(ui);
+    const int degree = ui.UpDown2->value();
+    smoothColumn(smoothing, degree);
 
     ui.ProgressBar1->setMaximum(static_cast<int>(state.PointCount));
     ui.Label5->setText(QStringLiteral("T= ") + QString::number((state.PointCount - 1) / 2) +
@@ -138,29 +95,21 @@ void TForm1::consGraphClick()
                        QStringLiteral(" max= ") + floatToStr(state.SourceMax));
 
     state.LastColumn = ui.ComboBox1->currentIndex();
-    state.LastDegree = ui.UpDown2->value();
-    if (ui.RadioButton2->isChecked())
-        state.LastSmoothing = 2;
-    if (ui.RadioButton3->isChecked())
-        state.LastSmoothing = 3;
-    if (ui.RadioButton1->isChecked())
-        state.LastSmoothing = 1;
+    state.LastDegree = degree;
+    state.LastSmoothing = smoothing;
     state.LastDerivative = ui.CheckBox5->isChecked();
 
     graph();
 
     if (state.LogActive) {
         state.ConstructionLog.append(QString::number(ui.ComboBox1->currentIndex()));
-        state.ConstructionLog.append(logSmoothingCode(ui));
+        state.ConstructionLog.append(QString::number(logSmoothingCode(smoothing)));
         state.ConstructionLog.append(ui.CheckBox5->isChecked() ? QStringLiteral("1")
                                                                : QStringLiteral("0"));
-        state.ConstructionLog.append(ui.Label11->text());
+        // The degree fitted, which its label shows.
+        state.ConstructionLog.append(QString::number(degree));
     }
-
     ui.SaveProjectAction->setEnabled(true);
-    // Undo waits for the end of an animation.
-    if (!graphAnimation.active)
-        ui.UndoAction->setEnabled(true);
 }
 
 void TForm1::graph()
@@ -189,18 +138,12 @@ void TForm1::graph()
         graphAnimation.curve = *curve;
         graphAnimation.scale = scale;
         graphAnimation.count = samples ? state.SplinePointCount : state.PointCount;
+        graphAnimation.paused = false;
         graphAnimation.cursor = 0;
-        state.PlotCursor = 0;
-        ui.consGraph->setEnabled(false);
-        ui.SSAction->setEnabled(true);
-        ui.AbortAction->setEnabled(true);
-        ui.CheckBox1->setEnabled(false);
-        ui.UndoAction->setEnabled(false);
-        ui.RedoAction->setEnabled(false);
-        if (spline)
-            state.PointCount = state.SplinePointCount;
+        ui.ClearAction->setEnabled(false);
         graphAnimation.restartPace();
         Timer1->start();
+        updateControls();
         return;
     }
 
@@ -218,16 +161,8 @@ void TForm1::graph()
     slot.addPoints(xs.data(), ys.data(), static_cast<int>(n));
 
     ++state.SeriesIndex;
-    if (state.SeriesIndex > 5)
-        ui.consGraph->setEnabled(false);
     ui.ClearAction->setEnabled(true);
-    Form4->ui.GroupBox3->setEnabled(true);
-    for (QRadioButton* button : {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3})
-        button->setEnabled(true);
-    if (ui.RadioButton1->isChecked())
-        ui.UpDown2->setEnabled(true);
-    if (!ui.RadioButton3->isChecked())
-        ui.CheckBox5->setEnabled(true);
+    updateControls();
 }
 
 void TForm1::postroenie(const std::vector<double>& mass, double obmax, std::int64_t i,
@@ -250,24 +185,21 @@ void TForm1::graphspostr(std::vector<double>& mas, const std::vector<double>& ra
 
 void TForm1::RadioButton1Click()
 {
-    ui.CheckBox5->setEnabled(true);
-    ui.UpDown2->setEnabled(true);
     setLabelColour(ui.Label11, Qt::black);
+    setGraphControls();
 }
 
 void TForm1::RadioButton2Click()
 {
-    ui.CheckBox5->setEnabled(true);
-    ui.UpDown2->setEnabled(false);
-    setLabelColour(ui.Label11, QColor(128, 128, 128));
+    setLabelColour(ui.Label11, DisabledLabelGrey);
+    setGraphControls();
 }
 
 void TForm1::RadioButton3Click()
 {
-    ui.CheckBox5->setEnabled(false);
     ui.CheckBox5->setChecked(false);
-    ui.UpDown2->setEnabled(false);
-    setLabelColour(ui.Label11, QColor(128, 128, 128));
+    setLabelColour(ui.Label11, DisabledLabelGrey);
+    setGraphControls();
 }
 
 void TForm1::Chart1Zoom()

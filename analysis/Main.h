@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "analysis/AnalysisState.h"
 #include "analysis/GraphAnimation.h"
+#include "analysis/PhaseAnimations.h"
 #include "platform/widgets/FileDialog.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
@@ -10,6 +12,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -40,9 +43,12 @@ public:
 
     Ui::TForm1 ui;
     AnalysisState state;
-    GraphAnimation graphAnimation; // the Graph-tab animation in progress
-    DataTable table;               // shown by StringGrid1
-    TForm4* Form4 = nullptr;       // the Options dialog, a child window
+    GraphAnimation graphAnimation;         // the Graph-tab animation in progress
+    FigureAnimation phaseAnimation;        // the phase portrait's, under Timer2
+    FigureAnimation pseudoAnimation;       // the pseudo-phase portrait's, under Timer3
+    FiveGraphAnimation fiveGraphAnimation; // the five graphs', under Timer4 or Timer5
+    DataTable table;                       // shown by StringGrid1
+    TForm4* Form4 = nullptr;               // the Options dialog, a child window
     std::unique_ptr<TAboutBox> AboutBox;
     QMenu* PopupMenu1 = nullptr;
 
@@ -88,7 +94,7 @@ public:
     void RadioButton3Click();
     void CheckBox1Click();
     void TrackBar1Change();
-    void UpDown2MouseDown();
+    void UpDown2Change();
     void Timer1Timer();
     void AbortActionExecute();
     void SSActionExecute();
@@ -115,7 +121,7 @@ public:
     void RadioButton5Click();
     void CheckBox2Click();
     void TrackBar2Change();
-    void UpDown3MouseDown();
+    void UpDown3Change();
     void Timer2Timer();
     void Chart2Zoom();
     void Chart2UndoZoom();
@@ -128,7 +134,7 @@ public:
     void RadioButton7Click();
     void CheckBox3Click();
     void TrackBar3Change();
-    void UpDown1MouseDown();
+    void UpDown1Change();
     void Timer3Timer();
     void Chart3Zoom();
     void Chart3UndoZoom();
@@ -142,6 +148,7 @@ public:
     void RadioButton10Click();
     void Timer4Timer();
     void Timer5Timer();
+    void UpDown4Change();
 
     // Projects.
     void OpenProjectActionExecute();
@@ -154,6 +161,23 @@ public:
     void SaveToBitmapActionExecute();
     void PrintActionExecute();
     void HelpActionExecute();
+
+    // Each tab's controls set from the program's state: what runs, what is paused, what
+    // is chosen. updateControls sets all four tabs and the Options dialog's language.
+    void updateControls();
+    void setGraphControls();
+    void setPhaseControls();
+    void setPseudoControls();
+    void setFiveGraphControls();
+    // A construction within one event holds the controls disabled (see ControlLock).
+    void lockControls(bool busyCursor);
+    void unlockControls();
+    bool controlsLocked() const { return controlLocks_ > 0; }
+    // Gives the normal cursor back to a message shown in the middle of a construction.
+    void releaseBusyCursor();
+    // The Stop buttons' captions for a running caption from the language file.
+    void setPauseCaptions(const QString& running);
+    bool anyAnimation() const;
 
     // The nine column selectors in tab order: ComboBox1 .. ComboBox9.
     QList<QComboBox*> columnSelectors() const;
@@ -180,6 +204,18 @@ private:
     void setUpGrid();
     void connectGraphTab();
     void connectPhaseViews();
+    // Smooths SourceValues into the shared LSM or spline arrays.
+    void smoothColumn(Smoothing smoothing, int degree);
+    // Reads and smooths one pseudo-phase column into its copy; false without a number.
+    bool pseudoColumn(int column, Smoothing smoothing, int degree, std::vector<double>& values,
+                      double& maximum, bool& samples);
+    // Reads and smooths graph k's column of the five graphs; false without a number.
+    bool fiveGraphColumn(int k, int column, Smoothing smoothing, int degree);
+    // The five small charts top to bottom, and graph k's series (0 to 4).
+    std::array<Chart*, 5> fiveGraphCharts() const;
+    ChartSeries& fiveGraphSeries(int k);
+    // Adds samples from..from+count-1 (at most one interval) of every graph that has them.
+    void addFiveGraphSamples(std::size_t from, std::size_t count);
     // Reads the file into the table by the open dialog's filter index.
     LoadedCounts readByFilter(int filterIndex, const QString& path);
     void loadCommandLineFile(const QString& path);
@@ -189,6 +225,9 @@ private:
     DataTableModel* model_ = nullptr; // child
     QStackedWidget* pages_ = nullptr; // inside PageControl1
     bool shownOnce_ = false;
+    int controlLocks_ = 0;
+    bool busyCursor_ = false;
+    int busyCursorDepth_ = 0; // the lock depth that set the busy cursor
 };
 
 } // namespace korvant

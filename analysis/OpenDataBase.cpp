@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
 #include "analysis/Options.h"
 #include "table/DataTableModel.h"
@@ -30,7 +31,7 @@ void TForm1::OpenActionExecute()
         model_->reload();
         for (QComboBox* selector : columnSelectors())
             selector->clear();
-        ui.RedoAction->setEnabled(false);
+        state.RedoAvailable = false;
     }
 
     const QString path = OpenDialog1.FileName;
@@ -39,15 +40,14 @@ void TForm1::OpenActionExecute()
     state.RowCount = counts.rows;
 
     ZapolnenieComboboxov();
-    for (QPushButton* construct : {ui.consGraph, ui.Button5, ui.Button6, ui.Button9})
-        construct->setEnabled(true);
     state.LogActive = true;
     setCaptionFor(path);
-    Form4->ui.GroupBox3->setEnabled(true);
     state.ConstructionLog.clear();
     state.ProjectFileName.clear();
     ui.SaveProjectasAction->setEnabled(true);
     ClearC2C3();
+    // The Construct buttons of every tab and the language choice.
+    updateControls();
 }
 
 void TForm1::ZapolnenieComboboxov()

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
+
+#include <QTimer>
 
 // The phase-space views: phase portrait, pseudo-phase portrait and the
 // five-graphs comparison.
@@ -32,29 +35,10 @@ void TForm1::connectPhaseViews()
     onToggledOn(ui.RadioButton8, &TForm1::RadioButton8Click);
     onToggledOn(ui.RadioButton9, &TForm1::RadioButton9Click);
     onToggledOn(ui.RadioButton10, &TForm1::RadioButton10Click);
+
+    // At 1 ms per tick a coarse timer would drop ticks.
+    for (QTimer* timer : {Timer2, Timer3, Timer4, Timer5})
+        timer->setTimerType(Qt::PreciseTimer);
 }
-
-void TForm1::Button5Click() {}
-void TForm1::Button4Click() {}
-void TForm1::Button3Click() {}
-void TForm1::RadioButton4Click() {}
-void TForm1::RadioButton5Click() {}
-void TForm1::Timer2Timer() {}
-
-void TForm1::Button6Click() {}
-void TForm1::Button7Click() {}
-void TForm1::Button8Click() {}
-void TForm1::RadioButton6Click() {}
-void TForm1::RadioButton7Click() {}
-void TForm1::Timer3Timer() {}
-
-void TForm1::Button9Click() {}
-void TForm1::Button11Click() {}
-void TForm1::Button10Click() {}
-void TForm1::RadioButton8Click() {}
-void TForm1::RadioButton9Click() {}
-void TForm1::RadioButton10Click() {}
-void TForm1::Timer4Timer() {}
-void TForm1::Timer5Timer() {}
 
 } // namespace korvant

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
 
 namespace korvant {
@@ -12,18 +13,22 @@ void TForm1::ClearActionExecute()
         ui.Chart1->series(slot).setTitle(QStringLiteral(" "));
     }
     state.SeriesIndex = 0;
-    ui.consGraph->setEnabled(true);
     ui.ClearAction->setEnabled(false);
     state.ConstructionLog.clear();
     ui.Label4->clear();
     ui.Label5->clear();
     ui.SaveProjectAction->setEnabled(false);
-    ui.UndoAction->setEnabled(false);
-    ui.RedoAction->setEnabled(false);
+    state.RedoAvailable = false;
+    updateControls();
 }
 
 void TForm1::ClearC2C3()
 {
+    // A new table ends the phase views' animations of the old one, which would go on
+    // drawing into the emptied charts and hold the Construct buttons a replay presses.
+    Button4Click();
+    Button7Click();
+    Button11Click();
     for (Chart* phase : {ui.Chart2, ui.Chart3}) {
         phase->series(0).Clear();
         phase->series(0).setTitle(QStringLiteral(" "));
@@ -41,30 +46,28 @@ void TForm1::UndoActionExecute()
     --state.SeriesIndex;
     ui.Chart1->series(state.SeriesIndex).Clear();
     ui.Chart1->series(state.SeriesIndex).setTitle(QStringLiteral(" "));
-    ui.consGraph->setEnabled(true);
-    if (state.SeriesIndex == 0) {
-        ui.UndoAction->setEnabled(false);
+    if (state.SeriesIndex == 0)
         ui.ClearAction->setEnabled(false);
-    }
-    ui.RedoAction->setEnabled(true);
+    state.RedoAvailable = true;
+    updateControls();
 }
 
 void TForm1::RedoActionExecute()
 {
-    if (graphAnimation.active)
+    // While Construct cannot run (an animation holds it, or all six slots are used), Redo
+    // waits and stays available.
+    if (graphAnimation.active || !ui.consGraph->isEnabled())
         return;
     ui.CheckBox1->setChecked(false);
     switch (state.LastSmoothing) {
-    case 1:
+    case Smoothing::Lsm:
         ui.RadioButton1->setChecked(true);
         break;
-    case 2:
+    case Smoothing::Spline:
         ui.RadioButton2->setChecked(true);
         break;
-    case 3:
+    case Smoothing::None:
         ui.RadioButton3->setChecked(true);
-        break;
-    default:
         break;
     }
     ui.CheckBox5->setChecked(state.LastDerivative);
@@ -73,7 +76,8 @@ void TForm1::RedoActionExecute()
     // A click from code does nothing while Construct is disabled (all six
     // slots used), so Redo never draws past the last slot.
     ui.consGraph->click();
-    ui.RedoAction->setEnabled(false);
+    state.RedoAvailable = false;
+    updateControls();
 }
 
 } // namespace korvant

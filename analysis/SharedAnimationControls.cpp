@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
 #include "analysis/Options.h"
 
@@ -20,12 +21,17 @@ void TForm1::TrackBar3Change()
     ui.Label16->setText(QString::number(ui.TrackBar3->value()) + QStringLiteral(" ms/p"));
 }
 
-void TForm1::UpDown3MouseDown()
+void TForm1::UpDown3Change()
 {
     ui.Label13->setText(QString::number(ui.UpDown3->value()));
 }
 
-void TForm1::UpDown1MouseDown()
+void TForm1::UpDown4Change()
+{
+    ui.Label19->setText(QString::number(ui.UpDown4->value()));
+}
+
+void TForm1::UpDown1Change()
 {
     ui.Label15->setText(QString::number(ui.UpDown1->value()));
 }
@@ -42,37 +48,16 @@ void TForm1::CheckBox3Click()
 
 void TForm1::timerend2()
 {
-    if (ui.RadioButton6->isChecked())
-        ui.UpDown1->setEnabled(true);
-    // A Graph-tab animation still running keeps Construct and the language.
-    if (!graphAnimation.active)
-        Form4->ui.GroupBox3->setEnabled(true);
-    ui.Button5->setEnabled(true);
-    ui.Button6->setEnabled(true);
-    ui.CheckBox3->setEnabled(true);
-    ui.Button7->setEnabled(false);
-    ui.Button8->setEnabled(false);
+    pseudoAnimation.reset();
     ui.ProgressBar3->setValue(0);
-    ui.RadioButton6->setEnabled(true);
-    ui.RadioButton7->setEnabled(true);
-    ui.consGraph->setEnabled(state.SeriesIndex != 6 && !graphAnimation.active);
+    updateControls();
 }
 
 void TForm1::t45e(QTimer* timer)
 {
     timer->stop();
-    ui.Button9->setEnabled(true);
-    ui.Button5->setEnabled(true);
-    ui.Button6->setEnabled(true);
-    if (state.SeriesIndex < 6 && !graphAnimation.active)
-        ui.consGraph->setEnabled(true);
-    ui.Button10->setEnabled(false);
-    ui.Button11->setEnabled(false);
-    ui.RadioButton8->setEnabled(true);
-    ui.RadioButton9->setEnabled(true);
-    ui.RadioButton10->setEnabled(true);
-    if (!graphAnimation.active)
-        Form4->ui.GroupBox3->setEnabled(true);
+    fiveGraphAnimation = FiveGraphAnimation();
+    updateControls();
 }
 
 void TForm1::Chart2Zoom()

@@ -68,13 +68,13 @@ TEST_F(Animation, SplineShowsFortyNineSamplesPerInterval)
     ui().RadioButton2->setChecked(true);
     animate();
     construct();
-    EXPECT_EQ(form.state.PointCount, 50 * (n - 1));
     EXPECT_EQ(tickToEnd(), n - 1);
     EXPECT_EQ(slot(0).count(), 49 * (n - 1));
     // Tick t adds samples 50t .. 50t + 48; the knot sample is skipped.
     EXPECT_DOUBLE_EQ(slot(0).x(49), 50.0 / 400.0);
     EXPECT_DOUBLE_EQ(slot(0).x(49 * (n - 1) - 1), 398.0 / 400.0);
-    EXPECT_EQ(form.state.PointCount, 50 * (n - 1));
+    // The column's count is not overwritten by the spline's.
+    EXPECT_EQ(form.state.PointCount, n);
     EXPECT_EQ(form.state.SeriesIndex, 1);
 }
 
@@ -123,7 +123,7 @@ TEST_F(Animation, AbortWhilePausedResetsTheCaption)
             window.table.setCell(0, r, QString::number(r));
         window.ZapolnenieComboboxov();
         window.state.LogActive = true;
-        window.ui.SSAction->setText(QString::fromUtf8(running));
+        window.setPauseCaptions(QString::fromUtf8(running));
         window.ui.CheckBox1->setChecked(true);
         window.ui.consGraph->setEnabled(true);
         window.ui.consGraph->click();
@@ -160,7 +160,7 @@ TEST_F(Animation, AnimationCopiesItsCurve)
         EXPECT_DOUBLE_EQ(slot(0).y(i), (i + 1) / 6.0);
 }
 
-TEST_F(Animation, SpeedBarsDegreeLabelsAndAnimateBoxes)
+TEST_F(Animation, SpeedBarsAndAnimateBoxes)
 {
     ui().TrackBar1->setValue(30);
     EXPECT_EQ(form.Timer1->interval(), 30);
@@ -172,23 +172,6 @@ TEST_F(Animation, SpeedBarsDegreeLabelsAndAnimateBoxes)
     ui().TrackBar3->setValue(99);
     EXPECT_EQ(ui().Label16->text(), QStringLiteral("99 ms/p"));
     EXPECT_EQ(form.Timer3->interval(), timer3);
-
-    // Only a mouse press updates a degree label.
-    for (const auto& [spin, label] : {std::pair{ui().UpDown2, ui().Label11},
-                                      {ui().UpDown3, ui().Label13},
-                                      {ui().UpDown1, ui().Label15}}) {
-        spin->setEnabled(true);
-        spin->setValue(3);
-        EXPECT_EQ(label->text(), QStringLiteral("7"));
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), spin->mapToGlobal(QPointF(2, 2)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(spin, &press);
-        EXPECT_EQ(label->text(), QString::number(spin->value()));
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2),
-                            spin->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(spin, &release);
-    }
 
     const QRect box2 = ui().GroupBox2->geometry();
     const QRect info = ui().GroupBox3->geometry();

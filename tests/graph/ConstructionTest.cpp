@@ -117,9 +117,12 @@ TEST_F(Construction, RowOneEmptyGivesTheMessage)
     EXPECT_TRUE(ui().Label5->text().isEmpty());
     EXPECT_TRUE(form.Form4->ui.GroupBox3->isEnabled());
     EXPECT_TRUE(ui().ClearAction->isEnabled());
-    // The smoothing choice stays locked until a construction completes.
-    EXPECT_FALSE(ui().RadioButton1->isEnabled());
-    EXPECT_FALSE(ui().UpDown2->isEnabled());
+    // Fault guarded: the smoothing choice, degree and "Derivative" stayed locked, even
+    // after another data base was opened.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui().RadioButton1, ui().RadioButton2, ui().RadioButton3,
+                                         ui().UpDown2, ui().CheckBox5, ui().consGraph})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_FALSE(ui().UndoAction->isEnabled());
 }
 
@@ -177,8 +180,10 @@ TEST_F(Construction, EachCurveScaledByItsOwnLargestMagnitude)
     for (int i = 0; i < 11; ++i)
         EXPECT_NEAR(slot(0).y(i), 1.0, 1e-9);
     EXPECT_EQ(ui().Label4->text(), QStringLiteral("line max= 21"));
-    EXPECT_EQ(log().mid(0, 4), (QStringList{"0", "2", "1", "7"})); // Label11 not pressed
-    EXPECT_EQ(form.state.LastSmoothing, 1);
+    // The degree fitted is the degree recorded and shown.
+    EXPECT_EQ(log().mid(0, 4), (QStringList{"0", "2", "1", "1"}));
+    EXPECT_EQ(ui().Label11->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.state.LastSmoothing, Smoothing::Lsm);
     EXPECT_EQ(form.state.LastDegree, 1);
     EXPECT_TRUE(form.state.LastDerivative);
 
@@ -191,8 +196,8 @@ TEST_F(Construction, EachCurveScaledByItsOwnLargestMagnitude)
     EXPECT_DOUBLE_EQ(slot(1).x(499), 499.0 / 500.0);
     EXPECT_NEAR(slot(1).y(499), 1.0, 1e-12); // the last knot, 21, is the largest
     EXPECT_NEAR(slot(1).y(49), 3.0 / 21.0, 1e-12);
-    EXPECT_EQ(log().mid(4, 4), (QStringList{"0", "3", "0", "7"}));
-    EXPECT_EQ(form.state.LastSmoothing, 2);
+    EXPECT_EQ(log().mid(4, 4), (QStringList{"0", "3", "0", "1"}));
+    EXPECT_EQ(form.state.LastSmoothing, Smoothing::Spline);
 }
 
 TEST_F(Construction, DegenerateColumns)
