@@ -131,7 +131,6 @@ TEST_F(OpenDataBase, FailureKeepsTheClearingAndSkipsTheRest)
     open(QStringLiteral("three.ksdb"), 2);
     drawSomething();
     form.state.ProjectFileName = QStringLiteral("/some/project.ksp");
-    form.Form4->ui.GroupBox3->setEnabled(false);
     open(QStringLiteral("broken.ksdb"), 2);
 
     ASSERT_EQ(runner.messages.size(), 1);
@@ -144,10 +143,11 @@ TEST_F(OpenDataBase, FailureKeepsTheClearingAndSkipsTheRest)
     EXPECT_EQ(form.table.cell(0, 0), QString());
     expectSelectors({});
     EXPECT_FALSE(form.ui.RedoAction->isEnabled());
-    // Not done: caption, project tie, language group, phase charts.
+    // Not done: caption, project tie, phase charts. Nothing runs, so the language
+    // choice is open.
     EXPECT_EQ(form.windowTitle(), MainCaption + QStringLiteral(" - three.ksdb"));
     EXPECT_EQ(form.state.ProjectFileName, QStringLiteral("/some/project.ksp"));
-    EXPECT_FALSE(form.Form4->ui.GroupBox3->isEnabled());
+    EXPECT_TRUE(form.Form4->ui.GroupBox3->isEnabled());
     EXPECT_EQ(form.ui.Chart2->series(0).count(), 1);
     EXPECT_TRUE(form.ui.consGraph->isEnabled());
     EXPECT_TRUE(form.ui.Button5->isEnabled());
