@@ -1,10 +1,10 @@
 #include "platform/core/TextLineFile.h"
 
+#include "platform/core/AtomicSave.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Windows1251.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -620,17 +620,7 @@ QStringList loadLines(const QString& path)
 
 void saveLines(const QString& path, const QStringList& lines)
 {
-    const QByteArray bytes = encodeLines(lines);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError::cannotCreate(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError::cannotCreate(path, reason);
-    }
-    if (!file.commit())
-        throw FileError::cannotCreate(path, file.errorString());
+    saveBytes(path, encodeLines(lines));
 }
 
 } // namespace korvant

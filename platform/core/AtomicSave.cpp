@@ -1,0 +1,452 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/core/AtomicSave.h"
+
+#include "platform/core/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <optional>
+#include <signal.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korvant {
+
+namespace {
+
+// Beyond this many links the system itself gives up (ELOOP).
+constexpr int MaxLinks = 40;
+// Room for "~PID~RANDOM.ktmp" and the ".XXXXXX" a library may add in a name
+// of at most NAME_MAX bytes.
+constexpr qsizetype MaxBaseBytes = NAME_MAX - 48;
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray baseOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Temporaries of one target start with ".NAME~" and go on with the pid of
+// the process that made them, so a later save can tell a leftover of a
+// process that is gone from the work of one that still runs.
+QByteArray temporaryPrefix(const QByteArray& base)
+{
+    return '.' + base.left(MaxBaseBytes) + '~';
+}
+
+void clearLeftovers(const QByteArray& folder, const QByteArray& prefix)
+{
+    DIR* const dir = opendir(folder.constData());
+    if (!dir)
+        return;
+    const pid_t self = getpid();
+    while (const dirent* entry = readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
+        const QByteArrayView rest = name.sliced(prefix.size());
+        const qsizetype tilde = rest.indexOf('~');
+        if (tilde <= 0)
+            continue;
+        bool ok = false;
+        const qlonglong pid = rest.first(tilde).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == self || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        if (kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info
+        {
+        };
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != geteuid())
+            continue;
+        unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link).
+QByteArray followLinks(QByteArray path, int& error)
+{
+    error = 0;
+    for (int i = 0; i <= MaxLinks; ++i) {
+        struct stat info
+        {
+        };
+        if (lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        QByteArray target(qsizetype(info.st_size > 0 ? info.st_size : PATH_MAX), Qt::Uninitialized);
+        const ssize_t size = readlink(path.constData(), target.data(), std::size_t(target.size()));
+        if (size < 0) {
+            error = errno;
+            return path;
+        }
+        target.truncate(qsizetype(size));
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    error = ELOOP;
+    return path;
+}
+
+// Writes straight to a file descriptor through a buffer of its own, and keeps
+// the first error: a short write (a full disk, a size limit) is an error
+// here, never a silent success.
+class FileSink : public QIODevice
+{
+public:
+    explicit FileSink(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    ~FileSink() override { release(); }
+
+    int handle() const { return fd_; }
+    int error() const { return error_; }
+
+    // Writes what is buffered; false (and the error kept) on failure.
+    bool flushBuffer()
+    {
+        const bool ok = writeAll(buffer_.data(), qint64(buffer_.size()));
+        buffer_.clear();
+        return ok;
+    }
+
+    // Closes without writing what is buffered: commit flushes first.
+    void release()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        QIODevice::close();
+    }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (error_ != 0 || fd_ < 0)
+            return -1;
+        if (qint64(buffer_.size()) + size > BufferSize && !flushBuffer())
+            return -1;
+        if (size >= BufferSize)
+            return writeAll(data, size) ? size : -1;
+        buffer_.insert(buffer_.end(), data, data + size);
+        return size;
+    }
+
+private:
+    static constexpr qint64 BufferSize = 1 << 16;
+
+    bool writeAll(const char* data, qint64 size)
+    {
+        if (error_ != 0)
+            return false;
+        for (qint64 done = 0; done < size;) {
+            const ssize_t put = ::write(fd_, data + done, std::size_t(size - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                error_ = put < 0 ? errno : EIO;
+                setErrorString(systemReason(error_));
+                return false;
+            }
+            done += put;
+        }
+        return true;
+    }
+
+    int fd_;
+    int error_ = 0;
+    std::vector<char> buffer_;
+};
+
+} // namespace
+
+struct AtomicSave::State
+{
+    enum class Use
+    {
+        Nothing,
+        Device,
+        Name
+    };
+
+    QString path;
+    QByteArray target;   // the file written, links followed
+    bool direct = false; // a device or FIFO, written in place
+    bool exists = false;
+    struct stat targetInfo
+    {
+    };
+    mode_t mode = 0;
+    QByteArray temporaryFolder;
+    QByteArray prefix;
+    QByteArray content; // the temporary that becomes the target
+    std::vector<QByteArray> temporaries;
+    std::unique_ptr<FileSink> file;
+    Use use = Use::Nothing;
+    bool committed = false;
+
+    [[noreturn]] void fail(int code) const
+    {
+        throw FileError::cannotCreate(path, systemReason(code));
+    }
+
+    // A new, empty file of this target's temporaries, open for writing.
+    int createTemporary(QByteArray& name)
+    {
+        static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray random(6, Qt::Uninitialized);
+            for (char& c : random)
+                c = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+            name = temporaryFolder + '/' + prefix + QByteArray::number(qint64(getpid())) + '~' +
+                   random + ".ktmp";
+            // 0666 less the umask: a new target gets the mode any new file gets.
+            const int fd =
+                open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            if (fd >= 0) {
+                temporaries.push_back(name);
+                return fd;
+            }
+            if (errno != EEXIST)
+                fail(errno);
+        }
+        fail(EEXIST);
+    }
+
+    static std::unique_ptr<FileSink> wrap(int fd) { return std::make_unique<FileSink>(fd); }
+
+    void flushFile()
+    {
+        if (!file->flushBuffer())
+            fail(file->error());
+    }
+
+    void syncByName(const QByteArray& name) const
+    {
+        const int fd = open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            fail(errno);
+        const int result = fsync(fd);
+        const int code = errno;
+        ::close(fd);
+        if (result != 0 && code != EINVAL)
+            fail(code);
+    }
+
+    void copyInto(int out) const
+    {
+        const int in = open(content.constData(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            fail(errno);
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            const ssize_t got = read(in, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                const int code = errno;
+                ::close(in);
+                if (got < 0)
+                    fail(code);
+                return;
+            }
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = write(out, buffer.data() + done, std::size_t(got - done));
+                if (put < 0 && errno == EINTR)
+                    continue;
+                if (put < 0) {
+                    const int code = errno;
+                    ::close(in);
+                    fail(code);
+                }
+                done += put;
+            }
+        }
+    }
+};
+
+AtomicSave::AtomicSave(const QString& path) : state_(std::make_unique<State>())
+{
+    State& s = *state_;
+    s.path = path;
+    if (path.isEmpty())
+        s.fail(ENOENT);
+    int linkError = 0;
+    s.target = followLinks(QFile::encodeName(path), linkError);
+    if (linkError != 0)
+        s.fail(linkError);
+
+    if (stat(s.target.constData(), &s.targetInfo) == 0) {
+        s.exists = true;
+        if (S_ISDIR(s.targetInfo.st_mode))
+            s.fail(EISDIR);
+        if (!S_ISREG(s.targetInfo.st_mode)) {
+            // A device, FIFO or socket is the target itself: write into it.
+            const int fd = open(s.target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (fd < 0)
+                s.fail(errno);
+            s.direct = true;
+            s.file = s.wrap(fd);
+            s.temporaryFolder = QFile::encodeName(QDir::tempPath());
+            s.prefix = temporaryPrefix(baseOf(s.target));
+            return;
+        }
+        // Refused before anything is written, so the target is never touched.
+        if (faccessat(AT_FDCWD, s.target.constData(), W_OK, AT_EACCESS) != 0)
+            s.fail(errno);
+    } else if (errno != ENOENT) {
+        s.fail(errno);
+    }
+
+    s.temporaryFolder = folderOf(s.target);
+    s.prefix = temporaryPrefix(baseOf(s.target));
+    clearLeftovers(s.temporaryFolder, s.prefix);
+    const int fd = s.createTemporary(s.content);
+    struct stat made
+    {
+    };
+    fstat(fd, &made);
+    s.mode = s.exists ? (s.targetInfo.st_mode & 07777) : (made.st_mode & 07777);
+    s.file = s.wrap(fd);
+}
+
+AtomicSave::~AtomicSave()
+{
+    State& s = *state_;
+    if (s.file)
+        s.file->release();
+    for (const QByteArray& name : s.temporaries) {
+        if (!(s.committed && name == s.content))
+            unlink(name.constData());
+    }
+}
+
+QString AtomicSave::path() const
+{
+    return state_->path;
+}
+
+QIODevice& AtomicSave::device()
+{
+    State& s = *state_;
+    if (s.use == State::Use::Name)
+        throw std::logic_error("AtomicSave: device() after fileName()");
+    s.use = State::Use::Device;
+    return *s.file;
+}
+
+QString AtomicSave::fileName()
+{
+    State& s = *state_;
+    if (s.use == State::Use::Device)
+        throw std::logic_error("AtomicSave: fileName() after device()");
+    if (s.use == State::Use::Nothing) {
+        s.use = State::Use::Name;
+        if (s.direct) {
+            // The device stays open for the copy at commit; the content waits
+            // in the temporary folder.
+            ::close(s.createTemporary(s.content));
+        } else {
+            // The empty file keeps the name reserved; the writer replaces or fills it.
+            s.file->release();
+            s.file.reset();
+        }
+    }
+    return QFile::decodeName(s.content);
+}
+
+QString AtomicSave::scratchFileName()
+{
+    State& s = *state_;
+    QByteArray name;
+    ::close(s.createTemporary(name));
+    return QFile::decodeName(name);
+}
+
+void AtomicSave::commit()
+{
+    State& s = *state_;
+    if (s.committed)
+        return;
+    if (s.direct) {
+        if (s.use == State::Use::Name) {
+            s.flushFile();
+            s.copyInto(s.file->handle());
+        }
+        s.flushFile();
+        s.file->release();
+        s.file.reset();
+        s.committed = true;
+        return;
+    }
+    if (s.use == State::Use::Name) {
+        s.syncByName(s.content);
+    } else {
+        s.flushFile();
+        if (fsync(s.file->handle()) != 0)
+            s.fail(errno);
+        s.file->release();
+        s.file.reset();
+    }
+    if (s.exists) {
+        // Best effort: only root may give a file away; a group we belong to we may keep.
+        struct stat made
+        {
+        };
+        if (stat(s.content.constData(), &made) == 0 &&
+            (made.st_uid != s.targetInfo.st_uid || made.st_gid != s.targetInfo.st_gid)) {
+            if (chown(s.content.constData(), s.targetInfo.st_uid, s.targetInfo.st_gid) != 0)
+                (void)!chown(s.content.constData(), uid_t(-1), s.targetInfo.st_gid);
+        }
+    }
+    // After chown, which may clear the set-id bits.
+    if (chmod(s.content.constData(), s.mode) != 0)
+        s.fail(errno);
+    if (rename(s.content.constData(), s.target.constData()) != 0)
+        s.fail(errno);
+    s.committed = true;
+}
+
+void AtomicSave::fail(const QString& reason) const
+{
+    throw FileError::cannotCreate(state_->path, reason);
+}
+
+void saveFile(const QString& path, const std::function<void(QIODevice&)>& write)
+{
+    AtomicSave save(path);
+    write(save.device());
+    save.commit();
+}
+
+void saveBytes(const QString& path, QByteArrayView bytes)
+{
+    saveFile(path, [&](QIODevice& device) { device.write(bytes.data(), bytes.size()); });
+}
+
+QString systemReason(int code)
+{
+    return qt_error_string(code);
+}
+
+} // namespace korvant
