@@ -44,11 +44,9 @@ LoadedCounts readByExtension(DataTable& table, const QString& path)
         return readKsdb(table, path);
     if (suffix == u"txt")
         return readTextColumn(table, path);
-    if (suffix == u"xls" || suffix == u"xlsx")
-        return ImportWorkbook(table, path);
-    throw FormatError(QStringLiteral("Cannot read \"%1\": the input must end in .ksdb, .txt, "
-                                     ".xls or .xlsx")
-                          .arg(path));
+    // Any other name: the workbook readers go by the content, and say so
+    // when it is no workbook.
+    return ImportWorkbook(table, path);
 }
 
 // "1 row", "2 rows".

@@ -127,11 +127,10 @@ QString cellText(const SheetContext& context, CellType type, const QString& valu
         const std::optional<double> number = parseXmlNumber(value);
         if (!number)
             throw SheetProblem{QStringLiteral("%1 holds no number.").arg(cellLabel(cell))};
-        if (style >= 0 && style < qint64(context.dateStyles.size()) &&
-            context.dateStyles[size_t(style)])
-            if (const std::optional<QString> date = serialDateText(*number, context.date1904))
-                return *date;
-        return floatToStr(*number);
+        return numberCellText(*number,
+                              style >= 0 && style < qint64(context.dateStyles.size()) &&
+                                  context.dateStyles[size_t(style)],
+                              context.date1904);
     }
     case CellType::SharedString: {
         bool ok = false;

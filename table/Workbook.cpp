@@ -25,7 +25,7 @@ LoadedCounts ImportWorkbook(DataTable& table, const QString& path)
     // a BIFF workbook, whatever the name says.
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
         return readXlsx(table, path);
-    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+    if (looksLikeXls(head))
         return readXls(table, path);
     throwWorkbookError(path, QStringLiteral("It is neither an .xlsx nor an .xls workbook."));
 }

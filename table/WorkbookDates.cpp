@@ -1,5 +1,7 @@
 #include "table/WorkbookDates.h"
 
+#include "platform/core/NumberFormat.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -83,6 +85,14 @@ std::optional<QString> serialDateText(double serial, bool date1904)
     if (date.year() > 9999)
         return std::nullopt;
     return seconds == 0 ? dateText(date) : dateTimeText(date, time);
+}
+
+QString numberCellText(double number, bool dateFormat, bool date1904)
+{
+    if (dateFormat)
+        if (const std::optional<QString> date = serialDateText(number, date1904))
+            return *date;
+    return floatToStr(number);
 }
 
 QString dateText(QDate date)

@@ -18,6 +18,10 @@ bool isDateFormatCode(QStringView code);
 // day (a serial below 1). Empty outside 1900-01-01 .. 9999-12-31.
 std::optional<QString> serialDateText(double serial, bool date1904);
 
+// A number cell's text: the date its serial stands for when its format
+// shows a date (and the serial is a date), else the number.
+QString numberCellText(double number, bool dateFormat, bool date1904);
+
 // The locale's short date, short date and time, and time of day; the time
 // keeps its seconds when they are not zero.
 QString dateText(QDate date);

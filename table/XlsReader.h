@@ -1,20 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "table/DataBaseFiles.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace korvant {
 
 class DataTable;
 
-// Reads the first worksheet of a BIFF workbook (a compound file) into the
-// table: its stated range from A1, R + 2 rows, C columns; returns R and C.
-// libfreexl reads it in a child process, so that a file it cannot take ends
-// in an error rather than a crash; the booleans, errors and formula results
-// that libfreexl leaves out are read from the records beside it, in the
-// same child. Throws the workbook error; the table then holds the cells
-// read before it.
+// Reads the first worksheet of a BIFF workbook into the table: its used
+// range from A1, R + 2 rows, C columns; returns R and C. The file is a
+// compound file holding a BIFF5-8 workbook stream, or a BIFF2-4 worksheet
+// file. Throws the workbook error naming path; the table then holds the
+// cells read before it.
 LoadedCounts readXls(DataTable& table, const QString& path);
+
+// The same from the file's bytes in memory; path only names it in errors.
+LoadedCounts readXlsBytes(DataTable& table, const QByteArray& file, const QString& path);
+
+// Whether the bytes begin like a file readXls takes.
+bool looksLikeXls(const QByteArray& head);
 
 } // namespace korvant

@@ -54,7 +54,35 @@ protected:
         return result.isEmpty() ? QJsonValue() : result[0];
     }
 
+    // The same with xlrd, a reader of .xls files that shares nothing with
+    // ours (`wb` the workbook, `ws` its first sheet).
+    static QJsonValue xlrd(const QString& file, const QString& expression)
+    {
+        return python(QStringLiteral("import xlrd\n"
+                                     "wb = xlrd.open_workbook(sys.argv[1])\n"
+                                     "ws = wb.sheet_by_index(0)\n"),
+                      file, expression);
+    }
+
     QTemporaryDir folder;
+
+private:
+    static QJsonValue python(const QString& load, const QString& file, const QString& expression)
+    {
+        QProcess reader;
+        reader.start(
+            QStringLiteral("/usr/bin/python3"),
+            {"-c",
+             QStringLiteral("import json, sys\n%1print(json.dumps([%2]))\n").arg(load, expression),
+             file});
+        if (!reader.waitForStarted(30000) || !reader.waitForFinished(60000) ||
+            reader.exitCode() != 0) {
+            ADD_FAILURE() << reader.readAllStandardError().toStdString();
+            return QJsonValue();
+        }
+        const QJsonArray result = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+        return result.isEmpty() ? QJsonValue() : result[0];
+    }
 };
 
 } // namespace korvant::test

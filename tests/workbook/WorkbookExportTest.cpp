@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <clocale>
-#include <freexl.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -99,64 +98,26 @@ TEST_F(WorkbookExport, XlsxReadByAnIndependentReader)
     EXPECT_EQ(result.toArray(), expected);
 }
 
-struct FreexlClose
-{
-    void operator()(const void* handle) const { freexl_close(handle); }
-};
-
-TEST_F(WorkbookExport, XlsReadByLibfreexl)
+// xlrd, a reader that shares nothing with ours: the sheet's name, its
+// size and every cell with its type.
+TEST_F(WorkbookExport, XlsReadByAnIndependentReader)
 {
     ASSERT_TRUE(ExportWorkbook(smallTable(), path("out.xls")));
-    const void* raw = nullptr;
-    ASSERT_EQ(freexl_open(QFile::encodeName(path("out.xls")).constData(), &raw), FREEXL_OK);
-    const std::unique_ptr<const void, FreexlClose> handle(raw);
-    const char* name = nullptr;
-    ASSERT_EQ(freexl_get_worksheet_name(raw, 0, &name), FREEXL_OK);
-    EXPECT_EQ(QString::fromUtf8(name), QStringLiteral("Код 503"));
-    ASSERT_EQ(freexl_select_active_worksheet(raw, 0), FREEXL_OK);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    ASSERT_EQ(freexl_worksheet_dimensions(raw, &rows, &columns), FREEXL_OK);
-    EXPECT_EQ(rows, 4u);
-    EXPECT_EQ(columns, 2u);
-
-    struct Expected
-    {
-        unsigned int row;
-        unsigned short column;
-        int type;
-        double number;
-        const char* text;
-    };
-    for (const Expected& e : {Expected{0, 0, FREEXL_CELL_SST_TEXT, 0, "t"},
-                              Expected{0, 1, FREEXL_CELL_SST_TEXT, 0, "Имя"},
-                              Expected{1, 0, FREEXL_CELL_DOUBLE, 1.5, nullptr},
-                              Expected{1, 1, FREEXL_CELL_SST_TEXT, 0, "abc"},
-                              Expected{2, 0, FREEXL_CELL_DOUBLE, -2, nullptr},
-                              Expected{2, 1, FREEXL_CELL_NULL, 0, nullptr},
-                              Expected{3, 0, FREEXL_CELL_DOUBLE, 1e-7, nullptr},
-                              Expected{3, 1, FREEXL_CELL_DOUBLE, 12, nullptr}}) {
-        SCOPED_TRACE(testing::Message() << e.row << "," << e.column);
-        FreeXL_CellValue value;
-        ASSERT_EQ(freexl_get_cell_value(raw, e.row, e.column, &value), FREEXL_OK);
-        // libfreexl reports whole numbers as integers.
-        if (e.type == FREEXL_CELL_DOUBLE && value.type == FREEXL_CELL_INT) {
-            EXPECT_EQ(double(value.value.int_value), e.number);
-        } else if (e.type == FREEXL_CELL_DOUBLE && value.type == FREEXL_CELL_DOUBLE) {
-            EXPECT_EQ(value.value.double_value, e.number);
-        } else {
-            ASSERT_EQ(value.type, e.type);
-            if (e.text) {
-                EXPECT_STREQ(value.value.text_value, e.text);
-            }
-        }
-    }
+    const QJsonValue result =
+        xlrd(path("out.xls"), "[wb.sheet_names(), ws.nrows, ws.ncols, [[[c.ctype, c.value] for c "
+                              "in ws.row(r)] for r in range(ws.nrows)]]");
+    // Types: 0 empty, 1 text, 2 number.
+    const QJsonArray expected = QJsonDocument::fromJson(QStringLiteral(R"([["Код 503"], 4, 2,
+            [[[1, "t"], [1, "Имя"]], [[2, 1.5], [1, "abc"]], [[2, -2], [0, ""]],
+             [[2, 1e-07], [2, 12]]]])")
+                                                            .toUtf8())
+                                    .array();
+    EXPECT_EQ(result.toArray(), expected);
 }
 
 // Many strings, a long one and a wide one spill the shared string table
 // over CONTINUE records; many number cells need more allocation sectors
-// than the compound file header lists. (libfreexl reads no text that spans
-// more than two records, so the long texts stay below that.)
+// than the compound file header lists.
 TEST_F(WorkbookExport, LargeXlsStillReadsBack)
 {
     DataTable table;
@@ -186,26 +147,25 @@ TEST_F(WorkbookExport, LargeXlsStillReadsBack)
     EXPECT_EQ(back.cell(8, 2), wide.left(1000) + narrow.left(1000));
 }
 
-// Texts spread over more than two CONTINUE records are legal, but make
-// libfreexl crash on this file; the import must end with an error instead
-// of taking the program down.
-TEST_F(WorkbookExport, XlsThatCrashesLibfreexlGivesAnError)
+// Texts spread over more than two CONTINUE records, whose width is restated
+// in each: a reader that took the first width for the whole text garbled
+// the rest.
+TEST_F(WorkbookExport, XlsTextsOverManyContinueRecordsReadBackWhole)
 {
     DataTable table;
-    for (std::int64_t r = 0; r < 10; ++r)
-        table.setCell(0, r, floatToStr(double(r) / 8));
     for (std::int64_t r = 0; r < 100; ++r)
         table.setCell(1, r, QStringLiteral("text %1").arg(r));
     table.setCell(2, 0, QString(9000, QChar(0x416)));
     table.setCell(2, 1, QString(9000, u'n'));
+    table.setCell(2, 2, QString(7000, u'n') + QString(7000, QChar(0x416)));
     ASSERT_TRUE(ExportWorkbook(table, path("long.xls")));
     DataTable back;
-    try {
-        ImportWorkbook(back, path("long.xls"));
-        EXPECT_EQ(back.cell(2, 1), table.cell(2, 1)); // a reader that copes
-    } catch (const FormatError& error) {
-        EXPECT_NE(error.message().indexOf("long.xls"), -1);
-    }
+    ImportWorkbook(back, path("long.xls"));
+    for (std::int64_t r : {0, 1, 2})
+        EXPECT_EQ(back.cell(2, r), table.cell(2, r)) << r;
+    EXPECT_EQ(back.cell(1, 99), "text 99");
+    const QJsonValue independent = xlrd(path("long.xls"), "[ws.cell_value(2, 2)]");
+    EXPECT_EQ(independent.toArray().at(0).toString(), table.cell(2, 2));
 }
 
 TEST_F(WorkbookExport, MissingFolderGivesFalseAndLeavesNothing)

@@ -1,9 +1,9 @@
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
-#include "table/BiffResultCells.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
 #include "table/WorkbookDates.h"
+#include "table/XlsReader.h"
 #include "table/XlsxReader.h"
 
 #include <QDir>
@@ -190,8 +190,6 @@ TEST_F(WorkbookImport, XlsFromAnotherWriterThroughItsFirstSheet)
     EXPECT_EQ(rowsOf(table), expected);
 }
 
-// libfreexl leaves formula results, booleans and errors out; they are read
-// from the records themselves.
 TEST_F(WorkbookImport, XlsFormulaResultsBooleansAndErrors)
 {
     const LoadedCounts counts = ImportWorkbook(table, fixture("formulas.xls"));
@@ -203,24 +201,27 @@ TEST_F(WorkbookImport, XlsFormulaResultsBooleansAndErrors)
     EXPECT_EQ(rowsOf(table), expected);
 }
 
-// The record reader runs on files libfreexl has accepted, yet it must
-// survive any bytes: cut and scrambled copies give cells or none.
-TEST(BiffResultCells, SurvivesDamagedFiles)
+// Cut and scrambled copies give cells or the workbook error, never a crash
+// or a hang, and never an error of another kind.
+TEST(XlsReader, SurvivesDamagedFiles)
 {
     QFile file(fixture("formulas.xls"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray good = file.readAll();
-    const std::vector<char> bytes(good.begin(), good.end());
-    EXPECT_EQ(readBiffResultCells(bytes).cells.size(), 7u);
+    DataTable table;
+    EXPECT_EQ(readXlsBytes(table, good, "formulas.xls").rows, 7);
     std::uint32_t seed = 12345;
     for (int round = 0; round < 300; ++round) {
-        std::vector<char> damaged(bytes.begin(), bytes.begin() + qsizetype(seed % bytes.size()));
+        QByteArray damaged = good.left(qsizetype(seed % good.size()));
         seed = seed * 1103515245 + 12345;
-        for (int flips = 0; flips < 4 && !damaged.empty(); ++flips) {
+        for (int flips = 0; flips < 4 && !damaged.isEmpty(); ++flips) {
             damaged[seed % damaged.size()] = char(seed >> 16);
             seed = seed * 1103515245 + 12345;
         }
-        readBiffResultCells(damaged);
+        try {
+            readXlsBytes(table, damaged, "damaged.xls");
+        } catch (const FormatError&) {
+        }
     }
 }
 
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"escaping_target.xlsx", "\"../../outside.xml\" lies outside"},
                       BadInput{"not_a_workbook.xlsx", "neither an .xlsx nor an .xls"},
                       BadInput{"lying_size.xlsx", "is larger than it claims"},
-                      BadInput{"damaged.xls", "The compound file or its workbook is damaged"}));
+                      BadInput{"damaged.xls", "The compound file is damaged."}));
 
 TEST(WorkbookImportErrors, TableKeepsTheCellsReadBeforeTheError)
 {
