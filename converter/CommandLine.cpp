@@ -105,7 +105,7 @@ bool isCommandLineMode(const QStringList& arguments)
     return false;
 }
 
-LoadedCounts convertFile(const QString& input, const QString& output, TargetFormat to)
+Conversion convertFile(const QString& input, const QString& output, TargetFormat to)
 {
     // The workbook writer picks its format by the extension, so the name
     // must agree with the format asked for.
@@ -119,12 +119,27 @@ LoadedCounts convertFile(const QString& input, const QString& output, TargetForm
 
     DataTable table;
     readByExtension(table, input);
+    Conversion done;
     if (to == TargetFormat::Ksdb) {
-        writeKsdb(table, output);
-    } else if (!ExportWorkbook(table, output)) {
-        throw FileError::cannotCreate(output, QStringLiteral("The workbook could not be saved."));
+        done.cellsWithLineBreaks = writeKsdb(table, output);
+    } else {
+        if (const std::optional<QString> problem = workbookExportProblem(table, output))
+            throw FileError::cannotCreate(output, *problem);
+        if (!ExportWorkbook(table, output))
+            throw FileError::cannotCreate(output,
+                                          QStringLiteral("The workbook could not be saved."));
     }
-    return LoadedCounts{table.columnCount(), table.rowCount()};
+    done.counts = LoadedCounts{table.columnCount(), table.rowCount()};
+    return done;
+}
+
+QString lineBreakNote(std::int64_t cellsWithLineBreaks)
+{
+    if (cellsWithLineBreaks == 0)
+        return QString();
+    return cellsWithLineBreaks == 1 ? QStringLiteral("1 cell held line breaks, written as blanks")
+                                    : QStringLiteral("%1 cells held line breaks, written as blanks")
+                                          .arg(cellsWithLineBreaks);
 }
 
 int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err)
@@ -135,11 +150,12 @@ int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
     }
     try {
         const Request request = parse(arguments);
-        const LoadedCounts counts = convertFile(request.input, request.output, request.to);
+        const Conversion done = convertFile(request.input, request.output, request.to);
+        const QString note = lineBreakNote(done.cellsWithLineBreaks);
         out << QStringLiteral("Converted \"%1\" to \"%2\": %3, %4")
-                   .arg(request.input, request.output, counted(counts.columns, u"column"),
-                        counted(counts.rows, u"row"))
-            << Qt::endl;
+                   .arg(request.input, request.output, counted(done.counts.columns, u"column"),
+                        counted(done.counts.rows, u"row"))
+            << (note.isEmpty() ? QString() : QStringLiteral("; ") + note) << Qt::endl;
         return 0;
     } catch (const UsageError& error) {
         err << error.message() << Qt::endl << Usage << Qt::endl;

@@ -20,10 +20,19 @@ enum class TargetFormat
 // runs without any window.
 bool isCommandLineMode(const QStringList& arguments);
 
-// Reads input by its extension (.ksdb, .txt, .xls, .xlsx, any case) and
-// writes output in the target format. Returns the written table's counts.
-// Throws korvant::Error with the text the user sees.
-LoadedCounts convertFile(const QString& input, const QString& output, TargetFormat to);
+struct Conversion
+{
+    LoadedCounts counts;                  // of the written table
+    std::int64_t cellsWithLineBreaks = 0; // written to a .ksdb with blanks instead
+};
+
+// Reads input by its extension (.ksdb, .txt, any case; any other name is a
+// workbook whose content decides its format) and writes output in the
+// target format. Throws korvant::Error with the text the user sees.
+Conversion convertFile(const QString& input, const QString& output, TargetFormat to);
+
+// "3 cells held line breaks, written as blanks", or empty for none.
+QString lineBreakNote(std::int64_t cellsWithLineBreaks);
 
 // The batch mode: `--to ksdb|xlsx|xls INPUT OUTPUT` (arguments without the
 // program name). Prints one line to out on success and returns 0; on failure

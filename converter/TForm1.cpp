@@ -1,5 +1,6 @@
 #include "converter/TForm1.h"
 
+#include "converter/CommandLine.h"
 #include "converter/ConverterResources.h"
 #include "converter/TAboutBox.h"
 #include "platform/widgets/WindowPlacement.h"
@@ -66,8 +67,8 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     ui->StringGrid1->setModel(model_);
 
     OpenDialog1.Title = QStringLiteral("Open data base");
-    OpenDialog1.Filter =
-        QStringLiteral("Excel files|*.xls;*.xlsx|KORVANT system data base|*.ksdb|Txt files|*.txt");
+    OpenDialog1.Filter = QStringLiteral(
+        "Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data base|*.ksdb|Txt files|*.txt");
     SaveDialog1.Title = QStringLiteral("Save as...");
     SaveDialog1.Filter = QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx");
 
@@ -154,8 +155,7 @@ void TForm1::ConvKSDBActionExecute()
     if (TargetFileName.isEmpty())
         return;
     // The .ksdb conversion always appends its extension.
-    writeKsdb(table_, TargetFileName + QStringLiteral(".ksdb"));
-    showCompleted();
+    showCompleted(writeKsdb(table_, TargetFileName + QStringLiteral(".ksdb")));
 }
 
 void TForm1::ConvXLSActionExecute()
@@ -163,6 +163,8 @@ void TForm1::ConvXLSActionExecute()
     if (TargetFileName.isEmpty())
         return;
     const QString path = TargetFileName + conversionSuffix_;
+    if (const std::optional<QString> problem = workbookExportProblem(table_, path))
+        throw FileError::cannotCreate(path, *problem);
     if (!ExportWorkbook(table_, path))
         throw FileError::cannotCreate(path, QStringLiteral("The workbook could not be saved."));
     showCompleted();
@@ -181,10 +183,12 @@ void TForm1::About1Click()
     runner_.runModal(AboutBox);
 }
 
-void TForm1::showCompleted()
+void TForm1::showCompleted(std::int64_t cellsWithLineBreaks)
 {
-    runner_.showMessage(this, QCoreApplication::applicationName(),
-                        QStringLiteral("Converting completed"), MessageIcon::None);
+    QString text = QStringLiteral("Converting completed");
+    if (const QString note = lineBreakNote(cellsWithLineBreaks); !note.isEmpty())
+        text += u'\n' + note + u'.';
+    runner_.showMessage(this, QCoreApplication::applicationName(), text, MessageIcon::None);
 }
 
 } // namespace korvant::converter

@@ -59,7 +59,7 @@ private:
     // something else.
     int selectedFormat() const;
     void connectAction(QAction* action, void (TForm1::*handler)());
-    void showCompleted();
+    void showCompleted(std::int64_t cellsWithLineBreaks = 0);
 
     DialogRunner& runner_;
     std::unique_ptr<Ui::ConverterForm1> ui;

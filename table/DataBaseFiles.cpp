@@ -163,7 +163,29 @@ LoadedCounts readKsdb(DataTable& table, const QString& path)
     });
 }
 
-void writeKsdb(const DataTable& table, const QString& path)
+namespace {
+
+bool hasLineBreak(QStringView text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// Each CR LF, CR or LF as one blank.
+QString lineBreaksAsBlanks(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        out += text[i] == u'\r' || text[i] == u'\n' ? QChar(u' ') : text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+std::int64_t writeKsdb(const DataTable& table, const QString& path)
 {
     // The lines go to saveLines joined by CR LF as one text: the same bytes
     // as one string per line, without allocating a string per cell.
@@ -178,6 +200,7 @@ void writeKsdb(const DataTable& table, const QString& path)
     }
     QString text;
     text.reserve(size);
+    std::int64_t cellsWithBreaks = 0;
     text += columnCount;
     text += breakText;
     text += rowCount;
@@ -190,10 +213,16 @@ void writeKsdb(const DataTable& table, const QString& path)
             if (cell.isEmpty())
                 continue;
             text += breakText;
+            if (hasLineBreak(cell)) {
+                ++cellsWithBreaks;
+                appendTchkVZpt(text, ProbelDelView(lineBreaksAsBlanks(cell)));
+                continue;
+            }
             appendTchkVZpt(text, ProbelDelView(cell));
         }
     }
     saveLines(path, QStringList{text});
+    return cellsWithBreaks;
 }
 
 LoadedCounts readTextColumn(DataTable& table, const QString& path)

@@ -19,8 +19,10 @@ struct LoadedCounts
 // fewer than two lines, negative counts or counts beyond the limits throw
 // and leave the table emptied.
 LoadedCounts readKsdb(DataTable& table, const QString& path);
-// Writes the whole table as .ksdb (atomically).
-void writeKsdb(const DataTable& table, const QString& path);
+// Writes the whole table as .ksdb (atomically). A cell is one line, so each
+// line break inside a cell's text (CR LF, CR or LF) is written as one blank;
+// returns how many cells held one.
+std::int64_t writeKsdb(const DataTable& table, const QString& path);
 // Fills the emptied table from a one-column text file: line i into (0, i).
 LoadedCounts readTextColumn(DataTable& table, const QString& path);
 

@@ -3,6 +3,7 @@
 #include "table/DataBaseFiles.h"
 
 #include <QString>
+#include <optional>
 
 namespace korvant {
 
@@ -18,5 +19,10 @@ LoadedCounts ImportWorkbook(DataTable& table, const QString& path);
 // as .xlsx (a path without extension gets ".xlsx"). False when the save
 // failed, leaving no partial file; never throws.
 bool ExportWorkbook(const DataTable& table, const QString& path);
+
+// Why the table cannot be written in the format ExportWorkbook would choose
+// for path (too many rows or columns for an .xls, a cell text too long for
+// a workbook), as a sentence for the user; empty when it fits.
+std::optional<QString> workbookExportProblem(const DataTable& table, const QString& path);
 
 } // namespace korvant

@@ -181,8 +181,9 @@ TEST(MainWindow, OneActionFromMenuToolbarAndShortcut)
     ASSERT_EQ(runner.fileRequests.size(), 3);
     for (const FileDialogRequest& request : runner.fileRequests) {
         EXPECT_EQ(request.title, QStringLiteral("Open"));
-        EXPECT_EQ(request.filter, QStringLiteral("Excel files|*.xls;*.xlsx|KORVANT system data "
-                                                 "base|*.ksdb|TXT|*.txt"));
+        EXPECT_EQ(request.filter,
+                  QStringLiteral("Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data "
+                                 "base|*.ksdb|TXT|*.txt"));
     }
     // A disabled action answers no route: Undo's shortcut does nothing.
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);

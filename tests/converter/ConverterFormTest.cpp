@@ -114,9 +114,9 @@ TEST_F(ConverterForm, StartsWithEmptyFiveByFiveGridAndOnlyOpenEnabled)
     EXPECT_EQ(formatBox()->itemText(1), QStringLiteral("xls, xlsx"));
     EXPECT_EQ(action("ConvertAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+C")));
 
-    EXPECT_EQ(
-        form.OpenDialog1.Filter,
-        QStringLiteral("Excel files|*.xls;*.xlsx|KORVANT system data base|*.ksdb|Txt files|*.txt"));
+    EXPECT_EQ(form.OpenDialog1.Filter,
+              QStringLiteral("Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data "
+                             "base|*.ksdb|Txt files|*.txt"));
     EXPECT_EQ(form.SaveDialog1.Filter,
               QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx"));
 }
