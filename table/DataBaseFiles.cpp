@@ -72,13 +72,6 @@ bool readsAsNumber(QStringView line, char16_t separator)
     return tryStrToFloat(line).has_value();
 }
 
-// A line handed to the table without a copy: setCell copies it into the
-// column and keeps nothing of the string.
-QString borrowed(QStringView line)
-{
-    return QString::fromRawData(reinterpret_cast<const QChar*>(line.utf16()), line.size());
-}
-
 // Runs a reader on the emptied table; whatever stops it leaves the table emptied.
 template <typename Read> LoadedCounts loadInto(DataTable& table, Read read)
 {
@@ -92,74 +85,154 @@ template <typename Read> LoadedCounts loadInto(DataTable& table, Read read)
     return {table.columnCount(), table.rowCount()};
 }
 
+// A .ksdb file's lines: the number test runs on the worker threads, the
+// cells go into the table in file order.
+class KsdbLines final : public LinePieces
+{
+public:
+    KsdbLines(DataTable& table, const QString& path)
+        : table_(table), path_(path), separator_(decimalSeparator().unicode()),
+          // Room for a column is guessed from the file size, never from a
+          // stated count alone.
+          fileBytes_(QFileInfo(path).size())
+    {
+    }
+
+    void mark(const TextLines& piece, std::vector<std::uint8_t>& marks) const override
+    {
+        marks.resize(std::size_t(piece.count()));
+        for (qsizetype i = 0; i < piece.count(); ++i)
+            marks[std::size_t(i)] = readsAsNumber(piece.line(i), separator_);
+    }
+
+    bool take(const TextLines& piece, const std::vector<std::uint8_t>& marks) override
+    {
+        for (qsizetype i = 0; i < piece.count(); ++i)
+            takeLine(piece.line(i), marks[std::size_t(i)] != 0);
+        return true;
+    }
+
+    // After the last line.
+    void finish()
+    {
+        if (lineCount_ < 2)
+            throw badDataBase(path_, QStringLiteral("It has %1 line(s); a data base begins with "
+                                                    "its column count and its row count")
+                                         .arg(lineCount_));
+        // Cells beyond the stated counts are kept: the table grows to hold them.
+        table_.setRowCount(std::max(table_.rowCount(), longest_));
+    }
+
+private:
+    void takeLine(QStringView line, bool number)
+    {
+        const std::int64_t lineNumber = ++lineCount_;
+        if (lineNumber == 1) {
+            firstLine_ = line.toString();
+            return;
+        }
+        if (lineNumber == 2) {
+            columnCount_ = headerCount(path_, firstLine_, 1, DataTable::MaxColumns);
+            const std::int64_t rowCount = headerCount(path_, line, 2, DataTable::MaxRows);
+            table_.setColumnCount(columnCount_);
+            table_.setRowCount(rowCount);
+            return;
+        }
+        // A line that does not read as a number, exactly as it stands,
+        // starts a new column, except on line 3.
+        if (column_ < 0 || !number) {
+            if (column_ + 1 == DataTable::MaxColumns)
+                throw badDataBase(path_, QStringLiteral("Its cells need more columns than a "
+                                                        "table holds (%1)")
+                                             .arg(DataTable::MaxColumns));
+            // Columns mostly match: the next one gets the room the last one
+            // took and a little more, as its values may be a bit longer.
+            std::int64_t rows = row_;
+            std::int64_t room = characters_ + characters_ / 8;
+            if (column_ < 0) {
+                rows = std::min(table_.rowCount(), fileBytes_);
+                room = fileBytes_ / std::max<std::int64_t>(columnCount_, 1);
+            }
+            ++column_;
+            row_ = 0;
+            characters_ = 0;
+            if (column_ >= table_.columnCount())
+                table_.setColumnCount(column_ + 1);
+            table_.reserveColumn(column_, rows, room);
+        }
+        if (row_ == DataTable::MaxRows)
+            throw badDataBase(path_,
+                              QStringLiteral("Column %1 needs more rows than a table holds (%2)")
+                                  .arg(column_ + 1)
+                                  .arg(DataTable::MaxRows));
+        table_.setCell(column_, row_, line);
+        ++row_;
+        longest_ = std::max(longest_, row_);
+        characters_ += line.size();
+    }
+
+    DataTable& table_;
+    const QString& path_;
+    const char16_t separator_;
+    const std::int64_t fileBytes_;
+    std::int64_t lineCount_ = 0;
+    QString firstLine_;
+    std::int64_t columnCount_ = 0;
+    std::int64_t column_ = -1;
+    std::int64_t row_ = 0;        // the next row of the current column
+    std::int64_t characters_ = 0; // in the current column
+    std::int64_t longest_ = 0;
+};
+
+// A one-column text file's lines, line i into (0, i).
+class TextColumnLines final : public LinePieces
+{
+public:
+    TextColumnLines(DataTable& table, const QString& path) : table_(table), path_(path)
+    {
+        // A line takes at least one byte, a character at most one: the file
+        // size bounds the room.
+        const std::int64_t fileBytes = QFileInfo(path).size();
+        table.reserveColumn(0, std::min(fileBytes / 2 + 1, DataTable::MaxRows), fileBytes);
+    }
+
+    void mark(const TextLines&, std::vector<std::uint8_t>&) const override {}
+
+    bool take(const TextLines& piece, const std::vector<std::uint8_t>&) override
+    {
+        for (qsizetype i = 0; i < piece.count(); ++i) {
+            // Lines beyond the limit are only counted, for the message.
+            if (count_ < DataTable::MaxRows)
+                table_.setCell(0, count_, piece.line(i));
+            ++count_;
+        }
+        return true;
+    }
+
+    void finish() const
+    {
+        if (count_ > DataTable::MaxRows)
+            throw FormatError(QStringLiteral("Cannot read text file \"%1\". It has %2 lines; a "
+                                             "table holds at most %3 rows")
+                                  .arg(path_)
+                                  .arg(count_)
+                                  .arg(DataTable::MaxRows));
+    }
+
+private:
+    DataTable& table_;
+    const QString& path_;
+    std::int64_t count_ = 0;
+};
+
 } // namespace
 
 LoadedCounts readKsdb(DataTable& table, const QString& path)
 {
     return loadInto(table, [&] {
-        // Room for a column is guessed from the file size, never from a
-        // stated count alone.
-        const std::int64_t fileBytes = QFileInfo(path).size();
-        const char16_t separator = decimalSeparator().unicode();
-        std::int64_t lineCount = 0;
-        QString firstLine;
-        std::int64_t columnCount = 0;
-        std::int64_t column = -1;
-        std::int64_t row = 0;        // the next row of the current column
-        std::int64_t characters = 0; // in the current column
-        std::int64_t longest = 0;
-        forEachLine(path, [&](QStringView line) {
-            const std::int64_t number = ++lineCount;
-            if (number == 1) {
-                firstLine = line.toString();
-                return true;
-            }
-            if (number == 2) {
-                columnCount = headerCount(path, firstLine, 1, DataTable::MaxColumns);
-                const std::int64_t rowCount = headerCount(path, line, 2, DataTable::MaxRows);
-                table.setColumnCount(columnCount);
-                table.setRowCount(rowCount);
-                return true;
-            }
-            // A line that does not read as a number, exactly as it stands,
-            // starts a new column, except on line 3.
-            if (column < 0 || !readsAsNumber(line, separator)) {
-                if (column + 1 == DataTable::MaxColumns)
-                    throw badDataBase(path, QStringLiteral("Its cells need more columns than a "
-                                                           "table holds (%1)")
-                                                .arg(DataTable::MaxColumns));
-                // Columns mostly match: the next one gets the room the last one
-                // took and a little more, as its values may be a bit longer.
-                std::int64_t rows = row;
-                std::int64_t room = characters + characters / 8;
-                if (column < 0) {
-                    rows = std::min(table.rowCount(), fileBytes);
-                    room = fileBytes / std::max<std::int64_t>(columnCount, 1);
-                }
-                ++column;
-                row = 0;
-                characters = 0;
-                if (column >= table.columnCount())
-                    table.setColumnCount(column + 1);
-                table.reserveColumn(column, rows, room);
-            }
-            if (row == DataTable::MaxRows)
-                throw badDataBase(
-                    path, QStringLiteral("Column %1 needs more rows than a table holds (%2)")
-                              .arg(column + 1)
-                              .arg(DataTable::MaxRows));
-            table.setCell(column, row, borrowed(line));
-            ++row;
-            longest = std::max(longest, row);
-            characters += line.size();
-            return true;
-        });
-        if (lineCount < 2)
-            throw badDataBase(path, QStringLiteral("It has %1 line(s); a data base begins with "
-                                                   "its column count and its row count")
-                                        .arg(lineCount));
-        // Cells beyond the stated counts are kept: the table grows to hold them.
-        table.setRowCount(std::max(table.rowCount(), longest));
+        KsdbLines lines(table, path);
+        readLinePieces(path, lines);
+        lines.finish();
     });
 }
 
@@ -228,24 +301,9 @@ std::int64_t writeKsdb(const DataTable& table, const QString& path)
 LoadedCounts readTextColumn(DataTable& table, const QString& path)
 {
     return loadInto(table, [&] {
-        // A line takes at least one byte, a character at most one: the file
-        // size bounds the room.
-        const std::int64_t fileBytes = QFileInfo(path).size();
-        table.reserveColumn(0, std::min(fileBytes / 2 + 1, DataTable::MaxRows), fileBytes);
-        std::int64_t count = 0;
-        forEachLine(path, [&](QStringView line) {
-            // Lines beyond the limit are only counted, for the message.
-            if (count < DataTable::MaxRows)
-                table.setCell(0, count, borrowed(line));
-            ++count;
-            return true;
-        });
-        if (count > DataTable::MaxRows)
-            throw FormatError(QStringLiteral("Cannot read text file \"%1\". It has %2 lines; a "
-                                             "table holds at most %3 rows")
-                                  .arg(path)
-                                  .arg(count)
-                                  .arg(DataTable::MaxRows));
+        TextColumnLines lines(table, path);
+        readLinePieces(path, lines);
+        lines.finish();
     });
 }
 

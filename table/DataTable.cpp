@@ -69,7 +69,7 @@ std::int64_t DataTable::storedRows(std::int64_t column) const
     return columns_[std::size_t(column)].size();
 }
 
-void DataTable::setCell(std::int64_t column, std::int64_t row, const QString& text)
+void DataTable::setCell(std::int64_t column, std::int64_t row, QStringView text)
 {
     if (column < 0)
         throw IndexError(column);

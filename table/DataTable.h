@@ -32,7 +32,11 @@ public:
     QString cell(std::int64_t column, std::int64_t row) const;
     // Stores the text; a cell beyond the counts grows them (up to the
     // limits, beyond them FormatError).
-    void setCell(std::int64_t column, std::int64_t row, const QString& text);
+    void setCell(std::int64_t column, std::int64_t row, QStringView text);
+    void setCell(std::int64_t column, std::int64_t row, const QString& text)
+    {
+        setCell(column, row, QStringView(text));
+    }
     QString title(std::int64_t column) const { return cell(column, 0); }
     // The cell without a copy; valid until the table next changes.
     QStringView cellView(std::int64_t column, std::int64_t row) const;

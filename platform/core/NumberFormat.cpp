@@ -8,6 +8,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <fast_float/fast_float.h>
 #include <limits>
 #include <string>
 
@@ -148,45 +149,6 @@ char* normalise(QStringView text, char16_t separator, char* out)
     return p == end ? out : nullptr;
 }
 
-// from_chars reports both overflow and underflow as out of range; a number
-// whose first significant digit lies left of the point has overflowed.
-bool overflowed(const char* begin, const char* end)
-{
-    const char* p = begin;
-    if (p != end && *p == '-')
-        ++p;
-    long long position = 0; // power of ten of the first significant digit + 1
-    bool seenPoint = false;
-    bool significant = false;
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p == '.') {
-            seenPoint = true;
-        } else if (!significant) {
-            if (*p != '0') {
-                significant = true;
-                if (!seenPoint)
-                    position = 1;
-            } else if (seenPoint) {
-                --position;
-            }
-        } else if (!seenPoint) {
-            ++position;
-        }
-    }
-    long long exponent = 0;
-    if (p != end) {
-        ++p;
-        const bool negative = *p == '-';
-        if (*p == '-' || *p == '+')
-            ++p;
-        for (; p != end; ++p)
-            exponent = std::min<long long>(exponent * 10 + (*p - '0'), 1'000'000'000);
-        if (negative)
-            exponent = -exponent;
-    }
-    return significant && position + exponent > 0;
-}
-
 } // namespace
 
 char16_t otherMark(char16_t separator)
@@ -226,14 +188,11 @@ std::optional<double> tryStrToFloat(QStringView text)
     const char* end = normalise(number, separatorSetting().load(std::memory_order_relaxed), begin);
     if (!end)
         return std::nullopt;
+    // fast_float rounds correctly and gives an infinity for a number beyond
+    // the range (refused: no cell holds one) and a signed zero below it.
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        if (overflowed(begin, end))
-            return std::nullopt;
-        return *begin == '-' ? -0.0 : 0.0;
-    }
-    if (ec != std::errc() || ptr != end)
+    const auto [ptr, ec] = fast_float::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || std::isinf(value))
         return std::nullopt;
     return value;
 }

@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include <sys/mman.h>
 
@@ -569,13 +574,9 @@ private:
     QByteArrayView bytes_;
 };
 
-} // namespace
-
-TextLines loadTextLines(const QString& path)
+// Decodes a whole text (or a piece of whole lines) and finds its lines.
+TextLines decodeLines(QByteArrayView bytes, Encoding encoding, const QString& path)
 {
-    const FileBytes file(path);
-    QByteArrayView bytes = file.bytes();
-    const Encoding encoding = detectEncoding(bytes);
     TextLines lines;
     if (encoding == Encoding::Utf8WithInvalidBytes) {
         lines.text.reserve(bytes.size());
@@ -592,6 +593,147 @@ TextLines loadTextLines(const QString& path)
     lines.text = sink.take();
     splitLines(lines, encoding == Encoding::Utf8);
     return lines;
+}
+
+constexpr qsizetype pieceBytes = 256 * 1024;
+
+// Where the pieces of a byte-encoded text end: each just after a line break
+// (CR LF, LF or a lone CR), so that every piece holds whole lines and splits
+// into exactly the lines of the file. Break bytes are ASCII, never part of
+// a UTF-8 sequence.
+std::vector<qsizetype> pieceEnds(QByteArrayView bytes)
+{
+    std::vector<qsizetype> ends;
+    const char* data = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype from = 0;
+    while (n - from > pieceBytes + pieceBytes / 2) {
+        qsizetype cut = from + pieceBytes;
+        while (cut < n && data[cut] != '\n' && data[cut] != '\r')
+            ++cut;
+        if (cut < n && data[cut] == '\r' && cut + 1 < n && data[cut + 1] == '\n')
+            ++cut;
+        ++cut;
+        if (cut >= n)
+            break;
+        ends.push_back(cut);
+        from = cut;
+    }
+    ends.push_back(n);
+    return ends;
+}
+
+struct Piece
+{
+    TextLines lines;
+    std::vector<std::uint8_t> marks;
+    std::exception_ptr error;
+    bool ready = false;
+};
+
+} // namespace
+
+TextLines loadTextLines(const QString& path)
+{
+    const FileBytes file(path);
+    QByteArrayView bytes = file.bytes();
+    const Encoding encoding = detectEncoding(bytes);
+    return decodeLines(bytes, encoding, path);
+}
+
+void readLinePieces(const QString& path, LinePieces& reader)
+{
+    const FileBytes file(path);
+    QByteArrayView bytes = file.bytes();
+    const Encoding encoding = detectEncoding(bytes);
+    // UTF-16 and damaged UTF-8 are rare: they stay one piece.
+    const bool byteEncoded = encoding == Encoding::Utf8 || encoding == Encoding::Windows1251;
+    const std::vector<qsizetype> ends =
+        byteEncoded ? pieceEnds(bytes) : std::vector<qsizetype>{bytes.size()};
+    const std::size_t count = ends.size();
+    const auto makePiece = [&](std::size_t i, Piece& piece) {
+        const qsizetype begin = i == 0 ? 0 : ends[i - 1];
+        piece.lines = decodeLines(bytes.sliced(begin, ends[i] - begin), encoding, path);
+        reader.mark(piece.lines, piece.marks);
+    };
+
+    const unsigned workers = unsigned(std::min<std::size_t>(
+        {std::max(std::thread::hardware_concurrency(), 1u), 8, count > 1 ? count : 0}));
+    std::vector<Piece> ring(std::max(2u * workers, 1u));
+    const std::size_t window = ring.size();
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;  // the next piece a worker takes on
+    std::size_t taken = 0; // the pieces the caller has had
+    bool stop = false;
+    const auto work = [&] {
+        for (;;) {
+            std::size_t i = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || next >= count || next < taken + window; });
+                if (stop || next >= count)
+                    return;
+                i = next++;
+            }
+            Piece piece;
+            try {
+                makePiece(i, piece);
+            } catch (...) {
+                piece.error = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(mutex);
+                ring[i % window] = std::move(piece);
+                ring[i % window].ready = true;
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::jthread> threads;
+    // Destroyed before the threads join: they leave their wait at once.
+    struct StopWorkers
+    {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& stop;
+        ~StopWorkers()
+        {
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+        }
+    } stopWorkers{mutex, changed, stop};
+    try {
+        for (unsigned t = 0; t < workers; ++t)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // As many workers as the system gives; with none, this thread reads.
+    }
+
+    for (std::size_t i = 0; i < count; ++i) {
+        Piece piece;
+        if (threads.empty()) {
+            makePiece(i, piece);
+        } else {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return ring[i % window].ready; });
+            piece = std::move(ring[i % window]);
+            ring[i % window].ready = false;
+        }
+        if (piece.error)
+            std::rethrow_exception(piece.error);
+        const bool going = reader.take(piece.lines, piece.marks);
+        {
+            const std::lock_guard lock(mutex);
+            taken = i + 1;
+        }
+        changed.notify_all();
+        if (!going)
+            return;
+    }
 }
 
 void forEachLine(const QString& path, LineVisitor visit)

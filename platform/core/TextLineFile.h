@@ -71,6 +71,24 @@ private:
 // errors of loadTextLines.
 void forEachLine(const QString& path, LineVisitor visit);
 
+// A reader of a file's lines in pieces of a few hundred kilobytes: worker
+// threads decode and split the pieces and mark each line (mark); the pieces
+// then reach take on the calling thread in file order.
+class LinePieces
+{
+public:
+    virtual ~LinePieces() = default;
+    // On a worker thread, for one piece at a time: one mark per line.
+    virtual void mark(const TextLines& piece, std::vector<std::uint8_t>& marks) const = 0;
+    // On the calling thread, the pieces in order; false stops the reading.
+    virtual bool take(const TextLines& piece, const std::vector<std::uint8_t>& marks) = 0;
+};
+
+// Reads the file through the reader. The lines are exactly those of
+// forEachLine, and memory grows with the pieces in flight, not with the
+// file. Throws the errors of loadTextLines, and what take throws.
+void readLinePieces(const QString& path, LinePieces& reader);
+
 // Writes the lines, each ended by CR LF, in Windows-1251 without BOM when
 // every character fits, else UTF-8 with BOM (also when the Windows-1251
 // bytes would read back as UTF-8, so a file always reads back as written). Atomic: a failed save

@@ -194,6 +194,101 @@ TEST_F(TextLineFileTest, VisitedLinesMatchTheWholeTextAcrossPieces)
     }
 }
 
+// Collects the lines of every piece, and the marks the workers made.
+class CollectedPieces final : public LinePieces
+{
+public:
+    void mark(const TextLines& piece, std::vector<std::uint8_t>& marks) const override
+    {
+        marks.assign(std::size_t(piece.count()), 0);
+        for (qsizetype i = 0; i < piece.count(); ++i)
+            marks[std::size_t(i)] = std::uint8_t(piece.line(i).size() % 251);
+    }
+    bool take(const TextLines& piece, const std::vector<std::uint8_t>& marks) override
+    {
+        ++pieces;
+        for (qsizetype i = 0; i < piece.count(); ++i) {
+            lines.append(piece.line(i).toString());
+            if (marks[std::size_t(i)] != piece.line(i).size() % 251)
+                ++wrongMarks;
+        }
+        return pieces < stopAfter;
+    }
+    QStringList lines;
+    int pieces = 0;
+    int wrongMarks = 0;
+    int stopAfter = 1 << 30;
+};
+
+// Pieces are cut at line breaks in the file's bytes; a CR LF or a lone CR
+// at a cut must still make exactly the lines of the whole text.
+TEST_F(TextLineFileTest, PiecesHoldExactlyTheLinesOfTheWholeText)
+{
+    QByteArray (*const encodings[])(const QString&) = {
+        [](const QString& text) { return text.toUtf8(); },
+        [](const QString& text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); },
+        [](const QString& text) {
+            return QByteArray("\xFF\xFE") +
+                   QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        },
+        [](const QString& text) {
+            QByteArray bytes;
+            appendWindows1251(text, bytes);
+            return bytes;
+        },
+    };
+    const QString breaks[] = {u"\r\n"_qs, u"\r"_qs, u"\n"_qs};
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int shift = 0; shift < 4; ++shift) {
+        QString text(shift, u'x');
+        while (text.size() < 1'200'000) {
+            const std::uint32_t length = next(9) == 0 ? next(3000) : next(24);
+            for (std::uint32_t i = 0; i < length; ++i)
+                text += next(7) == 0 ? QChar(u'Ж') : QChar(char16_t(u'a' + next(26)));
+            text += breaks[next(3)];
+        }
+        for (std::size_t e = 0; e < std::size(encodings); ++e) {
+            SCOPED_TRACE("shift " + std::to_string(shift) + ", encoding " + std::to_string(e));
+            const QString file = write(encodings[e](text));
+            CollectedPieces pieces;
+            readLinePieces(file, pieces);
+            EXPECT_EQ(pieces.lines, loadLines(file));
+            EXPECT_EQ(pieces.wrongMarks, 0);
+            if (e != 2) { // UTF-16 is read as one piece
+                EXPECT_GT(pieces.pieces, 2);
+            }
+        }
+    }
+}
+
+TEST_F(TextLineFileTest, PieceReadingStopsAndPassesErrorsOn)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 200'000; ++i)
+        bytes += QByteArray::number(i) + "\r\n";
+    const QString file = write(bytes);
+    CollectedPieces stopped;
+    stopped.stopAfter = 2;
+    readLinePieces(file, stopped);
+    EXPECT_EQ(stopped.pieces, 2);
+
+    struct Throwing final : LinePieces
+    {
+        void mark(const TextLines&, std::vector<std::uint8_t>&) const override {}
+        bool take(const TextLines&, const std::vector<std::uint8_t>&) override
+        {
+            throw FormatError(QStringLiteral("stop here"));
+        }
+    } throwing;
+    EXPECT_THROW(readLinePieces(file, throwing), FormatError);
+    CollectedPieces missing;
+    EXPECT_THROW(readLinePieces(path(QStringLiteral("none.txt")), missing), FileError);
+}
+
 TEST_F(TextLineFileTest, VisitingStopsWhenTheVisitorSaysSo)
 {
     for (const QByteArray bytes : {"a\nb\nc",
