@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing data bases at realistic sizes, and what a loaded
 // table costs in memory beyond its text.
 #include "platform/core/NumberFormat.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <malloc.h>
+#include <time.h>
 
 namespace {
 
@@ -37,12 +39,33 @@ DataTable sampleTable(std::int64_t rows)
     return table;
 }
 
-QString sampleKsdb(std::int64_t rows)
+// A data base written at build time (bench/data/make_bench_data.py): a
+// file this process wrote itself would still be in its own mapped memory.
+QString benchData(const QString& name, benchmark::State& state)
 {
-    const QString path = scratch().filePath(QStringLiteral("sample%1.ksdb").arg(rows));
+    const QString path = QStringLiteral(KORVANT_BENCH_DATA_DIR "/") + name;
     if (!QFile::exists(path))
-        korvant::writeKsdb(sampleTable(rows), path);
+        state.SkipWithError("the benchmark data base is missing: build the bench_table target");
     return path;
+}
+
+QString sampleKsdb(benchmark::State& state)
+{
+    return benchData(QStringLiteral("sample%1.ksdb").arg(state.range(0)), state);
+}
+
+// CPU time of every thread of the process, in milliseconds.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void countProcessCpu(benchmark::State& state, double startMs)
+{
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(processCpuMs() - startMs, benchmark::Counter::kAvgIterations);
 }
 
 std::int64_t heapInUse()
@@ -64,7 +87,9 @@ std::int64_t textBytes(const DataTable& table)
 void BM_KsdbRead(benchmark::State& state)
 {
     korvant::setDecimalSeparator(u'.');
-    const QString path = sampleKsdb(state.range(0));
+    const QString path = sampleKsdb(state);
+    if (state.error_occurred())
+        return;
     const std::int64_t fileBytes = QFileInfo(path).size();
 
     // Memory of one loaded table, measured outside the timed loop.
@@ -77,14 +102,17 @@ void BM_KsdbRead(benchmark::State& state)
         state.counters["bytes_per_cell_beyond_text"] = perCell;
     }
 
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
         DataTable table;
         korvant::readKsdb(table, path);
         benchmark::DoNotOptimize(table);
     }
+    countProcessCpu(state, cpuStart);
     state.SetBytesProcessed(state.iterations() * fileBytes);
     state.counters["file_MB"] = double(fileBytes) / 1e6;
 }
+// The reader works on several threads: process_cpu_ms counts all of them.
 BENCHMARK(BM_KsdbRead)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 // The platform's line loading alone, the share of BM_KsdbRead that is not
@@ -92,7 +120,9 @@ BENCHMARK(BM_KsdbRead)->Arg(65535)->Unit(benchmark::kMillisecond);
 void BM_LoadLines(benchmark::State& state)
 {
     korvant::setDecimalSeparator(u'.');
-    const QString path = sampleKsdb(state.range(0));
+    const QString path = sampleKsdb(state);
+    if (state.error_occurred())
+        return;
     for (auto _ : state)
         benchmark::DoNotOptimize(korvant::loadLines(path));
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
@@ -103,7 +133,9 @@ BENCHMARK(BM_LoadLines)->Arg(65535)->Unit(benchmark::kMillisecond);
 void BM_LoadTextLines(benchmark::State& state)
 {
     korvant::setDecimalSeparator(u'.');
-    const QString path = sampleKsdb(state.range(0));
+    const QString path = sampleKsdb(state);
+    if (state.error_occurred())
+        return;
     for (auto _ : state)
         benchmark::DoNotOptimize(korvant::loadTextLines(path));
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
@@ -115,7 +147,9 @@ BENCHMARK(BM_LoadTextLines)->Arg(65535)->Unit(benchmark::kMillisecond);
 void BM_ForEachLine(benchmark::State& state)
 {
     korvant::setDecimalSeparator(u'.');
-    const QString path = sampleKsdb(state.range(0));
+    const QString path = sampleKsdb(state);
+    if (state.error_occurred())
+        return;
     for (auto _ : state) {
         qsizetype characters = 0;
         korvant::forEachLine(path, [&](QStringView line) {
@@ -145,24 +179,16 @@ BENCHMARK(BM_KsdbWrite)->Arg(65535)->Unit(benchmark::kMillisecond);
 void BM_TextRead(benchmark::State& state)
 {
     korvant::setDecimalSeparator(u'.');
-    const std::int64_t lines = state.range(0);
-    const QString path = scratch().filePath(QStringLiteral("column%1.txt").arg(lines));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the sample file");
-            return;
-        }
-        QByteArray bytes = "Curve\r\n";
-        for (std::int64_t i = 1; i < lines; ++i)
-            bytes += QByteArray::number(std::sin(0.001 * double(i)) * 250, 'f', 2) + "\r\n";
-        file.write(bytes);
-    }
+    const QString path = benchData(QStringLiteral("column%1.txt").arg(state.range(0)), state);
+    if (state.error_occurred())
+        return;
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
         DataTable table;
         korvant::readTextColumn(table, path);
         benchmark::DoNotOptimize(table);
     }
+    countProcessCpu(state, cpuStart);
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 BENCHMARK(BM_TextRead)->Arg(1048576)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Writes the data bases the read benchmarks read, at build time, so that a
+benchmark reads a file that existed before its process started."""
+import math
+import os
+import sys
+
+
+def write_ksdb(path, rows, columns=8):
+    # Eight columns of three-decimal values, about 4 MB for 65,535 rows.
+    lines = [str(columns), str(rows)]
+    for c in range(columns):
+        lines.append("Signal %d (V)" % (c + 1))
+        lines.extend("%.3f" % math.sin(0.01 * r + c) for r in range(1, rows))
+    write(path, lines)
+
+
+def write_column(path, lines_count):
+    lines = ["Curve"]
+    lines.extend("%.2f" % (math.sin(0.001 * i) * 250) for i in range(1, lines_count))
+    write(path, lines)
+
+
+def write(path, lines):
+    tmp = path + ".tmp"
+    with open(tmp, "w", newline="") as out:
+        out.write("".join(line + "\r\n" for line in lines))
+    os.replace(tmp, path)
+
+
+if __name__ == "__main__":
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    write_ksdb(os.path.join(folder, "sample65535.ksdb"), 65535)
+    write_column(os.path.join(folder, "column1048576.txt"), 1048576)
