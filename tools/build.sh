@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds the whole suite in build/ (after installing what is missing).
+# Configures and builds the whole suite in build/ (after installing what is missing),
+# with warnings as errors as CI builds it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DKORVANT_WERROR=ON >/dev/null
 cmake --build "$top/build" --parallel "$(nproc)" "$@"
