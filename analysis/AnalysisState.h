@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/PauseCaptions.h"
+#include "analysis/SharedArray.h"
 #include "analysis/Smoothing.h"
 
 #include <QString>
@@ -28,16 +29,17 @@ struct AnalysisState
     // Set by the language switch from the running caption of its Stop buttons.
     PauseCaptions PauseButtonCaptions;
 
-    // Graph tab: the column taken out and its smoothings.
-    std::vector<double> SourceValues;
+    // Graph tab: the column taken out and its smoothings. The curves drawn
+    // share these arrays.
+    SharedArray SourceValues;
     std::int64_t PointCount = 0;
     double SourceMax = 0;
-    std::vector<double> LsmValues;
-    std::vector<double> LsmDerivative;
+    SharedArray LsmValues;
+    SharedArray LsmDerivative;
     double LsmMax = 0;
     double LsmDerivativeMax = 0;
-    std::vector<double> SplineValues;
-    std::vector<double> SplineDerivative;
+    SharedArray SplineValues;
+    SharedArray SplineDerivative;
     double SplineMax = 0;
     double SplineDerivativeMax = 0;
     std::int64_t SplinePointCount = 0;

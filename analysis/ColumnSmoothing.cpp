@@ -10,6 +10,11 @@ namespace korvant {
 
 void TForm1::smoothColumn(Smoothing smoothing, int degree)
 {
+    // The previous smoothings go first, so two large ones are never held at once
+    // (a curve still drawn keeps its own share).
+    for (SharedArray* old :
+         {&state.LsmValues, &state.LsmDerivative, &state.SplineValues, &state.SplineDerivative})
+        old->clear();
     if (smoothing == Smoothing::Lsm) {
         MnkResult fit = mnk(state.SourceValues, degree);
         state.LsmValues = std::move(fit.LsmValues);

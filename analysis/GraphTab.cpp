@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/BusyCursor.h"
 #include "analysis/ControlLock.h"
 #include "analysis/LabelColour.h"
 #include "analysis/Main.h"
@@ -16,6 +17,10 @@
 namespace korvant {
 
 namespace {
+
+// Points beyond which a construction drawn at once takes longer than a blink.
+constexpr std::int64_t busyPoints = 400000;
+constexpr std::int64_t splineSamplesPerValue = 50;
 
 Smoothing graphSmoothing(const Ui::TForm1& ui)
 {
@@ -78,6 +83,10 @@ void TForm1::consGraphClick()
     state.NoNumberInColumn = false;
     ui.Chart1->UndoZoom();
     Timer1->setInterval(ui.TrackBar1->value());
+    // The column holds at most the table's rows; the spline draws 50 samples per value.
+    const std::int64_t expected =
+        state.RowCount * (ui.RadioButton2->isChecked() ? splineSamplesPerValue : 1);
+    const BusyCursor busy(!ui.CheckBox1->isChecked() && expected > busyPoints);
 
     CM(ui.ComboBox1->currentIndex());
     if (state.NoNumberInColumn) {
@@ -120,7 +129,7 @@ void TForm1::graph()
     const bool spline = ui.RadioButton2->isChecked();
     const bool derivative = ui.CheckBox5->isChecked();
     // The curve to draw and its own largest magnitude.
-    const std::vector<double>* curve = &state.SourceValues;
+    const SharedArray* curve = &state.SourceValues;
     double scale = state.SourceMax;
     if (ui.RadioButton1->isChecked()) {
         curve = derivative ? &state.LsmDerivative : &state.LsmValues;
@@ -135,7 +144,7 @@ void TForm1::graph()
     if (ui.CheckBox1->isChecked()) {
         graphAnimation.active = true;
         graphAnimation.spline = samples;
-        graphAnimation.curve = *curve;
+        graphAnimation.curve = curve->values();
         graphAnimation.scale = scale;
         graphAnimation.count = samples ? state.SplinePointCount : state.PointCount;
         graphAnimation.paused = false;
@@ -147,18 +156,10 @@ void TForm1::graph()
         return;
     }
 
-    const std::int64_t n = samples ? state.SplinePointCount : state.PointCount;
-    std::vector<double> xs(static_cast<std::size_t>(n));
-    std::vector<double> ys(static_cast<std::size_t>(n));
-    // Spline samples start one sub-step after the first knot, so the last
-    // one (the last knot) lands at 1 - 1 / SplinePointCount.
-    for (std::int64_t i = 0; i < n; ++i) {
-        xs[static_cast<std::size_t>(i)] =
-            samples ? static_cast<double>(i) / static_cast<double>(n)
-                    : (n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0);
-        ys[static_cast<std::size_t>(i)] = Normir(curve->data(), static_cast<std::size_t>(i), scale);
-    }
-    slot.addPoints(xs.data(), ys.data(), static_cast<int>(n));
+    // The series shares the curve. Spline samples start one sub-step after the
+    // first knot, so the last one (the last knot) lands at 1 - 1 / SplinePointCount.
+    const auto n = static_cast<double>(curve->size());
+    slot.setUniform(curve->share(), samples ? n : std::max(n - 1, 1.0), scale);
 
     ++state.SeriesIndex;
     ui.ClearAction->setEnabled(true);

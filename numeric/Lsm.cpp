@@ -3,6 +3,7 @@
 #include "numeric/ExactScaling.h"
 #include "numeric/LargeArrays.h"
 #include "numeric/LargestMagnitude.h"
+#include "numeric/ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,21 +161,39 @@ inline void evaluateGroup(std::size_t first, double step, const double* c, const
     }
 }
 
+// Fills the values and slopes and their largest magnitudes; the points are independent,
+// so pieces of them are evaluated side by side.
 void evaluate(const std::vector<long double>& expansion, const Basis& b, std::size_t count,
-              MnkResult& out)
+              int exponent, MnkResult& out)
 {
     resizeOutput(out.LsmValues, count);
     resizeOutput(out.LsmDerivative, count);
     const std::vector<double> c(expansion.begin(), expansion.end());
     const std::vector<double> beta(b.beta.begin(), b.beta.end());
     const double step = static_cast<double>(b.step);
-    const std::size_t grouped = count - count % lanes;
     double* values = out.LsmValues.data();
     double* slopes = out.LsmDerivative.data();
-    for (std::size_t k = 0; k < grouped; k += lanes)
-        evaluateGroup<lanes>(k, step, c.data(), beta.data(), c.size() - 1, values, slopes);
-    for (std::size_t k = grouped; k < count; ++k)
-        evaluateGroup<1>(k, step, c.data(), beta.data(), c.size() - 1, values, slopes);
+    std::vector<double> largest(parallelPieceLimit(), 0.0), largestSlope(parallelPieceLimit(), 0.0);
+    parallelFor(count, 65536, lanes, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+        const std::size_t grouped = begin + (end - begin) / lanes * lanes;
+        for (std::size_t k = begin; k < grouped; k += lanes)
+            evaluateGroup<lanes>(k, step, c.data(), beta.data(), c.size() - 1, values, slopes);
+        for (std::size_t k = grouped; k < end; ++k)
+            evaluateGroup<1>(k, step, c.data(), beta.data(), c.size() - 1, values, slopes);
+        if (exponent != 0)
+            for (std::size_t k = begin; k < end; ++k) {
+                values[k] = std::ldexp(values[k], exponent);
+                slopes[k] = std::ldexp(slopes[k], exponent);
+            }
+        largest[piece] = largestMagnitude(values + begin, end - begin);
+        largestSlope[piece] = largestMagnitude(slopes + begin, end - begin);
+    });
+    out.LsmMax = 0;
+    out.LsmDerivativeMax = 0;
+    for (std::size_t piece = 0; piece < largest.size(); ++piece) {
+        out.LsmMax = largerMagnitude(out.LsmMax, largest[piece]);
+        out.LsmDerivativeMax = largerMagnitude(out.LsmDerivativeMax, largestSlope[piece]);
+    }
 }
 
 // The expansion as a polynomial in k: first in t (p_j's monomial coefficients by the same
@@ -240,13 +259,7 @@ MnkResult mnk(const std::vector<double>& y, int m)
     // The fit of a lower degree is the same expansion cut short, so should a curve beyond
     // the range of double overflow, the degree drops without a new pass over the values.
     for (;;) {
-        evaluate(c, b, y.size(), out);
-        if (exponent != 0) {
-            scaleInPlace(out.LsmValues, exponent);
-            scaleInPlace(out.LsmDerivative, exponent);
-        }
-        out.LsmMax = largestMagnitude(out.LsmValues);
-        out.LsmDerivativeMax = largestMagnitude(out.LsmDerivative);
+        evaluate(c, b, y.size(), exponent, out);
         if (c.size() == 1 || (std::isfinite(out.LsmMax) && std::isfinite(out.LsmDerivativeMax)))
             break;
         c.pop_back();

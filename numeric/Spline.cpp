@@ -3,6 +3,7 @@
 #include "numeric/ExactScaling.h"
 #include "numeric/LargeArrays.h"
 #include "numeric/LargestMagnitude.h"
+#include "numeric/ParallelFor.h"
 
 #include <cmath>
 
@@ -121,23 +122,34 @@ SplineResult spline(const std::vector<double>& y)
     resizeOutput(out.SplineDerivative, count);
     double* values = out.SplineValues.data();
     double* slopes = out.SplineDerivative.data();
-    std::size_t sample = 0;
-    for (std::size_t i = 1; i < y.size(); ++i) {
-        const long double left = static_cast<long double>(i - 1);
-        const double A = out.SplineA[i], B = out.SplineB[i], C = out.SplineC[i], D = out.SplineD[i];
-        for (int s = 1; s <= samplesPerInterval; ++s, ++sample) {
-            // The sample position is formed at extended precision and stored as a double.
-            const double u = static_cast<double>(static_cast<long double>(s) * step + left);
-            // F3 and F3p, written out: a call to an exported function is not inlined in
-            // position-independent code.
-            const long double t = offset(i, u);
-            values[sample] = cubicAt(t, A, B, C, D);
-            slopes[sample] = slopeAt(t, B, C, D);
+    // Intervals are independent: each piece samples its own and finds its own extremes.
+    std::vector<double> largest(parallelPieceLimit(), 0.0), largestSlope(parallelPieceLimit(), 0.0);
+    parallelFor(y.size() - 1, 2048, 1, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin + 1; i <= end; ++i) {
+            const long double left = static_cast<long double>(i - 1);
+            const double A = out.SplineA[i], B = out.SplineB[i], C = out.SplineC[i],
+                         D = out.SplineD[i];
+            std::size_t sample = samplesPerInterval * (i - 1);
+            for (int s = 1; s <= samplesPerInterval; ++s, ++sample) {
+                // The sample position is formed at extended precision and stored as a double.
+                const double u = static_cast<double>(static_cast<long double>(s) * step + left);
+                // F3 and F3p, written out: a call to an exported function is not inlined in
+                // position-independent code.
+                const long double t = offset(i, u);
+                values[sample] = cubicAt(t, A, B, C, D);
+                slopes[sample] = slopeAt(t, B, C, D);
+            }
         }
-    }
+        const std::size_t first = samplesPerInterval * begin;
+        const std::size_t length = samplesPerInterval * (end - begin);
+        largest[piece] = largestMagnitude(values + first, length);
+        largestSlope[piece] = largestMagnitude(slopes + first, length);
+    });
     out.SplinePointCount = count;
-    out.SplineMax = largestMagnitude(out.SplineValues);
-    out.SplineDerivativeMax = largestMagnitude(out.SplineDerivative);
+    for (std::size_t piece = 0; piece < largest.size(); ++piece) {
+        out.SplineMax = largerMagnitude(out.SplineMax, largest[piece]);
+        out.SplineDerivativeMax = largerMagnitude(out.SplineDerivativeMax, largestSlope[piece]);
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/chart/Chart3D.h"
 
 #include "platform/chart/Chart.h"
+#include "platform/chart/UniformGraph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,9 @@ QVector<QPointF> Chart3DLayer::frontPoints(int slot) const
     const int n = s.count();
     if (n == 0) {
         return points;
+    }
+    if (s.isUniform()) {
+        return s.uniform_->linePixels(); // already reduced per pixel column
     }
     if (s.xOrder() == XOrder::AsAdded) {
         const int stride = std::max(1, n / maxCurvePoints);

@@ -116,10 +116,7 @@ void Chart::rebuildLegend()
     QCPLegend* legend = plot_->legend;
     legend->clearItems();
     for (const auto& s : series_) {
-        QCPAbstractPlottable* active = s->xOrder() == XOrder::Ascending
-                                           ? static_cast<QCPAbstractPlottable*>(s->graph_)
-                                           : static_cast<QCPAbstractPlottable*>(s->curve_);
-        active->addToLegend(legend);
+        s->active()->addToLegend(legend);
     }
     setLegendFont(legend->font());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCurve.h"
+#include "platform/chart/UniformGraph.h"
 #include "platform/core/Errors.h"
 
 #include <qcustomplot.h>
@@ -10,7 +11,8 @@ namespace korvant {
 
 ChartSeries::ChartSeries(Chart& chart, int slot)
     : chart_(chart), slot_(slot), graph_(chart.plot().addGraph()),
-      curve_(new ChartCurve(chart.plot().xAxis, chart.plot().yAxis))
+      curve_(new ChartCurve(chart.plot().xAxis, chart.plot().yAxis)),
+      uniform_(new UniformGraph(chart.plot().xAxis, chart.plot().yAxis))
 {
     // Long ordered series are drawn from a per-pixel reduction of their points.
     graph_->setAdaptiveSampling(true);
@@ -18,8 +20,10 @@ ChartSeries::ChartSeries(Chart& chart, int slot)
     graph_->setScatterStyle(QCPScatterStyle::ssNone);
     curve_->setLineStyle(QCPCurve::lsLine);
     curve_->setScatterStyle(QCPScatterStyle::ssNone);
-    graph_->setName(title_);
-    curve_->setName(title_);
+    for (QCPAbstractPlottable* p :
+         {static_cast<QCPAbstractPlottable*>(graph_), static_cast<QCPAbstractPlottable*>(curve_),
+          static_cast<QCPAbstractPlottable*>(uniform_)})
+        p->setName(title_);
     applyPen();
     applyVisibility();
 }
@@ -28,6 +32,7 @@ ChartSeries::~ChartSeries() = default;
 
 void ChartSeries::AddXY(double x, double y)
 {
+    materialise();
     if (order_ == XOrder::Ascending) {
         // Appending in ascending order takes the container's O(1) append path.
         graph_->data()->add(QCPGraphData(x, y));
@@ -48,6 +53,7 @@ void ChartSeries::addPoints(const double* xs, const double* ys, int n)
     if (n <= 0) {
         return;
     }
+    materialise();
     if (order_ == XOrder::Ascending) {
         QVector<QCPGraphData> points(n);
         bool sorted = true;
@@ -68,10 +74,68 @@ void ChartSeries::addPoints(const double* xs, const double* ys, int n)
     chart_.requestReplot();
 }
 
+void ChartSeries::setUniform(std::shared_ptr<const std::vector<double>> values,
+                             double pointsPerUnit, double scale)
+{
+    const bool wasUniform = isUniform();
+    graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
+    uniform_->setValues(UniformValues(std::move(values), pointsPerUnit, scale));
+    applyVisibility();
+    if (wasUniform != isUniform())
+        chart_.rebuildLegend();
+    chart_.requestReplot();
+}
+
+bool ChartSeries::isUniform() const
+{
+    return !uniform_->values().empty();
+}
+
+QCPAbstractPlottable* ChartSeries::active() const
+{
+    if (isUniform())
+        return uniform_;
+    if (order_ == XOrder::Ascending)
+        return graph_;
+    return curve_;
+}
+
+void ChartSeries::materialise()
+{
+    if (!isUniform())
+        return;
+    const UniformValues& u = uniform_->values();
+    const int n = static_cast<int>(u.size());
+    if (order_ == XOrder::Ascending) {
+        QVector<QCPGraphData> points(n);
+        for (int i = 0; i < n; ++i)
+            points[i] =
+                QCPGraphData(u.x(static_cast<std::size_t>(i)), u.y(static_cast<std::size_t>(i)));
+        graph_->data()->set(points, true);
+    } else {
+        QVector<QCPCurveData> points(n);
+        for (int i = 0; i < n; ++i)
+            points[i] =
+                QCPCurveData(i, u.x(static_cast<std::size_t>(i)), u.y(static_cast<std::size_t>(i)));
+        curve_->data()->set(points, true);
+    }
+    uniform_->clearValues();
+    applyVisibility();
+    chart_.rebuildLegend();
+}
+
 void ChartSeries::Clear()
 {
-    graph_->data()->clear();
-    curve_->data()->clear();
+    // New containers: clearing the old ones would keep their capacity.
+    graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
+    const bool wasUniform = isUniform();
+    uniform_->clearValues();
+    if (wasUniform) {
+        applyVisibility();
+        chart_.rebuildLegend();
+    }
     chart_.requestReplot();
 }
 
@@ -80,6 +144,7 @@ void ChartSeries::setTitle(const QString& title)
     title_ = title;
     graph_->setName(title);
     curve_->setName(title);
+    uniform_->setName(title);
     chart_.requestReplot();
 }
 
@@ -102,6 +167,7 @@ void ChartSeries::setXOrder(XOrder order)
     if (order == order_) {
         return;
     }
+    materialise();
     if (order == XOrder::AsAdded) {
         QVector<QCPCurveData> points;
         points.reserve(graph_->data()->size());
@@ -135,6 +201,8 @@ void ChartSeries::setVisible(bool visible)
 
 int ChartSeries::count() const
 {
+    if (isUniform())
+        return static_cast<int>(uniform_->values().size());
     return order_ == XOrder::Ascending ? graph_->data()->size() : curve_->data()->size();
 }
 
@@ -148,12 +216,16 @@ void ChartSeries::checkIndex(int i) const
 double ChartSeries::x(int i) const
 {
     checkIndex(i);
+    if (isUniform())
+        return uniform_->values().x(static_cast<std::size_t>(i));
     return order_ == XOrder::Ascending ? graph_->data()->at(i)->key : curve_->data()->at(i)->key;
 }
 
 double ChartSeries::y(int i) const
 {
     checkIndex(i);
+    if (isUniform())
+        return uniform_->values().y(static_cast<std::size_t>(i));
     return order_ == XOrder::Ascending ? graph_->data()->at(i)->value
                                        : curve_->data()->at(i)->value;
 }
@@ -169,10 +241,8 @@ bool ChartSeries::range(bool keys, double& low, double& high) const
         return false;
     }
     bool found = false;
-    const QCPAbstractPlottable* active = order_ == XOrder::Ascending
-                                             ? static_cast<const QCPAbstractPlottable*>(graph_)
-                                             : static_cast<const QCPAbstractPlottable*>(curve_);
-    const QCPRange r = keys ? active->getKeyRange(found) : active->getValueRange(found);
+    const QCPAbstractPlottable* shown = active();
+    const QCPRange r = keys ? shown->getKeyRange(found) : shown->getValueRange(found);
     low = r.lower;
     high = r.upper;
     return found;
@@ -183,14 +253,18 @@ void ChartSeries::applyPen()
     const QPen pen(color_, lineWidth_);
     graph_->setPen(pen);
     curve_->setPen(pen);
+    uniform_->setPen(pen);
 }
 
 void ChartSeries::applyVisibility()
 {
     // In the 3-D view the chart draws the ribbons itself.
     const bool flat = visible_ && !chart_.isView3D();
-    graph_->setVisible(flat && order_ == XOrder::Ascending);
-    curve_->setVisible(flat && order_ == XOrder::AsAdded);
+    QCPAbstractPlottable* shown = active();
+    for (QCPAbstractPlottable* p :
+         {static_cast<QCPAbstractPlottable*>(graph_), static_cast<QCPAbstractPlottable*>(curve_),
+          static_cast<QCPAbstractPlottable*>(uniform_)})
+        p->setVisible(flat && p == shown);
 }
 
 } // namespace korvant

@@ -3,12 +3,17 @@
 #include <QColor>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
+class QCPAbstractPlottable;
 class QCPGraph;
 class QCPCurve;
 
 namespace korvant {
 
 class Chart;
+class UniformGraph;
 
 // How a series keeps its points: sorted by X (a function of X), or joined in
 // the order they arrive (a parametric curve such as a phase portrait).
@@ -34,6 +39,14 @@ public:
     void Add(double y);
     // Adds many points at once (one repaint request).
     void addPoints(const double* xs, const double* ys, int n);
+    // Replaces the points by n = values.size() points at x = k / pointsPerUnit with
+    // y = values[k] / scale (0 when scale is 0). The series shares the values instead
+    // of copying them, and a redraw costs the pixels, not the points. Adding a point
+    // afterwards turns them into ordinary points first.
+    void setUniform(std::shared_ptr<const std::vector<double>> values, double pointsPerUnit,
+                    double scale);
+    bool isUniform() const;
+    // Removes the points and frees the memory they held.
     void Clear();
 
     QString Title() const { return title_; }
@@ -63,17 +76,22 @@ public:
 
 private:
     friend class Chart;
+    friend class Chart3DLayer;
     ChartSeries(Chart& chart, int slot);
     void applyPen();
     // Range of the x (keys) or y values; false when there is none.
     bool range(bool keys, double& low, double& high) const;
     void checkIndex(int i) const;
     void applyVisibility();
+    // Uniform points become ordinary ones of the current order.
+    void materialise();
+    QCPAbstractPlottable* active() const;
 
     Chart& chart_;
     int slot_;
-    QCPGraph* graph_; // owned by the plot; used while ascending
-    QCPCurve* curve_; // owned by the plot; used while as added
+    QCPGraph* graph_;       // owned by the plot; used while ascending
+    QCPCurve* curve_;       // owned by the plot; used while as added
+    UniformGraph* uniform_; // owned by the plot; used while it holds points
     XOrder order_ = XOrder::Ascending;
     QString title_;
     QColor color_ = Qt::red;

@@ -175,3 +175,31 @@ TEST_F(SeriesSlots, ShortcutsReachTheActionsFromTextFields)
 
 } // namespace
 } // namespace korvant
+
+namespace korvant {
+namespace {
+
+// Fault guarded: undo, clear or a new construction leaving a dense curve's
+// samples in memory after no slot draws them any more.
+TEST_F(SeriesSlots, CurvesTakenOffFreeTheirSamples)
+{
+    load({counting(QStringLiteral("a"), 2000)});
+    ui().RadioButton2->setChecked(true);
+    construct();
+    const std::weak_ptr<const std::vector<double>> first = form.state.SplineValues.share();
+    construct();
+    const std::weak_ptr<const std::vector<double>> second = form.state.SplineValues.share();
+    ASSERT_EQ(slot(1).count(), 50 * 1999);
+    EXPECT_EQ(first.use_count(), 1); // slot 0 alone holds the first curve now
+    form.UndoActionExecute();
+    EXPECT_EQ(second.use_count(), 1); // the program's own record of the last smoothing
+    form.RedoActionExecute();
+    ASSERT_EQ(slot(1).count(), 50 * 1999);
+    form.ClearActionExecute();
+    EXPECT_TRUE(first.expired());
+    const std::weak_ptr<const std::vector<double>> last = form.state.SplineValues.share();
+    EXPECT_EQ(last.use_count(), 1);
+}
+
+} // namespace
+} // namespace korvant

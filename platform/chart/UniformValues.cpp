@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/chart/UniformValues.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace korvant {
+
+namespace {
+
+constexpr std::size_t runShift = 6;
+constexpr std::size_t run = std::size_t{1} << runShift;
+constexpr double none = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+UniformValues::UniformValues(std::shared_ptr<const std::vector<double>> values,
+                             double pointsPerUnit, double scale)
+    : values_(std::move(values)), pointsPerUnit_(pointsPerUnit > 0 ? pointsPerUnit : 1),
+      scale_(scale)
+{
+    summarise();
+}
+
+void UniformValues::summarise()
+{
+    levels_.clear();
+    if (size() <= run)
+        return;
+    // The summary holds the raw values' extremes; the scale is applied when read.
+    const double* v = values_->data();
+    const std::size_t n = size();
+    std::vector<Extremes> first((n + run - 1) / run);
+    for (std::size_t b = 0; b < first.size(); ++b) {
+        double low = none;
+        double high = -none;
+        const std::size_t end = std::min(n, (b + 1) * run);
+        for (std::size_t k = b * run; k < end; ++k) {
+            // Written as selects so that the loop vectorises; NaN fails both tests.
+            low = v[k] < low ? v[k] : low;
+            high = v[k] > high ? v[k] : high;
+        }
+        first[b] = {low, high};
+    }
+    levels_.push_back(std::move(first));
+    while (levels_.back().size() > run) {
+        const std::vector<Extremes>& below = levels_.back();
+        std::vector<Extremes> above((below.size() + run - 1) / run, Extremes{none, -none});
+        for (std::size_t b = 0; b < below.size(); ++b) {
+            Extremes& e = above[b / run];
+            e.low = std::min(e.low, below[b].low);
+            e.high = std::max(e.high, below[b].high);
+        }
+        levels_.push_back(std::move(above));
+    }
+}
+
+void UniformValues::scan(int level, std::size_t first, std::size_t last, Extremes& e) const
+{
+    if (level == 0) {
+        const double* v = values_->data();
+        for (std::size_t k = first; k < last; ++k) {
+            e.low = v[k] < e.low ? v[k] : e.low;
+            e.high = v[k] > e.high ? v[k] : e.high;
+        }
+        return;
+    }
+    const std::vector<Extremes>& s = levels_[static_cast<std::size_t>(level - 1)];
+    for (std::size_t b = first; b < last; ++b) {
+        e.low = std::min(e.low, s[b].low);
+        e.high = std::max(e.high, s[b].high);
+    }
+}
+
+bool UniformValues::yRange(std::size_t first, std::size_t last, double& low, double& high) const
+{
+    last = std::min(last, size());
+    if (first >= last)
+        return false;
+    Extremes e{none, -none};
+    // Climb the summary: the ragged ends at each level, whole runs above.
+    int level = 0;
+    const int top = static_cast<int>(levels_.size());
+    while (first < last) {
+        const std::size_t up = (first + run - 1) & ~(run - 1);
+        const std::size_t down = last & ~(run - 1);
+        if (level == top || up >= down) {
+            scan(level, first, last, e);
+            break;
+        }
+        scan(level, first, up, e);
+        scan(level, down, last, e);
+        first = up >> runShift;
+        last = down >> runShift;
+        ++level;
+    }
+    if (!(e.low <= e.high))
+        return false;
+    if (scale_ == 0) {
+        low = high = 0;
+    } else if (scale_ > 0) {
+        // Division by a positive number keeps the order, rounding included.
+        low = e.low / scale_;
+        high = e.high / scale_;
+    } else {
+        low = e.high / scale_;
+        high = e.low / scale_;
+    }
+    return true;
+}
+
+} // namespace korvant

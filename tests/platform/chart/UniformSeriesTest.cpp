@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ChartTestSupport.h"
+
+#include "platform/core/Errors.h"
+#include "platform/chart/UniformValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+using korvant::Chart;
+using korvant::ChartAxis;
+using korvant::ChartSeries;
+using korvant::UniformValues;
+
+namespace {
+
+using Values = std::vector<double>;
+
+std::shared_ptr<const Values> shared(Values v)
+{
+    return std::make_shared<const Values>(std::move(v));
+}
+
+Values wave(std::size_t n, unsigned seed = 5)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> noise(-0.2, 0.2);
+    Values v(n);
+    for (std::size_t k = 0; k < n; ++k)
+        v[k] = 3 * std::sin(static_cast<double>(k) * 0.002) + noise(random);
+    return v;
+}
+
+struct SameAsPlainCase
+{
+    const char* name;
+    Values values;
+    double pointsPerUnit;
+    double scale;
+};
+
+class UniformSameAsPlain : public testing::TestWithParam<SameAsPlainCase>
+{
+};
+
+// Fault guarded: a shared series whose points, count or ranges differ from the
+// points a construction used to add one by one.
+TEST_P(UniformSameAsPlain, PointsCountsAndRanges)
+{
+    const SameAsPlainCase& c = GetParam();
+    Chart chart;
+    ChartSeries& uniform = chart.addSeries();
+    ChartSeries& plain = chart.addSeries();
+    uniform.setUniform(shared(c.values), c.pointsPerUnit, c.scale);
+    Values xs, ys;
+    for (std::size_t k = 0; k < c.values.size(); ++k) {
+        xs.push_back(static_cast<double>(k) / c.pointsPerUnit);
+        ys.push_back(c.scale == 0 ? 0 : c.values[k] / c.scale);
+    }
+    plain.addPoints(xs.data(), ys.data(), static_cast<int>(xs.size()));
+
+    ASSERT_EQ(uniform.count(), plain.count());
+    for (int i = 0; i < plain.count(); ++i) {
+        ASSERT_EQ(uniform.x(i), plain.x(i)) << i;
+        ASSERT_EQ(uniform.y(i), plain.y(i)) << i;
+    }
+    EXPECT_THROW(uniform.y(uniform.count()), korvant::IndexError);
+    double u[4] = {}, p[4] = {};
+    ASSERT_EQ(uniform.bounds(u[0], u[1], u[2], u[3]), plain.bounds(p[0], p[1], p[2], p[3]));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(u[i], p[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UniformSameAsPlain,
+                         testing::Values(SameAsPlainCase{"one", {2.5}, 1, 2.5},
+                                         SameAsPlainCase{"fewerThanARun", {1, -4, 2}, 2, 4},
+                                         SameAsPlainCase{"zeroScale", {0, 0, 0, 0}, 3, 0},
+                                         SameAsPlainCase{"negativeScale", wave(1000), 999, -3.2},
+                                         SameAsPlainCase{"severalLevels", wave(300000), 300000,
+                                                         3.2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Fault guarded: the summary missing an extreme at a run's edge.
+TEST(UniformValues, RangeOfAnyStretchMatchesAPlainScan)
+{
+    const Values v = wave(300000, 9);
+    const UniformValues u(shared(v), 1, 1);
+    const std::size_t edges[][2] = {{0, 1},           {0, 64},      {63, 65},       {64, 128},
+                                    {1, 4095},        {4095, 4097}, {5, 69999},     {0, 70000},
+                                    {4096, 8192},     {262, 65600}, {69936, 70000}, {1000, 299999},
+                                    {262143, 262145}, {3, 270000}};
+    for (const auto& e : edges) {
+        double low = 0, high = 0;
+        ASSERT_TRUE(u.yRange(e[0], e[1], low, high));
+        const auto [minimum, maximum] = std::minmax_element(v.begin() + static_cast<long>(e[0]),
+                                                            v.begin() + static_cast<long>(e[1]));
+        EXPECT_EQ(low, *minimum) << e[0] << ".." << e[1];
+        EXPECT_EQ(high, *maximum) << e[0] << ".." << e[1];
+    }
+    double low = 0, high = 0;
+    EXPECT_FALSE(u.yRange(10, 10, low, high));
+}
+
+TEST(UniformValues, NotANumberIsLeftOutOfTheRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const UniformValues u(shared({nan, 2, nan, -1}), 1, 1);
+    double low = 0, high = 0;
+    ASSERT_TRUE(u.yRange(low, high));
+    EXPECT_EQ(low, -1);
+    EXPECT_EQ(high, 2);
+    EXPECT_FALSE(UniformValues(shared({nan}), 1, 1).yRange(low, high));
+}
+
+// Fault guarded: a cleared or replaced dense curve kept alive by the chart.
+TEST(UniformSeries, ClearAndReplaceLetTheValuesGo)
+{
+    Chart chart;
+    ChartSeries& s = chart.addSeries();
+    auto values = shared(wave(5000));
+    const std::weak_ptr<const Values> watch = values;
+    s.setUniform(std::move(values), 4999, 3.2);
+    EXPECT_FALSE(watch.expired());
+    s.Clear();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(s.count(), 0);
+
+    auto again = shared(wave(5000));
+    const std::weak_ptr<const Values> watchAgain = again;
+    s.setUniform(std::move(again), 4999, 3.2);
+    s.setUniform(shared({1, 2}), 1, 2);
+    EXPECT_TRUE(watchAgain.expired());
+    EXPECT_EQ(s.count(), 2);
+}
+
+TEST(UniformSeries, AddingAPointKeepsTheSharedOnesFirst)
+{
+    Chart chart;
+    ChartSeries& s = chart.addSeries();
+    s.setUniform(shared({2, 4}), 1, 4);
+    s.AddXY(1.5, 1);
+    ASSERT_EQ(s.count(), 3);
+    EXPECT_FALSE(s.isUniform());
+    EXPECT_EQ(s.x(0), 0);
+    EXPECT_EQ(s.y(0), 0.5);
+    EXPECT_EQ(s.x(1), 1);
+    EXPECT_EQ(s.x(2), 1.5);
+}
+
+// Top and bottom row of the colour in every pixel column of the plot.
+std::vector<std::pair<int, int>> columnExtents(const QImage& image, const QColor& colour)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<std::pair<int, int>> extents(static_cast<std::size_t>(rgb.width()), {-1, -1});
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (std::abs(qRed(line[x]) - colour.red()) +
+                    std::abs(qGreen(line[x]) - colour.green()) +
+                    std::abs(qBlue(line[x]) - colour.blue()) >
+                60)
+                continue;
+            auto& e = extents[static_cast<std::size_t>(x)];
+            if (e.first < 0)
+                e.first = y;
+            e.second = y;
+        }
+    }
+    return extents;
+}
+
+// Fault guarded: the per-pixel reduction of a dense curve drawing a different
+// band than its points, zoomed out and zoomed in.
+TEST(UniformSeries, DenseCurveCoversTheSamePixelsAsItsPoints)
+{
+    const Values v = wave(400000, 3);
+    const QColor colour(0, 0, 200);
+    for (const double right : {1.01, 0.05, 0.002}) {
+        QImage pictures[2];
+        for (int plain = 0; plain < 2; ++plain) {
+            auto chart = korvant::test::makeGraphChart(1);
+            chart->setLegendVisible(false);
+            chart->setAxisRange(ChartAxis::Bottom, -right / 100, right);
+            chart->setAxisRange(ChartAxis::Left, -1.1, 1.1);
+            ChartSeries& s = chart->series(0);
+            s.setColor(colour);
+            if (plain) {
+                // Every point joined in turn: the reference of what the line covers.
+                s.setXOrder(korvant::XOrder::AsAdded);
+                Values xs(v.size()), ys(v.size());
+                for (std::size_t k = 0; k < v.size(); ++k) {
+                    xs[k] = static_cast<double>(k) / 399999;
+                    ys[k] = v[k] / 3.2;
+                }
+                s.addPoints(xs.data(), ys.data(), static_cast<int>(v.size()));
+            } else {
+                s.setUniform(shared(v), 399999, 3.2);
+            }
+            pictures[plain] = chart->toImage();
+        }
+        const auto shared = columnExtents(pictures[0], colour);
+        const auto plain = columnExtents(pictures[1], colour);
+        // Smoothing blends a line into the next pixel column, so each column is
+        // held against its neighbours too; the reference merges points closer than
+        // half a pixel, hence a few pixels of slack.
+        auto around = [](const std::vector<std::pair<int, int>>& e, std::size_t x) {
+            std::pair<int, int> band{1 << 20, -1};
+            for (std::size_t i = x == 0 ? 0 : x - 1; i <= x + 1 && i < e.size(); ++i)
+                if (e[i].first >= 0)
+                    band = {std::min(band.first, e[i].first), std::max(band.second, e[i].second)};
+            return band;
+        };
+        constexpr int slack = 5;
+        int columns = 0;
+        for (std::size_t x = 0; x < plain.size(); ++x) {
+            if (plain[x].first < 0 && shared[x].first < 0)
+                continue;
+            ++columns;
+            const auto plainBand = around(plain, x);
+            const auto sharedBand = around(shared, x);
+            ASSERT_GE(sharedBand.second, 0) << "column " << x << " right " << right;
+            // Nothing drawn beyond the points, nothing of theirs left out.
+            if (shared[x].first >= 0) {
+                EXPECT_GE(shared[x].first, plainBand.first - slack) << x << " right " << right;
+                EXPECT_LE(shared[x].second, plainBand.second + slack) << x << " right " << right;
+            }
+            if (plain[x].first >= 0) {
+                EXPECT_LE(sharedBand.first, plain[x].first + slack) << x << " right " << right;
+                EXPECT_GE(sharedBand.second, plain[x].second - slack) << x << " right " << right;
+            }
+        }
+        EXPECT_GT(columns, 300) << right;
+    }
+}
+
+} // namespace
