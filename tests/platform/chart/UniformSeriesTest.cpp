@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChartTestSupport.h"
 
-#include "platform/core/Errors.h"
 #include "platform/chart/UniformValues.h"
+#include "platform/core/Errors.h"
 
 #include <gtest/gtest.h>
 
