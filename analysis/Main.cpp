@@ -91,7 +91,7 @@ TForm1::~TForm1() = default;
 
 std::function<void()> TForm1::guard(Handler handler)
 {
-    return [this, handler] { guarded(runner_, this, [this, handler] { (this->*handler)(); }); };
+    return guardedSlot(runner_, this, handler);
 }
 
 void TForm1::onToggledOn(QAbstractButton* button, Handler handler)

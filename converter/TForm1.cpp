@@ -91,8 +91,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::connectAction(QAction* action, void (TForm1::*handler)())
 {
-    connect(action, &QAction::triggered, this,
-            [this, handler] { guarded(runner_, this, [this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this, guardedSlot(runner_, this, handler));
 }
 
 bool TForm1::toolbarVisible() const

@@ -12,21 +12,19 @@ namespace korvant::sketch {
 
 void TForm1::ToolButton1Click()
 {
-    guard([this] {
-        if (!OpenDialog1.Execute())
-            return;
-        // Read fully before anything changes, so a file that is not a
-        // picture leaves the picture, the limits and the buttons as they were.
-        QImage picture = loadPicture(OpenDialog1.FileName);
-        SourcePicture = std::move(picture);
-        ui->Image1->setPixmap(QPixmap::fromImage(SourcePicture));
-        limitToPicture(SourcePicture.size());
-        ui->ToolButton3->setEnabled(true);
-        ui->Image1->show();
-        ui->ToolButton9->setEnabled(true);
-        showInformation(QStringLiteral("Choose the color that will be adopted for the color "
-                                       "chart(click the mouse on the color)"));
-    });
+    if (!OpenDialog1.Execute())
+        return;
+    // Read fully before anything changes, so a file that is not a
+    // picture leaves the picture, the limits and the buttons as they were.
+    QImage picture = loadPicture(OpenDialog1.FileName);
+    SourcePicture = std::move(picture);
+    ui->Image1->setPixmap(QPixmap::fromImage(SourcePicture));
+    limitToPicture(SourcePicture.size());
+    ui->ToolButton3->setEnabled(true);
+    ui->Image1->show();
+    ui->ToolButton9->setEnabled(true);
+    showInformation(QStringLiteral("Choose the color that will be adopted for the color "
+                                   "chart(click the mouse on the color)"));
 }
 
 void TForm1::limitToPicture(QSize picture)
@@ -67,21 +65,19 @@ void TForm1::ToolButton3Click()
 
 void TForm1::ToolButton4Click()
 {
-    guard([this] {
-        if (DigitizeFileName.isEmpty())
-            return;
-        const QStringList lines =
-            curveLines(QStringLiteral("default"), topmostHeights(SourcePicture, CurveColor));
-        // Throws on failure: the steps below are skipped, so the user may
-        // digitize again.
-        saveLines(DigitizeFileName, lines);
-        DigitizeFileName.clear();
-        showInformation(QStringLiteral("Ready"));
-        ui->ToolButton3->setEnabled(false);
-        ui->ToolButton4->setEnabled(false);
-        clearDigitizing();
-        ui->ToolButton9->setEnabled(false);
-    });
+    if (DigitizeFileName.isEmpty())
+        return;
+    const QStringList lines =
+        curveLines(QStringLiteral("default"), topmostHeights(SourcePicture, CurveColor));
+    // Throws on failure: the steps below are skipped, so the user may
+    // digitize again.
+    saveLines(DigitizeFileName, lines);
+    DigitizeFileName.clear();
+    showInformation(QStringLiteral("Ready"));
+    ui->ToolButton3->setEnabled(false);
+    ui->ToolButton4->setEnabled(false);
+    clearDigitizing();
+    ui->ToolButton9->setEnabled(false);
 }
 
 void TForm1::ToolButton9Click()

@@ -47,18 +47,16 @@ void TForm1::clearDrawing()
 
 void TForm1::save1Click()
 {
-    guard([this] {
-        if (!SaveDialog1.Execute())
-            return;
-        const QString path = SaveDialog1.FileName;
-        const std::vector<int> heights =
-            topmostHeights(ui->PaintBox1->visibleImage(), PaintBox::kPenColour);
-        // Throws on failure: the drawing and the buttons stay, no "Ready".
-        saveLines(path, curveLines(QFileInfo(path).fileName(), heights));
-        ui->save1->setEnabled(false);
-        showInformation(QStringLiteral("Ready"));
-        clearDrawing();
-    });
+    if (!SaveDialog1.Execute())
+        return;
+    const QString path = SaveDialog1.FileName;
+    const std::vector<int> heights =
+        topmostHeights(ui->PaintBox1->visibleImage(), PaintBox::kPenColour);
+    // Throws on failure: the drawing and the buttons stay, no "Ready".
+    saveLines(path, curveLines(QFileInfo(path).fileName(), heights));
+    ui->save1->setEnabled(false);
+    showInformation(QStringLiteral("Ready"));
+    clearDrawing();
 }
 
 } // namespace korvant::sketch

@@ -63,31 +63,26 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     SaveDialog2.Filter = QStringLiteral("TXT|*.txt");
     SaveDialog2.DefaultExt = QStringLiteral("txt");
 
-    connect(ui->Close1, &QAction::triggered, this, &TForm1::Close1Click);
-    connect(ui->Clear1, &QAction::triggered, this, &TForm1::Clear1Click);
-    connect(ui->About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(ui->Close1, &QAction::triggered, this, guard(&TForm1::Close1Click));
+    connect(ui->Clear1, &QAction::triggered, this, guard(&TForm1::Clear1Click));
+    connect(ui->About1, &QAction::triggered, this, guard(&TForm1::About1Click));
 
-    connect(ui->PaintBox1, &PaintBox::mouseDown, this, &TForm1::PaintBox1MouseDown);
-    connect(ui->PaintBox1, &PaintBox::mouseMove, this, &TForm1::PaintBox1MouseMove);
-    connect(ui->PaintBox1, &PaintBox::mouseUp, this, &TForm1::PaintBox1MouseUp);
-    connect(ui->ToolButton8, &QAction::triggered, this, &TForm1::ToolButton8Click);
-    connect(ui->save1, &QAction::triggered, this, &TForm1::save1Click);
+    connect(ui->PaintBox1, &PaintBox::mouseDown, this, guard(&TForm1::PaintBox1MouseDown));
+    connect(ui->PaintBox1, &PaintBox::mouseMove, this, guard(&TForm1::PaintBox1MouseMove));
+    connect(ui->PaintBox1, &PaintBox::mouseUp, this, guard(&TForm1::PaintBox1MouseUp));
+    connect(ui->ToolButton8, &QAction::triggered, this, guard(&TForm1::ToolButton8Click));
+    connect(ui->save1, &QAction::triggered, this, guard(&TForm1::save1Click));
 
-    connect(ui->ToolButton1, &QAction::triggered, this, &TForm1::ToolButton1Click);
-    connect(ui->ToolButton3, &QAction::triggered, this, &TForm1::ToolButton3Click);
-    connect(ui->ToolButton4, &QAction::triggered, this, &TForm1::ToolButton4Click);
-    connect(ui->ToolButton9, &QAction::triggered, this, &TForm1::ToolButton9Click);
+    connect(ui->ToolButton1, &QAction::triggered, this, guard(&TForm1::ToolButton1Click));
+    connect(ui->ToolButton3, &QAction::triggered, this, guard(&TForm1::ToolButton3Click));
+    connect(ui->ToolButton4, &QAction::triggered, this, guard(&TForm1::ToolButton4Click));
+    connect(ui->ToolButton9, &QAction::triggered, this, guard(&TForm1::ToolButton9Click));
     ui->Image1->installEventFilter(this);
 
     AboutBox = new TAboutBox(this);
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::guard(const std::function<void()>& handler)
-{
-    guarded(runner_, this, handler);
-}
 
 void TForm1::showInformation(const QString& text)
 {
@@ -116,7 +111,8 @@ void TForm1::About1Click()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->Image1 && event->type() == QEvent::MouseButtonPress) {
-        Image1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
+        guard (&TForm1::Image1MouseDown)(position);
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

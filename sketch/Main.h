@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/ErrorGuard.h"
 #include "platform/widgets/FileDialog.h"
 #include "sketch/CurveScan.h"
 
@@ -69,8 +70,11 @@ private:
     void setSwatch(const QColor& colour);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs a handler behind the error guard.
-    void guard(const std::function<void()>& handler);
+    // A slot that runs the handler behind the error guard.
+    template <class... Args> auto guard(void (TForm1::*handler)(Args...))
+    {
+        return guardedSlot(runner_, this, handler);
+    }
     void showInformation(const QString& text);
 
     std::unique_ptr<Ui::TForm1> ui;

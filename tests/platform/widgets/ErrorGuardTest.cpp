@@ -2,6 +2,7 @@
 #include "platform/core/Errors.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 using namespace korvant;
@@ -37,6 +38,31 @@ TEST(ErrorGuard, ShowsNothingWhenTheHandlerSucceeds)
     ScriptedDialogRunner runner;
     EXPECT_TRUE(guarded(runner, [] {}));
     EXPECT_TRUE(runner.messages.isEmpty());
+}
+
+struct Form : QWidget
+{
+    int seen = 0;
+    void valueChanged(int value)
+    {
+        seen = value;
+        throw IndexError(value);
+    }
+};
+
+// Guards against a handler connected without the guard: its error would
+// cross Qt's event dispatch instead of showing the box over its own window.
+TEST(ErrorGuard, GuardedSlotPassesTheSignalArgumentAndShowsTheError)
+{
+    ScriptedDialogRunner runner;
+    Form form;
+    QSpinBox box;
+    QObject::connect(&box, &QSpinBox::valueChanged, &form,
+                     guardedSlot(runner, &form, &Form::valueChanged));
+    box.setValue(7);
+    EXPECT_EQ(form.seen, 7);
+    ASSERT_EQ(runner.messages.size(), 1);
+    EXPECT_EQ(runner.messages[0].text, QStringLiteral("List index out of bounds (7)"));
 }
 
 TEST(Errors, StandardTexts)
