@@ -71,8 +71,7 @@ void TForm1::loadCommandLineFile(const QString& path)
         ui.consGraph->setEnabled(true);
         break;
     case FileKind::Project:
-        OpenProjPostr(loadLines(path));
-        model_->reload();
+        OpenProjPostr(loadLines(path), path);
         state.ProjectFileName = path;
         ui.consGraph->setEnabled(state.SeriesIndex < 6);
         break;

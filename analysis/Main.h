@@ -154,8 +154,9 @@ public:
     void OpenProjectActionExecute();
     void SaveProjectActionExecute();
     void SaveProjectasActionExecute();
-    // Loads the table from a project's lines and replays its constructions.
-    void OpenProjPostr(const QStringList& lines);
+    // Loads the table from a project's lines and replays its constructions;
+    // the path only names the project in messages.
+    void OpenProjPostr(const QStringList& lines, const QString& path);
 
     // Output and help.
     void SaveToBitmapActionExecute();
@@ -220,6 +221,10 @@ private:
     LoadedCounts readByFilter(int filterIndex, const QString& path);
     void loadCommandLineFile(const QString& path);
     void setCaptionFor(const QString& path);
+    // Writes the table, the records and the portraits' settings as a project.
+    void saveProject(const QString& path);
+    // One Graph-tab record of a project replayed from its first line on.
+    void replayGraphRecord(const QStringList& lines, int first);
 
     DialogRunner& runner_;
     DataTableModel* model_ = nullptr; // child

@@ -1,12 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
+#include "platform/core/TextLineFile.h"
+#include "table/DataTableModel.h"
+#include "table/ProjectFile.h"
 
-// Project files: the table and the construction record in a .ksp file.
+// Project files: the table and the constructions made on it in a .ksp file.
 
 namespace korvant {
 
-void TForm1::OpenProjectActionExecute() {}
-void TForm1::SaveProjectActionExecute() {}
-void TForm1::SaveProjectasActionExecute() {}
-void TForm1::OpenProjPostr(const QStringList& /*lines*/) {}
+void TForm1::SaveProjectActionExecute()
+{
+    ui.SaveProjectAction->setEnabled(false);
+    if (state.ProjectFileName.isEmpty()) {
+        SaveProjectasActionExecute();
+        return;
+    }
+    saveProject(state.ProjectFileName);
+}
+
+void TForm1::SaveProjectasActionExecute()
+{
+    if (!SaveDialog2.Execute())
+        return;
+    state.ProjectFileName = SaveDialog2.FileName;
+    saveProject(state.ProjectFileName);
+}
+
+void TForm1::saveProject(const QString& path)
+{
+    ProjectContent content;
+    content.columnCount = state.ColumnCount;
+    content.rowCount = state.RowCount;
+    content.constructionLog = state.ConstructionLog;
+    if (state.PhasePortraitBuilt)
+        content.phase = PhaseRecord{state.PhaseColumn, state.PhaseSmoothing, state.PhaseDegree};
+    if (state.PseudoPhaseBuilt)
+        content.pseudoPhase = PseudoPhaseRecord{state.PseudoColumnX, state.PseudoColumnY,
+                                                state.PseudoSmoothing, state.PseudoDegree};
+    const ProjectLines project = buildProjectLines(table, content);
+    // Atomic: a save that fails leaves the old project as it was.
+    saveLines(path, project.lines);
+
+    const QString caption = QStringLiteral("\"KORVANT\" system");
+    if (project.recordsDropped)
+        runner_.showMessage(this, caption,
+                            QStringLiteral("A project keeps six graphs of the Graph tab: the "
+                                           "first six constructions were saved, the later ones "
+                                           "were left out."),
+                            MessageIcon::Warning);
+    if (project.cellsMoved)
+        runner_.showMessage(
+            this, caption,
+            QStringLiteral("Some cells of this table will not read back where they stand: in a "
+                           "project an empty cell inside a column or an empty title closes up, "
+                           "a title that reads as a number joins the column before it, a value "
+                           "that does not starts a column of its own, and a line break inside "
+                           "a cell becomes a blank."),
+            MessageIcon::Warning);
+}
+
+void TForm1::OpenProjectActionExecute()
+{
+    if (!OpenDialog2.Execute())
+        return;
+    ui.RedoAction->setEnabled(false);
+    if (state.LogActive) {
+        {
+            const DataTableModel::ReloadWhenDone reload(*model_);
+            table.clear();
+        }
+        for (QComboBox* selector : columnSelectors())
+            selector->clear();
+    } else {
+        state.ConstructionLog.clear();
+    }
+    state.LogActive = true;
+    ClearC2C3();
+    ClearActionExecute();
+
+    const QString path = OpenDialog2.FileName;
+    OpenProjPostr(loadLines(path), path);
+
+    state.ProjectFileName = path;
+    setCaptionFor(path);
+    for (QPushButton* construct : {ui.Button5, ui.Button6, ui.Button9})
+        construct->setEnabled(true);
+    ui.SaveProjectasAction->setEnabled(true);
+    ui.SaveProjectAction->setEnabled(false);
+}
 
 } // namespace korvant

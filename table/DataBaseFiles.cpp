@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace korvant {
 
@@ -119,8 +121,7 @@ public:
             throw badDataBase(path_, QStringLiteral("It has %1 line(s); a data base begins with "
                                                     "its column count and its row count")
                                          .arg(lineCount_));
-        // Cells beyond the stated counts are kept: the table grows to hold them.
-        table_.setRowCount(std::max(table_.rowCount(), longest_));
+        cells_->finish();
     }
 
 private:
@@ -136,39 +137,11 @@ private:
             const std::int64_t rowCount = headerCount(path_, line, 2, DataTable::MaxRows);
             table_.setColumnCount(columnCount_);
             table_.setRowCount(rowCount);
+            cells_.emplace(table_, fileBytes_,
+                           QStringLiteral("Cannot read data base \"%1\". ").arg(path_));
             return;
         }
-        // A line that does not read as a number, exactly as it stands,
-        // starts a new column, except on line 3.
-        if (column_ < 0 || !number) {
-            if (column_ + 1 == DataTable::MaxColumns)
-                throw badDataBase(path_, QStringLiteral("Its cells need more columns than a "
-                                                        "table holds (%1)")
-                                             .arg(DataTable::MaxColumns));
-            // Columns mostly match: the next one gets the room the last one
-            // took and a little more, as its values may be a bit longer.
-            std::int64_t rows = row_;
-            std::int64_t room = characters_ + characters_ / 8;
-            if (column_ < 0) {
-                rows = std::min(table_.rowCount(), fileBytes_);
-                room = fileBytes_ / std::max<std::int64_t>(columnCount_, 1);
-            }
-            ++column_;
-            row_ = 0;
-            characters_ = 0;
-            if (column_ >= table_.columnCount())
-                table_.setColumnCount(column_ + 1);
-            table_.reserveColumn(column_, rows, room);
-        }
-        if (row_ == DataTable::MaxRows)
-            throw badDataBase(path_,
-                              QStringLiteral("Column %1 needs more rows than a table holds (%2)")
-                                  .arg(column_ + 1)
-                                  .arg(DataTable::MaxRows));
-        table_.setCell(column_, row_, line);
-        ++row_;
-        longest_ = std::max(longest_, row_);
-        characters_ += line.size();
+        cells_->add(line, number);
     }
 
     DataTable& table_;
@@ -178,10 +151,7 @@ private:
     std::int64_t lineCount_ = 0;
     QString firstLine_;
     std::int64_t columnCount_ = 0;
-    std::int64_t column_ = -1;
-    std::int64_t row_ = 0;        // the next row of the current column
-    std::int64_t characters_ = 0; // in the current column
-    std::int64_t longest_ = 0;
+    std::optional<DataBaseCellReader> cells_; // from line 3 on
 };
 
 // A one-column text file's lines, line i into (0, i).
@@ -227,6 +197,64 @@ private:
 
 } // namespace
 
+bool isValueLine(QStringView line)
+{
+    return readsAsNumber(line, decimalSeparator().unicode());
+}
+
+DataBaseCellReader::DataBaseCellReader(DataTable& table, std::int64_t sourceCharacters,
+                                       QString errorPrefix)
+    : table_(table), sourceCharacters_(sourceCharacters), errorPrefix_(std::move(errorPrefix))
+{
+}
+
+void DataBaseCellReader::add(QStringView line)
+{
+    add(line, isValueLine(line));
+}
+
+void DataBaseCellReader::add(QStringView line, bool value)
+{
+    // A line that does not read as a number, exactly as it stands, starts a
+    // new column, except the first line.
+    if (column_ < 0 || !value) {
+        if (column_ + 1 == DataTable::MaxColumns)
+            throw FormatError(errorPrefix_ +
+                              QStringLiteral("Its cells need more columns than a table holds (%1)")
+                                  .arg(DataTable::MaxColumns));
+        // Columns mostly match: the next one gets the room the last one took
+        // and a little more, as its values may be a bit longer. Room for the
+        // first is guessed from the source's size, never from a stated count alone.
+        std::int64_t rows = row_;
+        std::int64_t room = characters_ + characters_ / 8;
+        if (column_ < 0) {
+            rows = std::min(table_.rowCount(), sourceCharacters_);
+            room = sourceCharacters_ / std::max<std::int64_t>(table_.columnCount(), 1);
+        }
+        ++column_;
+        row_ = 0;
+        characters_ = 0;
+        if (column_ >= table_.columnCount())
+            table_.setColumnCount(column_ + 1);
+        table_.reserveColumn(column_, rows, room);
+    }
+    if (row_ == DataTable::MaxRows)
+        throw FormatError(errorPrefix_ +
+                          QStringLiteral("Column %1 needs more rows than a table holds (%2)")
+                              .arg(column_ + 1)
+                              .arg(DataTable::MaxRows));
+    table_.setCell(column_, row_, line);
+    ++row_;
+    longest_ = std::max(longest_, row_);
+    characters_ += line.size();
+}
+
+void DataBaseCellReader::finish()
+{
+    // Cells beyond the stated counts are kept: the table grows to hold them.
+    table_.setRowCount(std::max(table_.rowCount(), longest_));
+}
+
 LoadedCounts readKsdb(DataTable& table, const QString& path)
 {
     return loadInto(table, [&] {
@@ -236,14 +264,11 @@ LoadedCounts readKsdb(DataTable& table, const QString& path)
     });
 }
 
-namespace {
-
 bool hasLineBreak(QStringView text)
 {
     return text.contains(u'\n') || text.contains(u'\r');
 }
 
-// Each CR LF, CR or LF as one blank.
 QString lineBreaksAsBlanks(QStringView text)
 {
     QString out;
@@ -255,8 +280,6 @@ QString lineBreaksAsBlanks(QStringView text)
     }
     return out;
 }
-
-} // namespace
 
 std::int64_t writeKsdb(const DataTable& table, const QString& path)
 {

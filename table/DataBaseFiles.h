@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 namespace korvant {
@@ -14,6 +15,41 @@ struct LoadedCounts
     std::int64_t columns = 1;
     std::int64_t rows = 1;
 };
+
+// Whether a cell line of a .ksdb file or a project is a value rather than a
+// title: it reads as a number with either decimal mark, exactly as it stands.
+bool isValueLine(QStringView line);
+
+// Cells in the data base layout, one line at a time: a value line goes into
+// the next row of the current column, any other line starts the next column
+// as its title (the first line stays in column 0). The table holds the
+// stated counts already; cells beyond them grow it, cells beyond the limits
+// throw FormatError with errorPrefix before the reason.
+class DataBaseCellReader
+{
+public:
+    // sourceCharacters: about how large the source is, to reserve room.
+    DataBaseCellReader(DataTable& table, std::int64_t sourceCharacters, QString errorPrefix);
+    void add(QStringView line);
+    // With the number test made already (isValueLine).
+    void add(QStringView line, bool value);
+    // Grows the row count to the longest column read.
+    void finish();
+
+private:
+    DataTable& table_;
+    std::int64_t sourceCharacters_;
+    QString errorPrefix_;
+    std::int64_t column_ = -1;
+    std::int64_t row_ = 0;        // the next row of the current column
+    std::int64_t characters_ = 0; // in the current column
+    std::int64_t longest_ = 0;
+};
+
+// A cell is one line in a file: whether its text holds a line break, and the
+// text with each CR LF, CR or LF as one blank.
+bool hasLineBreak(QStringView text);
+QString lineBreaksAsBlanks(QStringView text);
 
 // Fills the emptied table from a .ksdb file. A header that is no integer,
 // fewer than two lines, negative counts or counts beyond the limits throw

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/Main.h"
+#include "table/DataTableModel.h"
+#include "table/ProjectFile.h"
+
+#include <algorithm>
+
+// Opening a project: the table from its lines, then its constructions
+// replayed by setting the tabs' controls and pressing their Construct buttons.
+
+namespace korvant {
+
+namespace {
+
+// A replayed column beyond the table leaves the selector without a selected
+// item, so the construction finds no number.
+void selectItem(QComboBox* selector, std::int64_t index)
+{
+    selector->setCurrentIndex(index >= 0 && index < selector->count() ? static_cast<int>(index)
+                                                                      : -1);
+}
+
+// A replayed degree takes the nearest position the up-down offers.
+void setPosition(QSpinBox* upDown, std::int64_t value)
+{
+    upDown->setValue(
+        static_cast<int>(std::clamp<std::int64_t>(value, upDown->minimum(), upDown->maximum())));
+}
+
+QString lineText(const QStringList& lines, int number)
+{
+    return lines[number - 1];
+}
+
+} // namespace
+
+void TForm1::OpenProjPostr(const QStringList& lines, const QString& path)
+{
+    using namespace ProjectLayout;
+    {
+        const DataTableModel::ReloadWhenDone reload(*model_);
+        const LoadedCounts counts = readProjectTable(table, lines, path);
+        state.ColumnCount = counts.columns;
+        state.RowCount = counts.rows;
+    }
+    ZapolnenieComboboxov();
+
+    // Every replayed construction is drawn at once.
+    for (QCheckBox* animate : {ui.CheckBox1, ui.CheckBox2, ui.CheckBox3})
+        animate->setChecked(false);
+
+    // An absent record keeps the line where it is, so the records after it
+    // are not replayed either.
+    int first = FirstRecordLine;
+    for (int record = 0; record < MaxRecords; ++record) {
+        ui.CheckBox5->setChecked(false);
+        if (projectInteger(lines, first) < 0)
+            continue;
+        replayGraphRecord(lines, first);
+        first += RecordLines;
+    }
+
+    const std::int64_t phaseColumn = projectInteger(lines, PhaseLine);
+    if (phaseColumn < 0) {
+        selectItem(ui.ComboBox2, 1);
+    } else {
+        selectItem(ui.ComboBox2, phaseColumn);
+        switch (projectInteger(lines, PhaseLine + 1)) {
+        case 1:
+            ui.RadioButton4->setChecked(true);
+            setPosition(ui.UpDown3, projectInteger(lines, PhaseLine + 2));
+            ui.Label13->setText(lineText(lines, PhaseLine + 2));
+            break;
+        case 2:
+            ui.RadioButton5->setChecked(true);
+            break;
+        default:
+            break;
+        }
+        Button5Click();
+    }
+
+    if (projectInteger(lines, PseudoPhaseLine) >= 0 &&
+        projectInteger(lines, PseudoPhaseLine + 1) >= 0) {
+        selectItem(ui.ComboBox3, projectInteger(lines, PseudoPhaseLine));
+        selectItem(ui.ComboBox4, projectInteger(lines, PseudoPhaseLine + 1));
+        switch (projectInteger(lines, PseudoPhaseLine + 2)) {
+        case 1:
+            ui.RadioButton6->setChecked(true);
+            setPosition(ui.UpDown1, projectInteger(lines, PseudoPhaseLine + 3));
+            ui.Label15->setText(lineText(lines, PseudoPhaseLine + 3));
+            break;
+        case 2:
+            ui.RadioButton7->setChecked(true);
+            break;
+        default:
+            break;
+        }
+        Button6Click();
+    } else {
+        selectItem(ui.ComboBox3, 1);
+        selectItem(ui.ComboBox4, 1);
+    }
+}
+
+void TForm1::replayGraphRecord(const QStringList& lines, int first)
+{
+    const std::int64_t column = projectInteger(lines, first);
+    switch (projectInteger(lines, first + 1)) {
+    case 1:
+        ui.RadioButton3->setChecked(true);
+        break;
+    case 2:
+        ui.RadioButton1->setChecked(true);
+        setPosition(ui.UpDown2, projectInteger(lines, first + 3));
+        ui.Label11->setText(lineText(lines, first + 3));
+        if (projectInteger(lines, first + 2) == 1)
+            ui.CheckBox5->setChecked(true);
+        break;
+    case 3:
+        ui.RadioButton2->setChecked(true);
+        if (projectInteger(lines, first + 2) == 1)
+            ui.CheckBox5->setChecked(true);
+        break;
+    default:
+        break;
+    }
+    selectItem(ui.ComboBox1, column);
+    // The handler itself, as a click would run it: Construct may still be
+    // disabled while the window is being created from the command line.
+    consGraphClick();
+}
+
+} // namespace korvant

@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TableTestSupport.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/core/TextLineFile.h"
+#include "table/DataTable.h"
+#include "table/ProjectFile.h"
+
+#include <gtest/gtest.h>
+
+namespace korvant {
+namespace {
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { setDecimalSeparator(u'.'); }
+    void TearDown() override { resetDecimalSeparatorFromSystem(); }
+
+    static DataTable tableOf(const QList<QStringList>& columns, std::int64_t rows)
+    {
+        DataTable table(static_cast<std::int64_t>(columns.size()), rows);
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            for (qsizetype r = 0; r < columns[c].size(); ++r)
+                table.setCell(c, r, columns[c][r]);
+        return table;
+    }
+
+    static ProjectContent contentOf(const DataTable& table, QStringList log = {})
+    {
+        ProjectContent content;
+        content.columnCount = table.columnCount();
+        content.rowCount = table.rowCount();
+        content.constructionLog = std::move(log);
+        return content;
+    }
+
+    static QStringList minusOnes(int n) { return QStringList(n, QStringLiteral("-1")); }
+
+    // A record of the log: column, smoothing, derivative, degree.
+    static QStringList record(int column, int smoothing = 2, int derivative = 1, int degree = 7)
+    {
+        return {QString::number(column), QString::number(smoothing), QString::number(derivative),
+                QString::number(degree)};
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(ProjectFileTest, OneConstructionOnTwoColumnsWritesTheDocumentedLines)
+{
+    const DataTable table = tableOf({{"t", "0", "1", "2"}, {"x", "5", "7", "9"}}, 4);
+    const ProjectLines project = buildProjectLines(table, contentOf(table, record(1)));
+
+    const QStringList expected = QStringList{"2", "4", "1", "2", "1", "7"} + minusOnes(20) +
+                                 minusOnes(7) + QStringList{"t", "0", "1", "2", "x", "5", "7", "9"};
+    EXPECT_EQ(project.lines, expected);
+    EXPECT_FALSE(project.recordsDropped);
+    EXPECT_FALSE(project.cellsMoved);
+}
+
+TEST_F(ProjectFileTest, OnlySixRecordsAreKeptAndThePortraitLinesStayTheirs)
+{
+    const DataTable table = tableOf({{"t", "1"}}, 2);
+    QStringList sevenRecords;
+    for (int k = 0; k < 7; ++k)
+        sevenRecords += record(0, 2, 0, k + 1);
+    struct Case
+    {
+        const char* name;
+        int records;
+        bool withPortraits;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"none", 0, false, false},
+        {"six", 6, false, false},
+        {"seven: the seventh would run into line 27", 7, false, true},
+        {"seven with both portraits", 7, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectContent content = contentOf(table, sevenRecords.mid(0, 4 * c.records));
+        if (c.withPortraits) {
+            content.phase = PhaseRecord{0, 1, 4};
+            content.pseudoPhase = PseudoPhaseRecord{0, 0, 2, 9};
+        }
+        const ProjectLines project = buildProjectLines(table, content);
+        EXPECT_EQ(project.recordsDropped, c.dropped);
+        const int kept = std::min(c.records, 6);
+        EXPECT_EQ(project.lines.mid(2, 24),
+                  sevenRecords.mid(0, 4 * kept) + minusOnes(24 - 4 * kept));
+        const QStringList portraits{"0", "1", "4", "0", "0", "2", "9"};
+        EXPECT_EQ(project.lines.mid(26, 7), c.withPortraits ? portraits : minusOnes(7));
+        EXPECT_EQ(project.lines.mid(33), QStringList({"t", "1"}));
+    }
+}
+
+TEST_F(ProjectFileTest, TablesTheLayoutHoldsReadBackCellForCellThroughAFile)
+{
+    struct Case
+    {
+        const char* name;
+        QList<QStringList> columns;
+        std::int64_t rows;
+    };
+    const Case cases[] = {
+        {"Cyrillic titles and blanks kept as typed",
+         {{"Время, с", " 0", "1 ", "2"}, {"Температура (°C)", "5", "7.5", "-1e3"}},
+         4},
+        {"a comma-written value is a value", {{"t", "0,5", "1,25"}}, 3},
+        {"a numeric first title stays the title", {{"2010", "1", "2"}, {"x", "3"}}, 3},
+        {"short columns and trailing empty columns", {{"t", "1"}, {"x", "1", "2", "3"}, {}, {}}, 6},
+        {"titles only", {{"a"}, {"b"}}, 1},
+        {"nothing at all", {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataTable table = tableOf(c.columns, c.rows);
+        const ProjectLines project = buildProjectLines(table, contentOf(table));
+        EXPECT_FALSE(project.cellsMoved);
+        const QString path = folder.path(QStringLiteral("p.ksp"));
+        saveLines(path, project.lines);
+
+        DataTable back(3, 3);
+        back.setCell(2, 2, QStringLiteral("left over"));
+        const LoadedCounts counts = readProjectTable(back, loadLines(path), path);
+        EXPECT_EQ(counts.columns, table.columnCount());
+        EXPECT_EQ(counts.rows, table.rowCount());
+        EXPECT_EQ(cellsOf(back), cellsOf(table));
+    }
+}
+
+TEST_F(ProjectFileTest, CellsTheLayoutCannotHoldInPlaceAreFlagged)
+{
+    // Each of these would read back moved, and the user must be told.
+    struct Case
+    {
+        const char* name;
+        QList<QStringList> columns;
+    };
+    const Case cases[] = {
+        {"an empty cell inside a column", {{"t", "1", "", "3"}}},
+        {"a first column without title", {{"", "5", "7"}, {"x", "1"}}},
+        {"a later column without title", {{"t", "1"}, {"", "2"}}},
+        {"an empty column between two", {{"t", "1"}, {}, {"y", "2"}}},
+        {"a later title that reads as a number", {{"t", "1"}, {"2010", "2"}}},
+        {"a value that is no number", {{"t", "1", "n/a", "3"}}},
+        {"a line break inside a title", {{"first\r\nsecond", "1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataTable table = tableOf(c.columns, 4);
+        EXPECT_TRUE(buildProjectLines(table, contentOf(table)).cellsMoved);
+    }
+}
+
+TEST_F(ProjectFileTest, ALineBreakInACellBecomesOneBlankSoLaterCellsKeepTheirPlace)
+{
+    const DataTable table = tableOf({{"two\r\nlines\nand\rmore", "1"}, {"x", "2"}}, 2);
+    const ProjectLines project = buildProjectLines(table, contentOf(table));
+    EXPECT_EQ(project.lines.mid(33), QStringList({"two lines and more", "1", "x", "2"}));
+}
+
+TEST_F(ProjectFileTest, LargestTablesReadBackWhole)
+{
+    // 16-bit counts would wrap: these are the limits of the table.
+    DataTable wide(DataTable::MaxColumns, 2);
+    for (std::int64_t c = 0; c < DataTable::MaxColumns; ++c) {
+        wide.setCell(c, 0, QStringLiteral("c%1").arg(c));
+        wide.setCell(c, 1, QString::number(c));
+    }
+    DataTable tall(1, DataTable::MaxRows);
+    tall.setCell(0, 0, QStringLiteral("t"));
+    for (std::int64_t r = 1; r < DataTable::MaxRows; ++r)
+        tall.setCell(0, r, QString::number(r));
+    for (const DataTable* table : {&wide, &tall}) {
+        const ProjectLines project = buildProjectLines(*table, contentOf(*table));
+        DataTable back;
+        readProjectTable(back, project.lines, {});
+        ASSERT_EQ(back.columnCount(), table->columnCount());
+        ASSERT_EQ(back.rowCount(), table->rowCount());
+        const std::int64_t lastColumn = table->columnCount() - 1;
+        const std::int64_t lastRow = table->rowCount() - 1;
+        EXPECT_EQ(back.cell(lastColumn, 0), table->cell(lastColumn, 0));
+        EXPECT_EQ(back.cell(lastColumn, lastRow), table->cell(lastColumn, lastRow));
+        EXPECT_EQ(back.cell(0, lastRow), table->cell(0, lastRow));
+    }
+}
+
+TEST_F(ProjectFileTest, ABadHeaderStopsTheReadingAndLeavesTheTableEmptied)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList lines;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an empty file", {}, "List index out of bounds (0)"},
+        {"only the column count", {"2"}, "List index out of bounds (1)"},
+        {"a column count that is no integer", {"two", "4"}, "'two' is not a valid integer value"},
+        {"a row count with a fraction", {"2", "4.5"}, "'4.5' is not a valid integer value"},
+        {"a negative column count",
+         {"-2", "4"},
+         "Cannot read project \"p.ksp\". Line 1, the column count, -2 is negative"},
+        {"more rows than a table holds",
+         {"1", "1048577"},
+         "Cannot read project \"p.ksp\". Line 2, the row count, 1048577 is more than a table "
+         "holds (1048576)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataTable table(2, 2);
+        table.setCell(1, 1, QStringLiteral("old"));
+        try {
+            readProjectTable(table, c.lines, QStringLiteral("p.ksp"));
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(cellsOf(table), QList<QStringList>({{""}}));
+    }
+}
+
+TEST_F(ProjectFileTest, ProjectIntegerReportsTheLineItCouldNotRead)
+{
+    const QStringList lines{"2", " -1 ", "7a"};
+    EXPECT_EQ(projectInteger(lines, 2), -1);
+    EXPECT_THROW(projectInteger(lines, 3), ConvertError);
+    try {
+        projectInteger(lines, 4);
+        ADD_FAILURE() << "no error";
+    } catch (const IndexError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("List index out of bounds (3)"));
+    }
+}
+
+} // namespace
+} // namespace korvant
