@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
+#include "analysis/Smoothing.h"
 #include "platform/core/TextLineFile.h"
 #include "table/DataTableModel.h"
 #include "table/ProjectFile.h"
@@ -33,10 +34,12 @@ void TForm1::saveProject(const QString& path)
     content.rowCount = state.RowCount;
     content.constructionLog = state.ConstructionLog;
     if (state.PhasePortraitBuilt)
-        content.phase = PhaseRecord{state.PhaseColumn, state.PhaseSmoothing, state.PhaseDegree};
+        content.phase = PhaseRecord{state.PhaseColumn, phaseSmoothingCode(state.PhaseSmoothing),
+                                    state.PhaseDegree};
     if (state.PseudoPhaseBuilt)
-        content.pseudoPhase = PseudoPhaseRecord{state.PseudoColumnX, state.PseudoColumnY,
-                                                state.PseudoSmoothing, state.PseudoDegree};
+        content.pseudoPhase =
+            PseudoPhaseRecord{state.PseudoColumnX, state.PseudoColumnY,
+                              phaseSmoothingCode(state.PseudoSmoothing), state.PseudoDegree};
     const ProjectLines project = buildProjectLines(table, content);
     // Atomic: a save that fails leaves the old project as it was.
     saveLines(path, project.lines);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
+#include "analysis/Smoothing.h"
 #include "table/DataTableModel.h"
 #include "table/ProjectFile.h"
 
 #include <algorithm>
+#include <climits>
 
 // Opening a project: the table from its lines, then its constructions
 // replayed by setting the tabs' controls and pressing their Construct buttons.
@@ -25,6 +27,12 @@ void setPosition(QSpinBox* upDown, std::int64_t value)
 {
     upDown->setValue(
         static_cast<int>(std::clamp<std::int64_t>(value, upDown->minimum(), upDown->maximum())));
+}
+
+// A smoothing code as the code helpers take it; one beyond int is no code.
+int code(std::int64_t value)
+{
+    return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : -1;
 }
 
 QString lineText(const QStringList& lines, int number)
@@ -65,17 +73,13 @@ void TForm1::OpenProjPostr(const QStringList& lines, const QString& path)
         selectItem(ui.ComboBox2, 1);
     } else {
         selectItem(ui.ComboBox2, phaseColumn);
-        switch (projectInteger(lines, PhaseLine + 1)) {
-        case 1:
+        const auto smoothing = smoothingFromPhaseCode(code(projectInteger(lines, PhaseLine + 1)));
+        if (smoothing == Smoothing::Lsm) {
             ui.RadioButton4->setChecked(true);
             setPosition(ui.UpDown3, projectInteger(lines, PhaseLine + 2));
             ui.Label13->setText(lineText(lines, PhaseLine + 2));
-            break;
-        case 2:
+        } else if (smoothing == Smoothing::Spline) {
             ui.RadioButton5->setChecked(true);
-            break;
-        default:
-            break;
         }
         Button5Click();
     }
@@ -84,17 +88,14 @@ void TForm1::OpenProjPostr(const QStringList& lines, const QString& path)
         projectInteger(lines, PseudoPhaseLine + 1) >= 0) {
         selectItem(ui.ComboBox3, projectInteger(lines, PseudoPhaseLine));
         selectItem(ui.ComboBox4, projectInteger(lines, PseudoPhaseLine + 1));
-        switch (projectInteger(lines, PseudoPhaseLine + 2)) {
-        case 1:
+        const auto smoothing =
+            smoothingFromPhaseCode(code(projectInteger(lines, PseudoPhaseLine + 2)));
+        if (smoothing == Smoothing::Lsm) {
             ui.RadioButton6->setChecked(true);
             setPosition(ui.UpDown1, projectInteger(lines, PseudoPhaseLine + 3));
             ui.Label15->setText(lineText(lines, PseudoPhaseLine + 3));
-            break;
-        case 2:
+        } else if (smoothing == Smoothing::Spline) {
             ui.RadioButton7->setChecked(true);
-            break;
-        default:
-            break;
         }
         Button6Click();
     } else {
@@ -106,24 +107,20 @@ void TForm1::OpenProjPostr(const QStringList& lines, const QString& path)
 void TForm1::replayGraphRecord(const QStringList& lines, int first)
 {
     const std::int64_t column = projectInteger(lines, first);
-    switch (projectInteger(lines, first + 1)) {
-    case 1:
+    // An unknown smoothing leaves the buttons as they are.
+    const auto smoothing = smoothingFromLogCode(code(projectInteger(lines, first + 1)));
+    if (smoothing == Smoothing::None) {
         ui.RadioButton3->setChecked(true);
-        break;
-    case 2:
+    } else if (smoothing == Smoothing::Lsm) {
         ui.RadioButton1->setChecked(true);
         setPosition(ui.UpDown2, projectInteger(lines, first + 3));
         ui.Label11->setText(lineText(lines, first + 3));
         if (projectInteger(lines, first + 2) == 1)
             ui.CheckBox5->setChecked(true);
-        break;
-    case 3:
+    } else if (smoothing == Smoothing::Spline) {
         ui.RadioButton2->setChecked(true);
         if (projectInteger(lines, first + 2) == 1)
             ui.CheckBox5->setChecked(true);
-        break;
-    default:
-        break;
     }
     selectItem(ui.ComboBox1, column);
     // The handler itself, as a click would run it: Construct may still be

@@ -60,6 +60,7 @@ TEST_F(ProjectFileTest, OneConstructionOnTwoColumnsWritesTheDocumentedLines)
     EXPECT_FALSE(project.cellsMoved);
 }
 
+// Fault guarded: a seventh record overwrote the phase portrait's lines 27 to 29.
 TEST_F(ProjectFileTest, OnlySixRecordsAreKeptAndThePortraitLinesStayTheirs)
 {
     const DataTable table = tableOf({{"t", "1"}}, 2);
@@ -97,6 +98,7 @@ TEST_F(ProjectFileTest, OnlySixRecordsAreKeptAndThePortraitLinesStayTheirs)
     }
 }
 
+// Fault guarded: a project, the only copy of its table, read back other cells.
 TEST_F(ProjectFileTest, TablesTheLayoutHoldsReadBackCellForCellThroughAFile)
 {
     struct Case
@@ -156,6 +158,7 @@ TEST_F(ProjectFileTest, CellsTheLayoutCannotHoldInPlaceAreFlagged)
     }
 }
 
+// Fault guarded: a cell of two lines moved every cell after it by one.
 TEST_F(ProjectFileTest, ALineBreakInACellBecomesOneBlankSoLaterCellsKeepTheirPlace)
 {
     const DataTable table = tableOf({{"two\r\nlines\nand\rmore", "1"}, {"x", "2"}}, 2);
@@ -165,7 +168,7 @@ TEST_F(ProjectFileTest, ALineBreakInACellBecomesOneBlankSoLaterCellsKeepTheirPla
 
 TEST_F(ProjectFileTest, LargestTablesReadBackWhole)
 {
-    // 16-bit counts would wrap: these are the limits of the table.
+    // Fault guarded: 16-bit counts wrapped, so a table at the limits lost its far cells.
     DataTable wide(DataTable::MaxColumns, 2);
     for (std::int64_t c = 0; c < DataTable::MaxColumns; ++c) {
         wide.setCell(c, 0, QStringLiteral("c%1").arg(c));
