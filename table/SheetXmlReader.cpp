@@ -158,24 +158,12 @@ QString cellText(const SheetContext& context, CellType type, const QString& valu
     return value;
 }
 
-void checkDimension(QStringView reference)
-{
-    const qsizetype colon = reference.indexOf(u':');
-    const QStringView last = colon < 0 ? reference : reference.sliced(colon + 1);
-    const std::optional<CellPosition> position = parseCellReference(last);
-    if (!position)
-        throw SheetProblem{
-            QStringLiteral("The sheet dimension \"%1\" is malformed.").arg(reference)};
-    if (beyondLimits(*position))
-        throw SheetProblem{
-            QStringLiteral("The sheet claims %1, beyond 1048576 rows or 16384 columns.")
-                .arg(reference)};
-}
-
 // The hot path: the cells of sheetData, token by token, until its end or
-// the document's. Throws SheetProblem.
+// the document's; depth counts the sheetData elements open at the start, so
+// that an empty one nested inside ends nothing. Throws SheetProblem.
 template <typename NextToken, typename Sink>
-void scanCells(QXmlStreamReader& xml, NextToken next, Sink sink, const SheetContext& context)
+void scanCells(QXmlStreamReader& xml, NextToken next, Sink sink, const SheetContext& context,
+               int sheetDataDepth)
 {
     CellType type = CellType::Number;
     qint64 style = 0;
@@ -189,7 +177,9 @@ void scanCells(QXmlStreamReader& xml, NextToken next, Sink sink, const SheetCont
         switch (next()) {
         case Token::StartElement: {
             const QStringView name = xml.name();
-            if (name == u"c") {
+            if (name == u"sheetData") {
+                ++sheetDataDepth;
+            } else if (name == u"c") {
                 const QXmlStreamAttributes attributes = xml.attributes();
                 QStringView reference;
                 QStringView t;
@@ -246,8 +236,6 @@ void scanCells(QXmlStreamReader& xml, NextToken next, Sink sink, const SheetCont
                     row.hasPosition = true;
                 }
                 sink(std::move(row));
-            } else if (name == u"dimension") {
-                checkDimension(xml.attributes().value(QLatin1String("ref")));
             }
             break;
         }
@@ -268,7 +256,7 @@ void scanCells(QXmlStreamReader& xml, NextToken next, Sink sink, const SheetCont
                 inInline = false;
             } else if (name == u"rPh") {
                 --phonetic;
-            } else if (name == u"sheetData") {
+            } else if (name == u"sheetData" && --sheetDataDepth <= 0) {
                 return; // the rest holds no cells
             }
             break;
@@ -328,7 +316,7 @@ LoadedCounts readInOnePass(DataTable& table, const QString& path, ZipArchive& zi
     try {
         scanCells(
             reader.xml(), [&] { return reader.next(); }, [&](CellEvent&& e) { placer.apply(e); },
-            context);
+            context, 0);
     } catch (const SheetProblem& problem) {
         throwWorkbookError(path, problem.reason);
     }
@@ -361,7 +349,7 @@ SegmentResult parseSegment(const QByteArray& rows, const SheetContext& context)
                     throw SheetProblem{xml.errorString() + u'.', true, xml.lineNumber()};
                 return token;
             },
-            [&](CellEvent&& e) { result.events.push_back(std::move(e)); }, context);
+            [&](CellEvent&& e) { result.events.push_back(std::move(e)); }, context, 1);
     } catch (const SheetProblem& problem) {
         result.problem = problem;
     }
@@ -461,10 +449,12 @@ private:
     }
 
     // Comments, CDATA sections and processing instructions may hold text
-    // that looks like a row's end.
+    // that looks like a row's end; a sheetData nested inside has an end tag
+    // that is not the sheet's.
     bool unsafeMarkup(qsizetype from) const
     {
-        return pending_.indexOf("<!", from) >= 0 || pending_.indexOf("<?", from) >= 0;
+        return pending_.indexOf("<!", from) >= 0 || pending_.indexOf("<?", from) >= 0 ||
+               pending_.indexOf("<" + prefix_ + "sheetData", from) >= 0;
     }
 
     // Up to and including the sheetData start tag, checked by one reader;
@@ -514,13 +504,6 @@ private:
                 if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                     break;
                 fail(SheetProblem{xml.errorString() + u'.', true, xml.lineNumber()}, 0);
-            }
-            if (token == Token::StartElement && xml.name() == u"dimension") {
-                try {
-                    checkDimension(xml.attributes().value(QLatin1String("ref")));
-                } catch (const SheetProblem& problem) {
-                    fail(problem, 0);
-                }
             }
             if (token == Token::EndDocument)
                 break;

@@ -79,6 +79,12 @@ public:
           segmentBytes_(limits.segmentBytes)
     {
     }
+    XlsxReader(DataTable& table, const QByteArray& bytes, const QString& path,
+               const XlsxLimits& limits)
+        : table_(table), path_(path), zip_(bytes, path, limits.inflateBudget),
+          segmentBytes_(limits.segmentBytes)
+    {
+    }
 
     LoadedCounts read()
     {
@@ -102,9 +108,12 @@ public:
             fail(QStringLiteral("The workbook has no worksheet."));
 
         for (const Relationship& relationship : relationships) {
-            if (endsWithType(relationship.type, u"styles"))
-                readStyles(partName(folder, relationship));
-            else if (endsWithType(relationship.type, u"sharedStrings"))
+            // Without its styles part every cell has the general format.
+            if (endsWithType(relationship.type, u"styles")) {
+                const QString styles = partName(folder, relationship);
+                if (zip_.contains(styles))
+                    readStyles(styles);
+            } else if (endsWithType(relationship.type, u"sharedStrings"))
                 readSharedStrings(partName(folder, relationship));
         }
         return readSheetPart(table_, path_, zip_, sheetPart, context_, segmentBytes_);
@@ -159,10 +168,15 @@ private:
     {
         XmlPartReader reader(path_, zip_.open(part));
         QXmlStreamReader& xml = reader.xml();
+        QString documentNamespace;
         for (Token token = reader.next(); token != Token::EndDocument; token = reader.next()) {
             if (token != Token::StartElement)
                 continue;
-            if (xml.name() == u"workbookPr") {
+            if (documentNamespace.isEmpty())
+                documentNamespace = xml.namespaceUri().toString();
+            // Extension lists hold workbookPr elements of other namespaces
+            // that say nothing of the date system.
+            if (xml.name() == u"workbookPr" && xml.namespaceUri() == documentNamespace) {
                 context_.date1904 = isTrue(xml.attributes().value(QLatin1String("date1904")));
             } else if (xml.name() == u"sheet") {
                 // r:id, in whichever namespace prefix the writer chose
@@ -257,6 +271,12 @@ private:
 LoadedCounts readXlsx(DataTable& table, const QString& path, const XlsxLimits& limits)
 {
     return XlsxReader(table, path, limits).read();
+}
+
+LoadedCounts readXlsxBytes(DataTable& table, const QByteArray& file, const QString& path,
+                           const XlsxLimits& limits)
+{
+    return XlsxReader(table, file, path, limits).read();
 }
 
 } // namespace korvant

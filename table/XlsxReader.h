@@ -2,6 +2,7 @@
 
 #include "table/DataBaseFiles.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -22,5 +23,8 @@ struct XlsxLimits
 // Returns R and C. Throws the workbook error; the table then holds the
 // cells read before it.
 LoadedCounts readXlsx(DataTable& table, const QString& path, const XlsxLimits& limits = {});
+// The same from the file's bytes in memory; path only names it in errors.
+LoadedCounts readXlsxBytes(DataTable& table, const QByteArray& file, const QString& path,
+                           const XlsxLimits& limits = {});
 
 } // namespace korvant

@@ -55,18 +55,57 @@ void ZipArchive::Closer::operator()(zip* archive) const
     zip_discard(archive);
 }
 
+// Opened as leniently as other readers open archives (padding after the
+// end record, entries the central directory lists twice): each part is
+// still checked as it is read, against its stated size and checksum.
 ZipArchive::ZipArchive(const QString& path, std::int64_t inflateBudget)
     : path_(path), budget_(inflateBudget)
 {
     int code = 0;
-    archive_.reset(
-        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    archive_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
     if (!archive_)
         throwWorkbookError(
             path, QStringLiteral("The zip container is damaged: %1.").arg(zipErrorText(code)));
 }
 
+ZipArchive::ZipArchive(const QByteArray& bytes, const QString& path, std::int64_t inflateBudget)
+    : path_(path), bytes_(bytes), budget_(inflateBudget)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes_.constData(), zip_uint64_t(bytes_.size()), 0, &error);
+    if (source) {
+        archive_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+        if (!archive_)
+            zip_source_free(source);
+    }
+    const QString reason = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    if (!archive_)
+        throwWorkbookError(path, QStringLiteral("The zip container is damaged: %1.").arg(reason));
+}
+
 ZipArchive::~ZipArchive() = default;
+
+const QSet<QString>& ZipArchive::twiceListed()
+{
+    if (!twiceListed_) {
+        twiceListed_.emplace();
+        QSet<QString> seen;
+        const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* entry = zip_get_name(archive_.get(), zip_uint64_t(i), 0);
+            if (!entry)
+                continue;
+            const QString lower = QString::fromUtf8(entry).toLower();
+            if (seen.contains(lower))
+                twiceListed_->insert(lower);
+            seen.insert(lower);
+        }
+    }
+    return *twiceListed_;
+}
 
 bool ZipArchive::contains(const QString& name) const
 {
@@ -79,6 +118,11 @@ ZipEntry ZipArchive::open(const QString& name)
         zip_name_locate(archive_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
         throwWorkbookError(path_, QStringLiteral("The part \"%1\" is missing.").arg(name));
+    // Two entries of one name: readers differ in which one they show.
+    if (twiceListed().contains(name.toLower()))
+        throwWorkbookError(path_, QStringLiteral("The zip container is damaged: it lists the "
+                                                 "part \"%1\" twice.")
+                                      .arg(name));
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_.get(), zip_uint64_t(index), 0, &stat) != 0 ||

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct zip;
 struct zip_file;
@@ -48,6 +50,8 @@ class ZipArchive
 public:
     // Throws the workbook error naming path for a file that is no zip.
     ZipArchive(const QString& path, std::int64_t inflateBudget);
+    // The same over bytes in memory; path only names them in errors.
+    ZipArchive(const QByteArray& bytes, const QString& path, std::int64_t inflateBudget);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
@@ -63,10 +67,14 @@ private:
     {
         void operator()(zip* archive) const;
     };
+    const QSet<QString>& twiceListed();
     QString path_;
+    QByteArray bytes_; // what an archive in memory reads from
     std::unique_ptr<zip, Closer> archive_;
     std::int64_t budget_ = 0;
     QSet<std::int64_t> counted_;
+    // Names (lower case) that more than one entry has, found on first use.
+    std::optional<QSet<QString>> twiceListed_;
 };
 
 } // namespace korvant

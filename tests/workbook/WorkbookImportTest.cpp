@@ -103,9 +103,11 @@ TEST_F(WorkbookImport, SharedInlineAndRichStrings)
     EXPECT_EQ(rowsOf(table), expected);
 }
 
+// huge_dimension.xlsx: a dimension element claiming more than a sheet holds
+// once refused the file; the range comes from the cells, so it is not judged.
 TEST_F(WorkbookImport, OneCellAndEmptySheetsGiveOneColumnOfThreeRows)
 {
-    for (const char* name : {"one_cell.xlsx", "empty.xlsx"}) {
+    for (const char* name : {"one_cell.xlsx", "empty.xlsx", "huge_dimension.xlsx"}) {
         SCOPED_TRACE(name);
         const LoadedCounts counts = ImportWorkbook(table, fixture(name));
         EXPECT_EQ(counts.columns, 1);
@@ -264,7 +266,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadInput{"damaged.xlsx", "zip container is damaged"},
                       BadInput{"malformed_xml.xlsx", "Malformed XML in the part"},
                       BadInput{"missing_sheet.xlsx", "\"xl/worksheets/data.xml\" is missing"},
-                      BadInput{"huge_dimension.xlsx", "claims A1:C1048577"},
                       BadInput{"huge_cell.xlsx", "\"XFE1\" lies beyond"},
                       BadInput{"bad_cell_ref.xlsx", "\"1B\" is malformed"},
                       BadInput{"doctype.xlsx", "Document type declarations are not allowed"},

@@ -328,6 +328,41 @@ def formulas():
         shutil.copy(os.path.join(folder, "formulas.xls"), os.path.join(DATA, "formulas.xls"))
 
 
+def derived_from_real():
+    """Real workbooks of data/real with one feature added that other writers
+    put there: their expected data base stays the original's."""
+    def real(name):
+        with open(os.path.join(DATA, "real", name), "rb") as f:
+            return f.read()
+
+    def part(data, name):
+        return zipfile.ZipFile(io.BytesIO(data)).read(name).decode("utf-8")
+
+    # An extension list whose workbookPr (of another namespace) has no
+    # date1904 attribute.
+    book = real("ejs_1904_b2.xlsx")
+    workbook = part(book, "xl/workbook.xml").replace(
+        "</workbook>",
+        '<extLst><ext uri="{140A7094-0E35-4892-8432-C4D2E57EDEB5}" '
+        'xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">'
+        '<x15:workbookPr chartTrackingRefBase="1"/></ext></extLst></workbook>')
+    rewrite(book, "real_1904_extlist.xlsx", {"xl/workbook.xml": workbook.encode()})
+
+    # A dimension given as a row range.
+    book = real("sj_minimal_numbers.xlsx")
+    sheet = part(book, "xl/worksheets/sheet1.xml").replace('<dimension ref="A1:B3"/>',
+                                                           '<dimension ref="1:3"/>')
+    rewrite(book, "real_row_range_dimension.xlsx", {"xl/worksheets/sheet1.xml": sheet.encode()})
+
+    # Empty sheetData elements nested inside the sheet's, early and late.
+    book = real("tl_no_styles_shared_strings.xlsx")
+    sheet = part(book, "xl/worksheets/sheet.xml")
+    for row in ("3", "1500"):
+        end = sheet.index("</x:row>", sheet.index('<x:row r="%s"' % row)) + len("</x:row>")
+        sheet = sheet[:end] + "<x:sheetData/>" + sheet[end:]
+    rewrite(book, "real_nested_sheetdata.xlsx", {"xl/worksheets/sheet.xml": sheet.encode()})
+
+
 if __name__ == "__main__":
     os.makedirs(DATA, exist_ok=True)
     range_a1_c10()
@@ -340,3 +375,4 @@ if __name__ == "__main__":
     broken()
     biff()
     formulas()
+    derived_from_real()
