@@ -6,6 +6,9 @@
 
 namespace korvant {
 
+// The generated form classes of this program live in analysis::Ui.
+namespace Ui = analysis::Ui;
+
 // The analysis program's About box: picture, product line, six credit
 // lines and OK. Created once at start-up.
 class TAboutBox : public QDialog

@@ -22,6 +22,9 @@ class QStackedWidget;
 
 namespace korvant {
 
+// The generated form classes of this program live in analysis::Ui.
+namespace Ui = analysis::Ui;
+
 class DataTableModel;
 class DialogRunner;
 class TAboutBox;

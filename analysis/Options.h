@@ -6,6 +6,9 @@
 
 namespace korvant {
 
+// The generated form classes of this program live in analysis::Ui.
+namespace Ui = analysis::Ui;
+
 class TForm1;
 
 // The Options dialog: display preferences and the interface language. It

@@ -6,6 +6,9 @@
 
 namespace korvant {
 
+// The generated form classes of this program live in analysis::Ui.
+namespace Ui = analysis::Ui;
+
 // The borderless window shown while the program starts.
 class TForm2 : public QWidget
 {

@@ -7,7 +7,7 @@
 
 namespace korvant::converter {
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(new Ui::ConverterAboutBox)
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(new Ui::TAboutBox)
 {
     initConverterResources();
     ui->setupUi(this);

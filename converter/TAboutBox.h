@@ -3,11 +3,11 @@
 #include <QDialog>
 #include <memory>
 
-namespace Ui {
-class ConverterAboutBox;
-}
-
 namespace korvant::converter {
+
+namespace Ui {
+class TAboutBox;
+}
 
 // The converter's About box: fixed size, warm background, picture,
 // product line, six credit lines and OK.
@@ -20,7 +20,7 @@ public:
     ~TAboutBox() override;
 
 private:
-    std::unique_ptr<Ui::ConverterAboutBox> ui;
+    std::unique_ptr<Ui::TAboutBox> ui;
 };
 
 } // namespace korvant::converter

@@ -40,7 +40,7 @@ QString defaultExtFor(int format)
 
 TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     : QMainWindow(parent), OpenDialog1(runner, FileDialogKind::Open, this),
-      SaveDialog1(runner, FileDialogKind::Save, this), runner_(runner), ui(new Ui::ConverterForm1),
+      SaveDialog1(runner, FileDialogKind::Save, this), runner_(runner), ui(new Ui::TForm1),
       table_(5, 5)
 {
     initConverterResources();

@@ -9,16 +9,16 @@
 class QComboBox;
 class QToolButton;
 
-namespace Ui {
-class ConverterForm1;
-}
-
 namespace korvant {
 class DialogRunner;
 class DataTableModel;
 } // namespace korvant
 
 namespace korvant::converter {
+
+namespace Ui {
+class TForm1;
+}
 
 class TAboutBox;
 
@@ -62,7 +62,7 @@ private:
     void showCompleted(std::int64_t cellsWithLineBreaks = 0);
 
     DialogRunner& runner_;
-    std::unique_ptr<Ui::ConverterForm1> ui;
+    std::unique_ptr<Ui::TForm1> ui;
     DataTable table_;
     DataTableModel* model_ = nullptr;
     QComboBox* ComboBox1 = nullptr;

@@ -5,7 +5,7 @@
 
 namespace korvant::converter {
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent), ui(new Ui::ConverterForm2)
+TForm2::TForm2(QWidget* parent) : QWidget(parent), ui(new Ui::TForm2)
 {
     initConverterResources();
     ui->setupUi(this);

@@ -3,11 +3,11 @@
 #include <QWidget>
 #include <memory>
 
-namespace Ui {
-class ConverterForm2;
-}
-
 namespace korvant::converter {
+
+namespace Ui {
+class TForm2;
+}
 
 // The start-up splash: a borderless window showing the converter's picture.
 class TForm2 : public QWidget
@@ -19,7 +19,7 @@ public:
     ~TForm2() override;
 
 private:
-    std::unique_ptr<Ui::ConverterForm2> ui;
+    std::unique_ptr<Ui::TForm2> ui;
 };
 
 } // namespace korvant::converter

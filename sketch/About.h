@@ -3,11 +3,11 @@
 #include <QDialog>
 #include <memory>
 
+namespace korvant::sketch {
+
 namespace Ui {
 class TAboutBox;
 }
-
-namespace korvant::sketch {
 
 // Sketchwell's About box: fixed size, our picture, the product line and six
 // credit lines; OK (the default button), Enter or the close box close it.

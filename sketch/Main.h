@@ -10,15 +10,15 @@
 #include <functional>
 #include <memory>
 
-namespace Ui {
-class TForm1;
-}
-
 namespace korvant {
 class DialogRunner;
 }
 
 namespace korvant::sketch {
+
+namespace Ui {
+class TForm1;
+}
 
 class TAboutBox;
 

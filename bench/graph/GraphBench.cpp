@@ -33,7 +33,8 @@ std::unique_ptr<TForm1> windowWithColumn(ScriptedDialogRunner& runner, int n)
 }
 
 // From the click on Construct to the series filled, drawn at once.
-void construct(benchmark::State& state, QRadioButton* Ui::TForm1::*smoothing, bool derivative)
+void construct(benchmark::State& state, QRadioButton* korvant::analysis::Ui::TForm1::*smoothing,
+               bool derivative)
 {
     ScriptedDialogRunner runner;
     auto form = windowWithColumn(runner, static_cast<int>(state.range(0)));
@@ -52,13 +53,13 @@ void construct(benchmark::State& state, QRadioButton* Ui::TForm1::*smoothing, bo
 
 void BM_ConstructLsm(benchmark::State& state)
 {
-    construct(state, &Ui::TForm1::RadioButton1, true);
+    construct(state, &korvant::analysis::Ui::TForm1::RadioButton1, true);
 }
 BENCHMARK(BM_ConstructLsm)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 void BM_ConstructSpline(benchmark::State& state)
 {
-    construct(state, &Ui::TForm1::RadioButton2, false);
+    construct(state, &korvant::analysis::Ui::TForm1::RadioButton2, false);
 }
 BENCHMARK(BM_ConstructSpline)->Arg(65535)->Unit(benchmark::kMillisecond);
 
