@@ -22,6 +22,20 @@ def write_column(path, lines_count):
     write(path, lines)
 
 
+def write_project(path, rows, columns=8):
+    # The data base above as a project with six graphs (LSM of degree 10,
+    # with and without the derivative) and both portraits of degree 10.
+    lines = [str(columns), str(rows)]
+    for k in range(6):
+        lines += [str(k), "2", str(k % 2), "10"]
+    lines += ["0", "1", "10"]
+    lines += ["1", "2", "1", "10"]
+    for c in range(columns):
+        lines.append("Signal %d (V)" % (c + 1))
+        lines.extend("%.3f" % math.sin(0.01 * r + c) for r in range(1, rows))
+    write(path, lines)
+
+
 def write(path, lines):
     tmp = path + ".tmp"
     with open(tmp, "w", newline="") as out:
@@ -34,3 +48,4 @@ if __name__ == "__main__":
     os.makedirs(folder, exist_ok=True)
     write_ksdb(os.path.join(folder, "sample65535.ksdb"), 65535)
     write_column(os.path.join(folder, "column1048576.txt"), 1048576)
+    write_project(os.path.join(folder, "project65535.ksp"), 65535)

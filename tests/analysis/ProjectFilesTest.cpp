@@ -191,21 +191,69 @@ TEST_F(ProjectFiles, ReplayValuesOutOfRangeTakeTheControlsPaths)
     }
 }
 
-TEST_F(ProjectFiles, ALineThatIsNoIntegerStopsTheOpeningWhereItStands)
+TEST_F(ProjectFiles, AFailedOpeningStopsWhereItStandsAndKeepsTheWindowsTie)
 {
-    openDataBase(form, dataBase(QStringLiteral("old.ksdb"), QStringList{"1", "2", "old", "1"}));
-    const QString path =
-        write(QStringLiteral("bad.ksp"),
-              projectLines("2", "4", QStringList{"1", "1", "0", "7", "one", "1", "0", "7"}, {}, {},
-                           TwoColumns));
-    openProject(form, path);
+    const QString missing = dir.filePath(QStringLiteral("missing.ksp"));
+    struct Case
+    {
+        const char* name;
+        QStringList lines; // empty: no file at all
+        QString error;
+        QStringList titles; // in the selectors afterwards
+        int graphs;
+    };
+    const Case cases[] = {
+        {"a file that cannot be read",
+         {},
+         QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing),
+         {},
+         0},
+        {"a column count that is no integer",
+         projectLines("two", "4", {}, {}, {}, TwoColumns),
+         QStringLiteral("'two' is not a valid integer value"),
+         {},
+         0},
+        {"a record line that is no integer after a good record",
+         projectLines("2", "4", {"1", "1", "0", "7", "one", "1", "0", "7"}, {}, {}, TwoColumns),
+         QStringLiteral("'one' is not a valid integer value"),
+         {"t", "x"},
+         1},
+        {"a portrait line that is no integer",
+         projectLines("2", "4", {}, {"1", "LSM", "7"}, {}, TwoColumns),
+         QStringLiteral("'LSM' is not a valid integer value"),
+         {"t", "x"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.messages.clear();
+        const auto window = freshWindow();
+        openDataBase(*window,
+                     dataBase(QStringLiteral("old.ksdb"), QStringList{"1", "3", "old", "1", "2"}));
+        window->ui.consGraph->click();
+        openProject(*window,
+                    c.lines.isEmpty() ? missing : write(QStringLiteral("bad.ksp"), c.lines));
 
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("'one' is not a valid integer value")});
-    // What was loaded and drawn before the bad line stays; the window is not tied to it.
-    EXPECT_EQ(items(form.ui.ComboBox1), QStringList({"t", "x"}));
-    EXPECT_EQ(form.state.SeriesIndex, 1);
-    EXPECT_EQ(form.windowTitle(), MainCaption + QStringLiteral(" - old.ksdb"));
-    EXPECT_TRUE(form.state.ProjectFileName.isEmpty());
+        EXPECT_EQ(errors(), QStringList{c.error});
+        // What was loaded and drawn before the bad line stays; the window is not tied to it.
+        EXPECT_EQ(items(window->ui.ComboBox1), c.titles);
+        EXPECT_EQ(window->state.SeriesIndex, c.graphs);
+        EXPECT_EQ(window->windowTitle(), MainCaption + QStringLiteral(" - old.ksdb"));
+        EXPECT_TRUE(window->state.ProjectFileName.isEmpty());
+    }
+}
+
+TEST_F(ProjectFiles, AFailedCommandLineProjectLeavesThePhaseButtonsDisabled)
+{
+    const QString path = write(QStringLiteral("bad.ksp"),
+                               projectLines("2", "4", {"x", "1", "0", "7"}, {}, {}, TwoColumns));
+    const auto window = freshWindow({path});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("'x' is not a valid integer value")});
+    EXPECT_EQ(window->windowTitle(), MainCaption);
+    EXPECT_FALSE(window->ui.Button5->isEnabled());
+    EXPECT_FALSE(window->ui.Button6->isEnabled());
+    EXPECT_FALSE(window->ui.SaveProjectasAction->isEnabled());
+    EXPECT_EQ(items(window->ui.ComboBox1), QStringList({"t", "x"}));
 }
 
 TEST_F(ProjectFiles, FirstColumnWithoutTitleReadsBackWithItsFirstValueAsTitle)

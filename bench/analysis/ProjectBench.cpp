@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/Main.h"
+#include "platform/core/NumberFormat.h"
+#include "tests/support/ScriptedDialogRunner.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace korvant {
+namespace {
+
+// A project of 8 columns x 65,535 rows with six LSM graphs of degree 10 and
+// both portraits, written at build time (bench/data/make_bench_data.py), so
+// the opening reads a file this process did not write.
+QString benchProject(benchmark::State& state)
+{
+    const QString path =
+        QStringLiteral(KORVANT_BENCH_DATA_DIR "/project%1.ksp").arg(state.range(0));
+    if (!QFile::exists(path))
+        state.SkipWithError("the benchmark project is missing: build the bench_table_data target");
+    return path;
+}
+
+// CPU time of every thread of the process, in milliseconds.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void countProcessCpu(benchmark::State& state, double startMs)
+{
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(processCpuMs() - startMs, benchmark::Counter::kAvgIterations);
+}
+
+bool replayedWhole(const TForm1& form, std::int64_t rows)
+{
+    return form.state.RowCount == rows && form.state.SeriesIndex == 6 &&
+           form.ui.Chart2->series(0).count() > 0 && form.ui.Chart3->series(0).count() > 0;
+}
+
+// From the open dialog's answer to the table loaded, the six graphs and both
+// portraits drawn, and the window repainted.
+void BM_OpenProject(benchmark::State& state)
+{
+    setDecimalSeparator(u'.');
+    const QString path = benchProject(state);
+    if (state.error_occurred())
+        return;
+    ScriptedDialogRunner runner;
+    TForm1 form(runner);
+    form.show();
+    QCoreApplication::processEvents();
+
+    const double cpuStart = processCpuMs();
+    for (auto _ : state) {
+        runner.answerFile(path);
+        form.ui.OpenProjectAction->trigger();
+        QCoreApplication::processEvents(); // the charts and the grid paint
+    }
+    countProcessCpu(state, cpuStart);
+    if (!runner.messages.isEmpty() || !replayedWhole(form, state.range(0)))
+        state.SkipWithError("the project was not replayed whole");
+}
+BENCHMARK(BM_OpenProject)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// From the save dialog's answer to the project's lines built and the file
+// written in full.
+void BM_SaveProject(benchmark::State& state)
+{
+    setDecimalSeparator(u'.');
+    const QString path = benchProject(state);
+    if (state.error_occurred())
+        return;
+    ScriptedDialogRunner runner;
+    TForm1 form(runner);
+    runner.answerFile(path);
+    form.ui.OpenProjectAction->trigger();
+    if (!replayedWhole(form, state.range(0))) {
+        state.SkipWithError("the project was not replayed whole");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("saved.ksp"));
+
+    const double cpuStart = processCpuMs();
+    for (auto _ : state) {
+        runner.answerFile(target);
+        form.ui.SaveProjectasAction->trigger();
+    }
+    countProcessCpu(state, cpuStart);
+    if (!runner.messages.isEmpty() || QFile(target).size() != QFile(path).size())
+        state.SkipWithError("the project was not saved whole");
+}
+BENCHMARK(BM_SaveProject)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korvant
