@@ -1,14 +1,10 @@
 #pragma once
 
+#include "krv/KrvExport.h"
+
 #include <QString>
 #include <cstddef>
 #include <vector>
-
-#if defined(KRV_BUILDING)
-#define KRV_API __attribute__((visibility("default")))
-#else
-#define KRV_API
-#endif
 
 namespace korvant {
 
