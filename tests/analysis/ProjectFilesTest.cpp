@@ -345,6 +345,21 @@ TEST_F(ProjectFiles, SaveProjectAfterOpeningWaitsForAConstructionThenUsesTheProj
     EXPECT_FALSE(form.ui.SaveProjectAction->isEnabled());
 }
 
+TEST_F(ProjectFiles, CancelledSaveFromSaveProjectWaitsForTheNextConstruction)
+{
+    openDataBase(form, dataBase(QStringLiteral("tx.ksdb"), QStringList{"2", "4"} + TwoColumns));
+    form.ui.consGraph->click();
+    runner.answerCancel();
+    form.ui.SaveProjectAction->trigger();
+
+    EXPECT_EQ(runner.fileRequests.last().title, QStringLiteral("Save project as"));
+    EXPECT_FALSE(form.ui.SaveProjectAction->isEnabled());
+    EXPECT_TRUE(form.state.ProjectFileName.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.ksp")}).isEmpty());
+    form.ui.consGraph->click();
+    EXPECT_TRUE(form.ui.SaveProjectAction->isEnabled());
+}
+
 TEST_F(ProjectFiles, OpeningOverALoadedTableLeavesNothingOfIt)
 {
     QStringList wide{"4", "100"};
