@@ -183,6 +183,9 @@ public:
     void setPauseCaptions(const QString& running);
     bool anyAnimation() const;
 
+    // The five small charts top to bottom, and graph k's series (0 to 4).
+    std::array<Chart*, 5> fiveGraphCharts() const;
+    ChartSeries& fiveGraphSeries(int k);
     // The nine column selectors in tab order: ComboBox1 .. ComboBox9.
     QList<QComboBox*> columnSelectors() const;
     // The size every tab page has.
@@ -215,9 +218,6 @@ private:
                       double& maximum, bool& samples);
     // Reads and smooths graph k's column of the five graphs; false without a number.
     bool fiveGraphColumn(int k, int column, Smoothing smoothing, int degree);
-    // The five small charts top to bottom, and graph k's series (0 to 4).
-    std::array<Chart*, 5> fiveGraphCharts() const;
-    ChartSeries& fiveGraphSeries(int k);
     // Adds samples from..from+count-1 (at most one interval) of every graph that has them.
     void addFiveGraphSamples(std::size_t from, std::size_t count);
     // Reads the file into the table by the open dialog's filter index.

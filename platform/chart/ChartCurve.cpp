@@ -62,6 +62,10 @@ void ChartCurve::draw(QCPPainter* painter)
     if (line.size() == 1) {
         line.append(line.first()); // a single point still shows as a dot
     }
+    // Past this many segments the figure is a dense web whose look smoothing does not
+    // change, and antialiased it takes a thousand times longer to draw.
+    if (line.size() > 100000)
+        painter->setAntialiasing(false);
     flush();
 }
 
