@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis/BusyCursor.h"
 #include "analysis/ControlLock.h"
 #include "analysis/LabelColour.h"
 #include "analysis/Main.h"
@@ -79,14 +78,13 @@ void TForm1::consGraphClick()
     if (graphAnimation.active)
         AbortActionExecute();
 
-    const ControlLock lock(*this);
-    state.NoNumberInColumn = false;
-    ui.Chart1->UndoZoom();
-    Timer1->setInterval(ui.TrackBar1->value());
     // The column holds at most the table's rows; the spline draws 50 samples per value.
     const std::int64_t expected =
         state.RowCount * (ui.RadioButton2->isChecked() ? splineSamplesPerValue : 1);
-    const BusyCursor busy(!ui.CheckBox1->isChecked() && expected > busyPoints);
+    const ControlLock lock(*this, !ui.CheckBox1->isChecked() && expected > busyPoints);
+    state.NoNumberInColumn = false;
+    ui.Chart1->UndoZoom();
+    Timer1->setInterval(ui.TrackBar1->value());
 
     CM(ui.ComboBox1->currentIndex());
     if (state.NoNumberInColumn) {

@@ -59,7 +59,8 @@ void TForm1::Button9Click()
 {
     if (fiveGraphAnimation.active)
         return;
-    const ControlLock lock(*this);
+    // Always animated, but five splines take a moment to set up.
+    const ControlLock lock(*this, ui.RadioButton10->isChecked());
 
     Smoothing smoothing = Smoothing::None;
     if (ui.RadioButton9->isChecked())

@@ -23,7 +23,7 @@ void TForm1::Button5Click()
     if (phaseAnimation.active)
         return;
     const bool animated = ui.CheckBox2->isChecked();
-    const ControlLock lock(*this);
+    const ControlLock lock(*this, !animated);
     ui.Chart2->UndoZoom();
     Timer2->setInterval(ui.TrackBar2->value());
 

@@ -43,7 +43,7 @@ void TForm1::Button6Click()
     if (pseudoAnimation.active)
         return;
     const bool animated = ui.CheckBox3->isChecked();
-    const ControlLock lock(*this);
+    const ControlLock lock(*this, !animated);
     ui.Chart3->UndoZoom();
 
     const int columnX = ui.ComboBox3->currentIndex();

@@ -76,8 +76,9 @@ TEST_F(FiveGraphs, EqualColumnsGrowTogetherOneSampleATick)
         // The other series of the chart stay empty.
         Chart* chart = form.fiveGraphCharts()[static_cast<std::size_t>(k)];
         for (int other = 0; other < 6; ++other) {
-            if (other != k)
+            if (other != k) {
                 EXPECT_EQ(chart->series(other).count(), 0);
+            }
         }
         EXPECT_DOUBLE_EQ(chart->axisMaximum(ChartAxis::Bottom), n - 1);
     }
