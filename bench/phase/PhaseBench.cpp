@@ -19,7 +19,7 @@ using korvant::TForm1;
 
 // A shown main window with `columns` columns of n values of a noisy wave each, on `page`.
 std::unique_ptr<TForm1> windowWithColumns(ScriptedDialogRunner& runner, int columns, int n,
-                                          QWidget* Ui::TForm1::*page)
+                                          QWidget* korvant::Ui::TForm1::*page)
 {
     korvant::setDecimalSeparator(QLatin1Char('.'));
     auto form = std::make_unique<TForm1>(runner);
@@ -51,8 +51,8 @@ void constructAndDraw(benchmark::State& state, QPushButton* construct, korvant::
 void BM_PhaseLsm(benchmark::State& state)
 {
     ScriptedDialogRunner runner;
-    auto form =
-        windowWithColumns(runner, 1, static_cast<int>(state.range(0)), &Ui::TForm1::TabSheet3);
+    auto form = windowWithColumns(runner, 1, static_cast<int>(state.range(0)),
+                                  &korvant::Ui::TForm1::TabSheet3);
     form->ui.RadioButton4->setChecked(true);
     form->ui.UpDown3->setValue(10);
     constructAndDraw(state, form->ui.Button5, form->ui.Chart2);
@@ -62,8 +62,8 @@ BENCHMARK(BM_PhaseLsm)->Arg(65535)->Unit(benchmark::kMillisecond)->MeasureProces
 void BM_PhaseSpline(benchmark::State& state)
 {
     ScriptedDialogRunner runner;
-    auto form =
-        windowWithColumns(runner, 1, static_cast<int>(state.range(0)), &Ui::TForm1::TabSheet3);
+    auto form = windowWithColumns(runner, 1, static_cast<int>(state.range(0)),
+                                  &korvant::Ui::TForm1::TabSheet3);
     form->ui.RadioButton5->setChecked(true);
     constructAndDraw(state, form->ui.Button5, form->ui.Chart2);
 }
@@ -72,8 +72,8 @@ BENCHMARK(BM_PhaseSpline)->Arg(65535)->Unit(benchmark::kMillisecond)->MeasurePro
 void BM_PseudoLsm(benchmark::State& state)
 {
     ScriptedDialogRunner runner;
-    auto form =
-        windowWithColumns(runner, 2, static_cast<int>(state.range(0)), &Ui::TForm1::TabSheet4);
+    auto form = windowWithColumns(runner, 2, static_cast<int>(state.range(0)),
+                                  &korvant::Ui::TForm1::TabSheet4);
     form->ui.RadioButton6->setChecked(true);
     form->ui.UpDown1->setValue(10);
     form->ui.ComboBox4->setCurrentIndex(1);
@@ -88,7 +88,7 @@ void BM_FiveGraphsTick(benchmark::State& state)
     constexpr int MaxTicks = 40000;
     ScriptedDialogRunner runner;
     const int drawn = static_cast<int>(state.range(0));
-    auto form = windowWithColumns(runner, 1, drawn + MaxTicks + 1, &Ui::TForm1::TabSheet5);
+    auto form = windowWithColumns(runner, 1, drawn + MaxTicks + 1, &korvant::Ui::TForm1::TabSheet5);
     form->ui.RadioButton8->setChecked(true);
     form->ui.Button9->click(); // the same column in all five graphs
     form->Timer4->stop();      // ticks come from the loop below only
