@@ -123,11 +123,7 @@ Conversion convertFile(const QString& input, const QString& output, TargetFormat
     if (to == TargetFormat::Ksdb) {
         done.cellsWithLineBreaks = writeKsdb(table, output);
     } else {
-        if (const std::optional<QString> problem = workbookExportProblem(table, output))
-            throw FileError::cannotCreate(output, *problem);
-        if (!ExportWorkbook(table, output))
-            throw FileError::cannotCreate(output,
-                                          QStringLiteral("The workbook could not be saved."));
+        ExportWorkbook(table, output);
     }
     done.counts = LoadedCounts{table.columnCount(), table.rowCount()};
     return done;

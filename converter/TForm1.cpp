@@ -162,10 +162,7 @@ void TForm1::ConvXLSActionExecute()
     if (TargetFileName.isEmpty())
         return;
     const QString path = TargetFileName + conversionSuffix_;
-    if (const std::optional<QString> problem = workbookExportProblem(table_, path))
-        throw FileError::cannotCreate(path, *problem);
-    if (!ExportWorkbook(table_, path))
-        throw FileError::cannotCreate(path, QStringLiteral("The workbook could not be saved."));
+    ExportWorkbook(table_, path);
     showCompleted();
 }
 

@@ -1,15 +1,19 @@
 #include "table/Biff8Writer.h"
 
+#include "platform/core/AtomicSave.h"
+#include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "table/CellReference.h"
 #include "table/CompoundFileWriter.h"
 #include "table/DataTable.h"
 #include "table/WorkbookExport.h"
 
 #include <QHash>
-#include <QSaveFile>
+#include <QIODevice>
 #include <QtEndian>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace korvant {
@@ -170,8 +174,8 @@ struct SheetScan
     std::int64_t lastColumn = -1;
 };
 
-// False when a cell does not fit the format.
-bool scan(const DataTable& table, SheetScan& out)
+// Why the table does not fit the format, or nothing when it does.
+std::optional<QString> scan(const DataTable& table, SheetScan& out)
 {
     for (std::int64_t r = 0; r < table.rowCount(); ++r) {
         for (std::int64_t c = 0; c < table.columnCount(); ++c) {
@@ -179,13 +183,19 @@ bool scan(const DataTable& table, SheetScan& out)
             if (text.isEmpty())
                 continue;
             if (r >= MaxRows || c >= MaxColumns)
-                return false;
+                return QStringLiteral("The cell %1 lies beyond the %2 rows and %3 columns of an "
+                                      ".xls worksheet.")
+                    .arg(formatCellReference({c, r}))
+                    .arg(MaxRows)
+                    .arg(MaxColumns);
             out.lastRow = std::max(out.lastRow, r);
             out.lastColumn = std::max(out.lastColumn, c);
             if (tryStrToFloat(text))
                 continue;
             if (text.size() > MaxCellTextLength)
-                return false;
+                return QStringLiteral("The cell %1 holds more than %2 characters.")
+                    .arg(formatCellReference({c, r}))
+                    .arg(MaxCellTextLength);
             ++out.stringCells;
             if (!out.index.contains(text)) {
                 out.index.insert(text, std::uint32_t(out.strings.size()));
@@ -193,7 +203,7 @@ bool scan(const DataTable& table, SheetScan& out)
             }
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 QByteArray globalsSubstream(const SheetScan& sheet, std::uint32_t& sheetOffsetAt)
@@ -239,11 +249,8 @@ QByteArray globalsSubstream(const SheetScan& sheet, std::uint32_t& sheetOffsetAt
     return out;
 }
 
-bool writeWorkbook(const DataTable& table, QSaveFile& file)
+bool writeWorkbook(const DataTable& table, const SheetScan& sheet, QIODevice& file)
 {
-    SheetScan sheet;
-    if (!scan(table, sheet))
-        return false;
     std::uint32_t sheetOffsetAt = 0;
     QByteArray globals = globalsSubstream(sheet, sheetOffsetAt);
     qToLittleEndian(std::uint32_t(globals.size()), globals.data() + sheetOffsetAt);
@@ -289,20 +296,17 @@ bool writeWorkbook(const DataTable& table, QSaveFile& file)
 
 } // namespace
 
-bool writeBiff8(const DataTable& table, const QString& path)
+void writeBiff8(const DataTable& table, const QString& path)
 {
-    try {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        if (!writeWorkbook(table, file)) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
-    } catch (...) {
-        return false;
-    }
+    SheetScan sheet;
+    if (const std::optional<QString> misfit = scan(table, sheet))
+        throw FileError::cannotCreate(path, *misfit);
+    AtomicSave save(path);
+    // The compound file's header is written last, at the start.
+    QIODevice& device = save.seekableDevice();
+    if (!writeWorkbook(table, sheet, device))
+        save.fail(device.errorString());
+    save.commit();
 }
 
 } // namespace korvant

@@ -32,4 +32,12 @@ std::optional<CellPosition> parseCellReference(QStringView text)
     return CellPosition{column - 1, row - 1};
 }
 
+QString formatCellReference(CellPosition cell)
+{
+    QString letters;
+    for (std::int64_t c = cell.column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + char16_t((c - 1) % 26)));
+    return letters + QString::number(cell.row + 1);
+}
+
 } // namespace korvant

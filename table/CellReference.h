@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <cstdint>
 #include <optional>
@@ -17,5 +18,8 @@ struct CellPosition
 // reference; positions beyond 16,384 columns or 1,048,576 rows are returned
 // as they are, for the caller to refuse.
 std::optional<CellPosition> parseCellReference(QStringView text);
+
+// Column 1, row 11 -> "B12".
+QString formatCellReference(CellPosition cell);
 
 } // namespace korvant

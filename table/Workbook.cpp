@@ -50,18 +50,15 @@ bool isXlsTarget(const QString& target)
 
 } // namespace
 
-bool ExportWorkbook(const DataTable& table, const QString& path)
+void ExportWorkbook(const DataTable& table, const QString& path)
 {
-    try {
-        if (path.isEmpty())
-            return false;
-        const QString target = exportTarget(path);
-        if (isXlsTarget(target))
-            return writeBiff8(table, target);
-        return writeXlsx(table, target);
-    } catch (...) {
-        return false;
-    }
+    const QString target = path.isEmpty() ? path : exportTarget(path);
+    if (const std::optional<QString> problem = workbookExportProblem(table, target))
+        throw FileError::cannotCreate(target, *problem);
+    if (isXlsTarget(target))
+        writeBiff8(table, target);
+    else
+        writeXlsx(table, target);
 }
 
 std::optional<QString> workbookExportProblem(const DataTable& table, const QString& path)

@@ -16,9 +16,10 @@ class DataTable;
 LoadedCounts ImportWorkbook(DataTable& table, const QString& path);
 
 // One sheet "Код 503" with every cell's text; .xls as BIFF8, anything else
-// as .xlsx (a path without extension gets ".xlsx"). False when the save
-// failed, leaving no partial file; never throws.
-bool ExportWorkbook(const DataTable& table, const QString& path);
+// as .xlsx (a path without extension gets ".xlsx"). Saved atomically; a
+// failure throws FileError (Cannot create file "PATH". <reason>) and leaves
+// the target as it was.
+void ExportWorkbook(const DataTable& table, const QString& path);
 
 // Why the table cannot be written in the format ExportWorkbook would choose
 // for path (too many rows or columns for an .xls, a cell text too long for

@@ -1,5 +1,6 @@
 #include "table/XlsxWriter.h"
 
+#include "platform/core/AtomicSave.h"
 #include "platform/core/NumberFormat.h"
 #include "table/DataTable.h"
 #include "table/WorkbookExport.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -270,6 +270,13 @@ public:
     }
 
     bool failed() const { return failed_; }
+    // Why the sheet could not be written, once failed().
+    QString failure() const
+    {
+        return QStringLiteral("The cell %1 holds more than %2 characters.")
+            .arg(QString::fromStdString(failedCell_))
+            .arg(MaxCellTextLength);
+    }
 
     // Appends about `size` bytes to `out`; false once everything is written
     // (or a cell could not be).
@@ -325,7 +332,7 @@ private:
         out += "\"/><sheetData>";
     }
 
-    bool appendRow(std::string& out, std::int64_t r) const
+    bool appendRow(std::string& out, std::int64_t r)
     {
         char number[32];
         const auto rowEnd = std::to_chars(number, number + sizeof number, r + 1).ptr;
@@ -360,8 +367,10 @@ private:
                 out.append(digits, end);
                 out += "</v></c>";
             } else {
-                if (text.size() > MaxCellTextLength)
+                if (text.size() > MaxCellTextLength) {
+                    failedCell_ = names_[c] + std::string(rowDigits);
                     return false;
+                }
                 out += "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">";
                 appendEscaped(out, text);
                 out += "</t></is></c>";
@@ -379,22 +388,41 @@ private:
     std::int64_t row_ = 0;
     State state_ = State::Head;
     bool failed_ = false;
+    std::string failedCell_;
 };
 
 constexpr std::size_t ChunkSize = 1 << 20;
 
-// The worksheet part into a file, a chunk at a time.
-bool writeSheetFile(const DataTable& table, QFile& file)
+// All of it or an error: a short write (a full disk) sets none by itself.
+bool writeAll(QFile& file, const char* data, qint64 size)
 {
+    for (qint64 done = 0; done < size;) {
+        const qint64 put = file.write(data + done, size - done);
+        if (put <= 0)
+            return false;
+        done += put;
+    }
+    return true;
+}
+
+// The worksheet part into a file, a chunk at a time.
+void writeSheetFile(const DataTable& table, const QString& fileName, const AtomicSave& save)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        save.fail(file.errorString());
     SheetXml sheet(table);
     std::string chunk;
     chunk.reserve(ChunkSize + 64 * 1024);
     while (sheet.next(chunk, ChunkSize)) {
-        if (file.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size()))
-            return false;
+        if (!writeAll(file, chunk.data(), qint64(chunk.size())))
+            save.fail(file.errorString());
         chunk.clear();
     }
-    return !sheet.failed() && file.flush();
+    if (sheet.failed())
+        save.fail(sheet.failure());
+    if (!file.flush())
+        save.fail(file.errorString());
 }
 
 struct ZipDiscard
@@ -420,21 +448,33 @@ bool addText(zip_t* archive, const char* name, const std::string& text)
     return addPart(archive, name, zip_source_buffer(archive, text.data(), text.size(), 0), 6);
 }
 
-// The package into `fileName`; libzip writes it beside and renames it there
-// on closing.
-bool writePackage(const DataTable& table, const QByteArray& fileName, const QString& folder)
+// The system's reason where libzip has one, else libzip's own text.
+QString zipReason(zip_error_t* error)
 {
-    QTemporaryFile sheetFile(QDir(folder).filePath(QStringLiteral(".sheet.XXXXXX")));
-    if (!sheetFile.open() || !writeSheetFile(table, sheetFile))
-        return false;
-    sheetFile.close();
-    const QByteArray sheetName = QFile::encodeName(sheetFile.fileName());
+    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        return systemReason(zip_error_code_system(error));
+    return QString::fromUtf8(zip_error_strerror(error));
+}
 
-    int error = 0;
+// The package into the save's file; libzip writes it beside that and
+// renames it there on closing.
+void writePackage(const DataTable& table, AtomicSave& save)
+{
+    const QString sheetFile = save.scratchFileName();
+    writeSheetFile(table, sheetFile, save);
+    const QByteArray sheetName = QFile::encodeName(sheetFile);
+    const QByteArray fileName = QFile::encodeName(save.fileName());
+
+    int code = 0;
     std::unique_ptr<zip_t, ZipDiscard> archive(
-        zip_open(fileName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
-    if (!archive)
-        return false;
+        zip_open(fileName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString reason = zipReason(&error);
+        zip_error_fini(&error);
+        save.fail(reason);
+    }
     // The buffers must live until the archive is closed.
     const std::string contentTypes = withHead(ContentTypes);
     const std::string packageRelationships = withHead(PackageRelationships);
@@ -454,40 +494,17 @@ bool writePackage(const DataTable& table, const QByteArray& fileName, const QStr
         addPart(za, "xl/worksheets/sheet1.xml", zip_source_file(za, sheetName.constData(), 0, -1),
                 1);
     if (!added || zip_close(za) != 0)
-        return false;
+        save.fail(zipReason(zip_get_error(za)));
     archive.release(); // closed, and so freed
-    return true;
 }
 
 } // namespace
 
-bool writeXlsx(const DataTable& table, const QString& path)
+void writeXlsx(const DataTable& table, const QString& path)
 {
-    try {
-        const QFileInfo target(path);
-        const QString folder = target.absolutePath();
-        QTemporaryFile temporary(
-            QDir(folder).filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-        if (!temporary.open())
-            return false;
-        const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
-        temporary.close();
-        if (!writePackage(table, temporaryName, folder))
-            return false;
-        const QFileDevice::Permissions permissions =
-            target.exists() ? target.permissions()
-                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        // By name: libzip has put a new file in the temporary's place.
-        if (!QFile::setPermissions(temporary.fileName(), permissions))
-            return false;
-        if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
-            return false;
-        temporary.setAutoRemove(false);
-        return true;
-    } catch (...) {
-        return false;
-    }
+    AtomicSave save(path);
+    writePackage(table, save);
+    save.commit();
 }
 
 } // namespace korvant

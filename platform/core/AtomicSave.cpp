@@ -111,7 +111,14 @@ QByteArray followLinks(QByteArray path, int& error)
 class FileSink : public QIODevice
 {
 public:
-    explicit FileSink(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit FileSink(int fd) : fd_(fd)
+    {
+        struct stat info
+        {
+        };
+        seekable_ = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
     ~FileSink() override { release(); }
 
     int handle() const { return fd_; }
@@ -135,7 +142,19 @@ public:
         QIODevice::close();
     }
 
-    bool isSequential() const override { return true; }
+    bool isSequential() const override { return !seekable_; }
+
+    bool seek(qint64 position) override
+    {
+        if (!seekable_ || !flushBuffer())
+            return false;
+        if (lseek(fd_, off_t(position), SEEK_SET) < 0) {
+            error_ = errno;
+            setErrorString(systemReason(error_));
+            return false;
+        }
+        return QIODevice::seek(position);
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -174,6 +193,7 @@ private:
     }
 
     int fd_;
+    bool seekable_ = false;
     int error_ = 0;
     std::vector<char> buffer_;
 };
@@ -202,6 +222,7 @@ struct AtomicSave::State
     QByteArray content; // the temporary that becomes the target
     std::vector<QByteArray> temporaries;
     std::unique_ptr<FileSink> file;
+    std::unique_ptr<FileSink> staging; // a seekable stand-in for a device
     Use use = Use::Nothing;
     bool committed = false;
 
@@ -335,6 +356,8 @@ AtomicSave::~AtomicSave()
     State& s = *state_;
     if (s.file)
         s.file->release();
+    if (s.staging)
+        s.staging->release();
     for (const QByteArray& name : s.temporaries) {
         if (!(s.committed && name == s.content))
             unlink(name.constData());
@@ -353,6 +376,20 @@ QIODevice& AtomicSave::device()
         throw std::logic_error("AtomicSave: device() after fileName()");
     s.use = State::Use::Device;
     return *s.file;
+}
+
+QIODevice& AtomicSave::seekableDevice()
+{
+    State& s = *state_;
+    if (!s.direct)
+        return device();
+    if (s.use == State::Use::Name)
+        throw std::logic_error("AtomicSave: seekableDevice() after fileName()");
+    if (!s.staging) {
+        s.use = State::Use::Device;
+        s.staging = s.wrap(s.createTemporary(s.content));
+    }
+    return *s.staging;
 }
 
 QString AtomicSave::fileName()
@@ -389,7 +426,12 @@ void AtomicSave::commit()
     if (s.committed)
         return;
     if (s.direct) {
-        if (s.use == State::Use::Name) {
+        if (s.staging) {
+            if (!s.staging->flushBuffer())
+                s.fail(s.staging->error());
+            s.staging->release();
+        }
+        if (s.use == State::Use::Name || s.staging) {
             s.flushFile();
             s.copyInto(s.file->handle());
         }

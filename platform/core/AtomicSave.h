@@ -21,8 +21,8 @@ namespace korvant {
 // also clears the temporaries that an earlier, killed save of the same
 // target left behind.
 //
-// Write either through device() or, for a library that writes a file by
-// name, into fileName(); not both. Every failure throws FileError
+// Write either through device() (or seekableDevice()) or, for a library that
+// writes a file by name, into fileName(); not both. Every failure throws FileError
 // (Cannot create file "PATH". <the system's reason>).
 class AtomicSave
 {
@@ -37,6 +37,9 @@ public:
 
     // Buffered; write errors are kept by the device and thrown by commit().
     QIODevice& device();
+    // The same, for a writer that goes back to fill in a header: for a
+    // device target the content waits in a temporary file until commit().
+    QIODevice& seekableDevice();
     // A file that does not exist yet; what the caller puts there is saved.
     QString fileName();
     // One more temporary file of the same target for the writer's own use,

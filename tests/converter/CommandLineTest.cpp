@@ -1,6 +1,8 @@
 #include "converter/CommandLine.h"
 #include "ConverterTestSupport.h"
+#include "tests/support/Unprivileged.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -113,6 +115,35 @@ TEST(ConverterCommandLine, FailuresExitNonZeroWithTheReason)
         EXPECT_TRUE(run.err.contains(c.inError)) << c.what << ": " << run.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << c.what;
     }
+}
+
+// A read-only target was replaced with exit 0, and as root "/dev/full" was
+// turned into a regular file: both must fail with the system's reason.
+TEST(ConverterCommandLine, TargetThatCannotBeWrittenFailsWithTheSystemsReason)
+{
+    const std::string failure = test::inUnprivilegedChild([]() -> std::string {
+        Scratch scratch;
+        const QString source = scratch.writeLines(QStringLiteral("source.ksdb"), Source);
+        const QString readOnly = scratch.writeLines(QStringLiteral("ro.xlsx"), {"old"});
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther);
+        const ProgramRun run = runInProcess({"--to", "xlsx", source, readOnly});
+        if (run.exitCode != 1 || !run.err.contains(QStringLiteral("Permission denied")))
+            return "exit " + std::to_string(run.exitCode) + ": " + run.err.toStdString();
+        if (linesOf(readOnly) != QStringList{"old"})
+            return "the read-only file changed";
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+
+    Scratch scratch;
+    const QString source = scratch.writeLines(QStringLiteral("source.ksdb"), Source);
+    const ProgramRun run = runInProcess({"--to", "ksdb", source, "/dev/full"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("No space left on device")))
+        << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
 }
 
 TEST(ConverterCommandLine, ChosenOnlyByItsOptions)

@@ -1,10 +1,13 @@
 #include "SketchTestSupport.h"
 
 #include "sketch/PaintBox.h"
+#include "tests/support/Unprivileged.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -201,22 +204,31 @@ TEST_F(DrawingTabTest, UnwritableTargetKeepsDrawingAndButtons)
     EXPECT_EQ(messageTexts().last(), "Ready");
 }
 
+// Run without root, for whom no file is read-only.
 TEST_F(DrawingTabTest, ReadOnlyTargetIsLeftAsItWas)
 {
-    QFile old(path("old.txt"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old\r\n");
-    old.close();
-    ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner));
-    if (QFileInfo(old).isWritable())
-        GTEST_SKIP() << "read-only files are writable for this user";
     draw({{3, 4}, {4, 4}});
-    runner.answerFile(path("old.txt"));
-    action("save1")->trigger();
-    ASSERT_EQ(runner.messages.size(), 1);
-    EXPECT_EQ(runner.messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(readCrLfLines(path("old.txt")), QStringList{"old"});
-    EXPECT_TRUE(action("save1")->isEnabled());
+    const std::string failure = korvant::test::inUnprivilegedChild([&]() -> std::string {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/sketch-XXXXXX"));
+        const QString target = dir.filePath(QStringLiteral("old.txt"));
+        QFile old(target);
+        if (!old.open(QIODevice::WriteOnly) || old.write("old\r\n") != 5)
+            return "no old file";
+        old.close();
+        old.setPermissions(QFileDevice::ReadOwner);
+        runner.answerFile(target);
+        action("save1")->trigger();
+        if (runner.messages.size() != 1 || runner.messages[0].icon != MessageIcon::Error ||
+            runner.messages[0].text !=
+                QStringLiteral("Cannot create file \"%1\". Permission denied").arg(target))
+            return "messages: " + messageTexts().join(u'|').toStdString();
+        if (readCrLfLines(target) != QStringList{"old"})
+            return "the read-only file changed";
+        if (!action("save1")->isEnabled())
+            return "save stays disabled";
+        return {};
+    });
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(DrawingTabTest, StrokesSurviveShrinkingAndGrowing)

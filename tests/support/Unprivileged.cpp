@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/Unprivileged.h"
 
+#include <QThreadPool>
 #include <exception>
 #include <grp.h>
 #include <sys/wait.h>
@@ -13,6 +14,9 @@ std::string inUnprivilegedChild(const std::function<std::string()>& body)
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return "no pipe";
+    // A child has only the thread that forked it: the pool's idle threads
+    // must be gone first, or the child waits for them for ever.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t child = fork();
     if (child < 0)
         return "no child process";

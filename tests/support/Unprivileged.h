@@ -11,7 +11,7 @@ namespace korvant::test {
 inline constexpr uid_t NobodyUid = 65534;
 inline constexpr gid_t NobodyGid = 65534;
 
-// Runs `body` in a child process that is not root (it becomes nobody when
+// Runs `body` in a forked child process that is not root (it becomes nobody when
 // the tests run as root, as CI does), so that a mode really forbids what it
 // says. The body returns what went wrong, or nothing when all held; so does
 // this function.

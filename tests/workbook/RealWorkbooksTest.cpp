@@ -115,7 +115,7 @@ TEST_P(RealWorkbook, RoundTripThroughADataBaseAndBothFormats)
         const QString target = folder.filePath(name);
         if (workbookExportProblem(base, target))
             continue; // beyond what the format holds: the export says so itself
-        ASSERT_TRUE(ExportWorkbook(base, target));
+        ASSERT_NO_THROW(ExportWorkbook(base, target));
         DataTable back;
         ImportWorkbook(back, target);
         const std::int64_t columns = std::max(base.columnCount(), back.columnCount());

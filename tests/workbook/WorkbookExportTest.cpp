@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <clocale>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <memory>
 
 namespace korvant {
@@ -36,6 +37,17 @@ QByteArray head(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
 }
 
+// The error text of an export, or nothing when it succeeded.
+QString exportError(const DataTable& table, const QString& path)
+{
+    try {
+        ExportWorkbook(table, path);
+    } catch (const FileError& error) {
+        return error.message();
+    }
+    return QString();
+}
+
 class WorkbookExport : public test::ExportFixture
 {
 protected:
@@ -46,7 +58,7 @@ TEST_F(WorkbookExport, BothFormatsReadBackThroughOurImporter)
 {
     for (const char* name : {"out.xlsx", "out.xls"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(ExportWorkbook(smallTable(), path(name)));
+        ASSERT_NO_THROW(ExportWorkbook(smallTable(), path(name)));
         DataTable back;
         const LoadedCounts counts = ImportWorkbook(back, path(name));
         EXPECT_EQ(counts.columns, 2);
@@ -75,7 +87,7 @@ TEST_F(WorkbookExport, ExtensionChoosesTheFormat)
           Case{"c.XLS", "c.XLS", "\xD0\xCF\x11\xE0"}, Case{"d", "d.xlsx", "PK\x03\x04"},
           Case{"e.dat", "e.dat", "PK\x03\x04"}}) {
         SCOPED_TRACE(c.given);
-        ASSERT_TRUE(ExportWorkbook(smallTable(), path(c.given)));
+        ASSERT_NO_THROW(ExportWorkbook(smallTable(), path(c.given)));
         EXPECT_EQ(head(path(c.written)), QByteArray(c.signature));
     }
 }
@@ -83,7 +95,7 @@ TEST_F(WorkbookExport, ExtensionChoosesTheFormat)
 // openpyxl, a reader that shares nothing with ours.
 TEST_F(WorkbookExport, XlsxReadByAnIndependentReader)
 {
-    ASSERT_TRUE(ExportWorkbook(smallTable(), path("out.xlsx")));
+    ASSERT_NO_THROW(ExportWorkbook(smallTable(), path("out.xlsx")));
     const QJsonValue result =
         openpyxl(path("out.xlsx"), "[wb.sheetnames, [[c.value for c in row] for row in "
                                    "ws.iter_rows(min_row=1, max_row=4, max_col=2)]]");
@@ -102,7 +114,7 @@ TEST_F(WorkbookExport, XlsxReadByAnIndependentReader)
 // size and every cell with its type.
 TEST_F(WorkbookExport, XlsReadByAnIndependentReader)
 {
-    ASSERT_TRUE(ExportWorkbook(smallTable(), path("out.xls")));
+    ASSERT_NO_THROW(ExportWorkbook(smallTable(), path("out.xls")));
     const QJsonValue result =
         xlrd(path("out.xls"), "[wb.sheet_names(), ws.nrows, ws.ncols, [[[c.ctype, c.value] for c "
                               "in ws.row(r)] for r in range(ws.nrows)]]");
@@ -131,7 +143,7 @@ TEST_F(WorkbookExport, LargeXlsStillReadsBack)
     table.setCell(8, 0, wide);
     table.setCell(8, 1, narrow);
     table.setCell(8, 2, wide.left(1000) + narrow.left(1000));
-    ASSERT_TRUE(ExportWorkbook(table, path("large.xls")));
+    ASSERT_NO_THROW(ExportWorkbook(table, path("large.xls")));
 
     DataTable back;
     const LoadedCounts counts = ImportWorkbook(back, path("large.xls"));
@@ -158,7 +170,7 @@ TEST_F(WorkbookExport, XlsTextsOverManyContinueRecordsReadBackWhole)
     table.setCell(2, 0, QString(9000, QChar(0x416)));
     table.setCell(2, 1, QString(9000, u'n'));
     table.setCell(2, 2, QString(7000, u'n') + QString(7000, QChar(0x416)));
-    ASSERT_TRUE(ExportWorkbook(table, path("long.xls")));
+    ASSERT_NO_THROW(ExportWorkbook(table, path("long.xls")));
     DataTable back;
     ImportWorkbook(back, path("long.xls"));
     for (std::int64_t r : {0, 1, 2})
@@ -168,34 +180,49 @@ TEST_F(WorkbookExport, XlsTextsOverManyContinueRecordsReadBackWhole)
     EXPECT_EQ(independent.toArray().at(0).toString(), table.cell(2, 2));
 }
 
-TEST_F(WorkbookExport, MissingFolderGivesFalseAndLeavesNothing)
+TEST_F(WorkbookExport, MissingFolderIsTheCreateErrorAndLeavesNothing)
 {
     for (const char* name : {"missing/out.xlsx", "missing/out.xls"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(ExportWorkbook(smallTable(), path(name)));
+        EXPECT_EQ(
+            exportError(smallTable(), path(name)),
+            QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(path(name)));
         EXPECT_FALSE(QDir(path("missing")).exists());
     }
 }
 
-TEST_F(WorkbookExport, FailedSaveKeepsTheOldFileAndLeavesNoPartialOne)
+// The writers returned false and their callers made up "The workbook could
+// not be saved."; the error now says which cell does not fit.
+TEST_F(WorkbookExport, TableThatDoesNotFitKeepsTheOldFileAndSaysWhy)
 {
     DataTable tooWide;
     tooWide.setCell(300, 0, "x"); // beyond the 256 columns of .xls
     DataTable tooLong;
-    tooLong.setCell(0, 0, QString(40000, u'x')); // beyond a cell's 32,767 characters
+    tooLong.setCell(1, 2, QString(40000, u'x')); // beyond a cell's 32,767 characters
     struct Case
     {
         const char* name;
         const DataTable* table;
+        const char* reason;
     };
     for (const Case& c :
-         {Case{"old.xls", &tooWide}, Case{"old.xls", &tooLong}, Case{"old.xlsx", &tooLong}}) {
+         {Case{"old.xls", &tooWide,
+               "An .xls holds at most 65,536 rows and 256 columns, this table has 1 rows and "
+               "301 columns: save it as .xlsx."},
+          Case{"old.xls", &tooLong,
+               "A cell of an .xls holds at most 32,767 characters; the cell in row 3, column 2 "
+               "has 40,000."},
+          Case{"old.xlsx", &tooLong,
+               "A cell of an .xlsx holds at most 32,767 characters; the cell in row 3, column 2 "
+               "has 40,000."}}) {
         SCOPED_TRACE(c.name);
         QFile old(path(c.name));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old content");
         old.close();
-        EXPECT_FALSE(ExportWorkbook(*c.table, path(c.name)));
+        EXPECT_EQ(exportError(*c.table, path(c.name)),
+                  QStringLiteral("Cannot create file \"%1\". %2")
+                      .arg(path(c.name), QLatin1String(c.reason)));
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), "old content");
         old.close();
@@ -209,17 +236,12 @@ TEST_F(WorkbookExport, FailedSaveKeepsTheOldFileAndLeavesNoPartialOne)
 TEST_F(WorkbookExport, XlsxNumbersDoNotFollowTheCLocale)
 {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    bool commaLocale = false;
-    for (const char* name : {"de_DE.UTF-8", "ru_RU.UTF-8", "fr_FR.UTF-8", "de_DE.utf8"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            commaLocale = true;
-            break;
-        }
-    if (!commaLocale)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const bool saved = ExportWorkbook(smallTable(), path("comma.xlsx"));
+    // From Debian's locales-all, in the package list.
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
+    const QString error = exportError(smallTable(), path("comma.xlsx"));
     std::setlocale(LC_NUMERIC, previous.c_str());
-    ASSERT_TRUE(saved);
+    ASSERT_EQ(error, QString());
     DataTable back;
     ImportWorkbook(back, path("comma.xlsx"));
     EXPECT_EQ(back.cell(0, 1), "1,5");

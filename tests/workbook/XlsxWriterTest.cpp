@@ -49,7 +49,7 @@ TEST_F(XlsxWriter, TextsSurviveBothReaders)
     QStringList texts;
     for (const Case& c : cases)
         texts << c.text;
-    ASSERT_TRUE(ExportWorkbook(columnOf(texts), path("texts.xlsx")));
+    ASSERT_NO_THROW(ExportWorkbook(columnOf(texts), path("texts.xlsx")));
 
     DataTable back;
     ImportWorkbook(back, path("texts.xlsx"));
@@ -72,7 +72,7 @@ TEST_F(XlsxWriter, TextsThatReadAsNumbersBecomeNumberCells)
 {
     const QStringList texts = {"1e5", "0,30000000000000004", "-0,5", "1,5E-300", " 7 ", "-0"};
     const QJsonArray expected = {100000.0, 0.30000000000000004, -0.5, 1.5e-300, 7.0, 0.0};
-    ASSERT_TRUE(ExportWorkbook(columnOf(texts), path("numbers.xlsx")));
+    ASSERT_NO_THROW(ExportWorkbook(columnOf(texts), path("numbers.xlsx")));
     const QJsonValue read =
         openpyxl(path("numbers.xlsx"), "[[c.data_type, c.value] for c in ws['A']]");
     if (read.isNull())
@@ -101,7 +101,7 @@ TEST_F(XlsxWriter, DimensionIsTheUsedRange)
     for (const Case& c : {Case{"b2.xlsx", fromB2, "B2:D5"}, Case{"one.xlsx", single, "C3:C3"},
                           Case{"empty.xlsx", DataTable(3, 3), "A1:A1"}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(ExportWorkbook(c.table, path(c.name)));
+        ASSERT_NO_THROW(ExportWorkbook(c.table, path(c.name)));
         const QJsonValue read = openpyxl(path(c.name), "ws.calculate_dimension()", true);
         if (read.isNull())
             GTEST_SKIP() << "python3 with openpyxl is not installed";
@@ -118,13 +118,13 @@ TEST_F(XlsxWriter, SavedFileHasOrdinaryOrKeptPermissions)
         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     const QString file = path("perm.xlsx");
-    ASSERT_TRUE(ExportWorkbook(columnOf({"x"}), file));
+    ASSERT_NO_THROW(ExportWorkbook(columnOf({"x"}), file));
     EXPECT_EQ(QFile::permissions(file) & Mask, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
     const QFileDevice::Permissions kept =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(file, kept));
-    ASSERT_TRUE(ExportWorkbook(columnOf({"y"}), file));
+    ASSERT_NO_THROW(ExportWorkbook(columnOf({"y"}), file));
     EXPECT_EQ(QFile::permissions(file) & Mask, kept);
 }
 

@@ -62,10 +62,12 @@ QString cannotCreate(const QString& path, const char* reason)
     return QStringLiteral("Cannot create file \"%1\". %2").arg(path, QLatin1String(reason));
 }
 
-// Both ways a writer hands over its content: streamed, or as a file by name.
+// The ways a writer hands over its content: streamed, streamed with a
+// header filled in last, or as a file by name.
 enum class Way
 {
     Device,
+    Seekable,
     ByName
 };
 
@@ -74,6 +76,15 @@ void saveWay(const QString& path, const QByteArray& bytes, Way way)
     AtomicSave save(path);
     if (way == Way::Device) {
         save.device().write(bytes);
+    } else if (way == Way::Seekable) {
+        // A header of the first half, filled in after the rest.
+        QIODevice& device = save.seekableDevice();
+        const qsizetype head = bytes.size() / 2;
+        device.write(QByteArray(head, '?'));
+        device.write(bytes.sliced(head));
+        if (!device.seek(0))
+            save.fail(device.errorString());
+        device.write(bytes.first(head));
     } else {
         QFile out(save.fileName());
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -90,9 +101,12 @@ protected:
     QTemporaryDir dir_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Ways, AtomicSaveTest, testing::Values(Way::Device, Way::ByName),
+INSTANTIATE_TEST_SUITE_P(Ways, AtomicSaveTest,
+                         testing::Values(Way::Device, Way::Seekable, Way::ByName),
                          [](const testing::TestParamInfo<Way>& info) {
-                             return info.param == Way::Device ? "Device" : "ByName";
+                             return info.param == Way::Device     ? "Device"
+                                    : info.param == Way::Seekable ? "Seekable"
+                                                                  : "ByName";
                          });
 
 TEST_P(AtomicSaveTest, NewFileTakesTheUmaskModeAndLeavesNoTemporary)
