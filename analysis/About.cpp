@@ -1,6 +1,7 @@
 #include "analysis/About.h"
 
 #include "analysis/Fonts.h"
+#include "platform/widgets/WindowColour.h"
 
 namespace korvant {
 
@@ -11,10 +12,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ui.setupUi(this);
     setFont(windowFont());
     setFixedSize(348, 181);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(223, 244, 253));
-    setPalette(background);
-    setAutoFillBackground(true);
+    setWindowColour(*this, QColor(223, 244, 253));
     ui.ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/analysis/about.png")));
     ui.ProductName->setFont(verdanaFont(23));
     connect(ui.OKButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -2,6 +2,7 @@
 
 #include "analysis/Fonts.h"
 #include "analysis/Main.h"
+#include "platform/widgets/WindowColour.h"
 
 namespace korvant {
 
@@ -13,10 +14,7 @@ TForm4::TForm4(TForm1& mainWindow)
     ui.setupUi(this);
     setFont(windowFont());
     setFixedSize(405, 219);
-    QPalette lightBlue = palette();
-    lightBlue.setColor(QPalette::Window, QColor(227, 242, 251));
-    setPalette(lightBlue);
-    setAutoFillBackground(true);
+    setWindowColour(*this, QColor(227, 242, 251));
     connect(ui.Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -1,4 +1,5 @@
 #include "analysis/Splash.h"
+#include "platform/widgets/WindowColour.h"
 #include "platform/widgets/WindowPlacement.h"
 
 namespace korvant {
@@ -9,10 +10,7 @@ TForm2::TForm2() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     ui.setupUi(this);
     setFixedSize(831, 263);
-    QPalette lightBlue = palette();
-    lightBlue.setColor(QPalette::Window, QColor(153, 191, 237));
-    setPalette(lightBlue);
-    setAutoFillBackground(true);
+    setWindowColour(*this, QColor(153, 191, 237));
     // The picture is larger than its control and is cut at the control's edges.
     ui.Image1->setPixmap(QPixmap(QStringLiteral(":/analysis/splash.bmp")));
     centreOnScreen(*this);

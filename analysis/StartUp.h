@@ -1,10 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QObject>
-#include <QStringList>
-#include <QTimer>
+#include "platform/widgets/SplashStartUp.h"
 
-#include <memory>
+#include <QStringList>
 
 namespace korvant {
 
@@ -12,29 +11,15 @@ class DialogRunner;
 class TForm1;
 class TForm2;
 
-// The program's start: the splash first, then the main window is built
-// (opening the command-line file), then after the pause the splash goes
-// and the main window is shown. The pause is a timer, so the splash keeps
-// painting while it waits.
-class StartUp : public QObject
+// The analysis program's start: its splash, then the main window, which
+// opens the file named first on the command line.
+class StartUp : public SplashStartUp
 {
-    Q_OBJECT
-
 public:
-    StartUp(DialogRunner& runner, const QStringList& arguments, int pauseMs = 3000);
-    ~StartUp() override;
+    StartUp(DialogRunner& runner, const QStringList& arguments, int pauseMs = kPauseMs);
 
-    TForm1& mainWindow() { return *main_; }
-    TForm2* splash() { return splash_.get(); } // null once it is gone
-    QTimer& pauseTimer() { return pause_; }
-
-    // The end of the pause: destroys the splash and shows the main window.
-    void finish();
-
-private:
-    std::unique_ptr<TForm2> splash_;
-    std::unique_ptr<TForm1> main_;
-    QTimer pause_;
+    TForm1& mainWindow() const;
+    TForm2* splash() const; // null once it is gone
 };
 
 } // namespace korvant

@@ -1,9 +1,8 @@
 #include "converter/TAboutBox.h"
 
 #include "converter/ConverterResources.h"
+#include "platform/widgets/WindowColour.h"
 #include "ui_AboutBox.h"
-
-#include <QPalette>
 
 namespace korvant::converter {
 
@@ -15,9 +14,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(new Ui::TAboutBox)
                    Qt::WindowCloseButtonHint);
     setFixedSize(366, 175);
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(254, 213, 126));
-    setPalette(colours);
+    setWindowColour(*this, QColor(254, 213, 126));
 
     // Pixel sizes, as the box is laid out in pixels.
     QFont product = ui->Label1->font();

@@ -1,5 +1,5 @@
 #include "converter/CommandLine.h"
-#include "converter/Startup.h"
+#include "converter/StartUp.h"
 
 #include "platform/widgets/QtDialogRunner.h"
 
@@ -34,6 +34,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("KORVANT_converter"));
     korvant::QtDialogRunner runner;
-    korvant::converter::Startup startup(runner);
+    korvant::converter::StartUp startUp(runner);
     return app.exec();
 }

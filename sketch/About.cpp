@@ -1,6 +1,7 @@
 #include "sketch/About.h"
 #include "platform/widgets/WindowPlacement.h"
 
+#include "platform/widgets/WindowColour.h"
 #include "ui_About.h"
 
 namespace korvant::sketch {
@@ -11,9 +12,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(331, 182);
 
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(209, 254, 197));
-    setPalette(background);
+    setWindowColour(*this, QColor(209, 254, 197));
 
     QFont product(QStringLiteral("Verdana"));
     product.setPixelSize(21);

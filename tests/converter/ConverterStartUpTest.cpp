@@ -1,4 +1,4 @@
-#include "converter/Startup.h"
+#include "converter/StartUp.h"
 #include "converter/TForm1.h"
 #include "converter/TForm2.h"
 
@@ -11,12 +11,12 @@ namespace korvant::converter {
 namespace {
 
 // The splash shows first; the window only when the splash timer fires.
-TEST(ConverterStartup, SplashThenMainWindowByTimer)
+TEST(ConverterStartUp, SplashThenMainWindowByTimer)
 {
     ScriptedDialogRunner runner;
-    Startup startup(runner);
+    StartUp startUp(runner);
 
-    TForm2* splash = startup.splash();
+    TForm2* splash = startUp.splash();
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->size(), QSize(837, 269));
@@ -25,16 +25,16 @@ TEST(ConverterStartup, SplashThenMainWindowByTimer)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->pixmap().size(), QSize(840, 270));
 
-    EXPECT_FALSE(startup.mainWindow().isVisible());
-    EXPECT_TRUE(startup.SplashTimer.isActive());
-    EXPECT_TRUE(startup.SplashTimer.isSingleShot());
-    EXPECT_EQ(startup.SplashTimer.interval(), 3000);
+    EXPECT_FALSE(startUp.mainWindow().isVisible());
+    EXPECT_TRUE(startUp.pauseTimer().isActive());
+    EXPECT_TRUE(startUp.pauseTimer().isSingleShot());
+    EXPECT_EQ(startUp.pauseTimer().interval(), 3000);
 
     // The timer firing, without waiting for it.
-    ASSERT_TRUE(QMetaObject::invokeMethod(&startup.SplashTimer, "timeout", Qt::DirectConnection));
-    EXPECT_EQ(startup.splash(), nullptr);
-    EXPECT_TRUE(startup.mainWindow().isVisible());
-    EXPECT_FALSE(startup.SplashTimer.isActive());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&startUp.pauseTimer(), "timeout", Qt::DirectConnection));
+    EXPECT_EQ(startUp.splash(), nullptr);
+    EXPECT_TRUE(startUp.mainWindow().isVisible());
+    EXPECT_FALSE(startUp.pauseTimer().isActive());
 }
 
 } // namespace
