@@ -230,7 +230,9 @@ void TForm1::setUpDialogs()
     OpenDialog2.Title = QStringLiteral("Open project");
     OpenDialog2.Filter = QStringLiteral("KORVANT system project(*.ksp)|*.ksp");
     SaveDialog1.Title = QStringLiteral("Save");
-    SaveDialog1.Filter = QStringLiteral("bitmap file(*.bmp)|*.bmp");
+    // Bitmap first, as always; the other picture kinds after it.
+    SaveDialog1.Filter = QStringLiteral("bitmap file(*.bmp)|*.bmp|PNG picture(*.png)|*.png|"
+                                        "SVG picture(*.svg)|*.svg|PDF document(*.pdf)|*.pdf");
     SaveDialog2.Title = QStringLiteral("Save project as");
     SaveDialog2.Filter = QStringLiteral("KORVANT system project(*.ksp)|*.ksp");
     SaveDialog2.DefaultExt = QStringLiteral("ksp");

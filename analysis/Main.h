@@ -4,7 +4,10 @@
 #include "analysis/AnalysisState.h"
 #include "analysis/GraphAnimation.h"
 #include "analysis/PhaseAnimations.h"
+#include "platform/core/PictureFormat.h"
 #include "platform/widgets/FileDialog.h"
+#include "platform/widgets/Printers.h"
+#include "platform/widgets/Shell.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 #include "ui_Main.h"
@@ -165,6 +168,19 @@ public:
     void SaveToBitmapActionExecute();
     void PrintActionExecute();
     void HelpActionExecute();
+    // Chart1, Chart2 and Chart3 as N + ext, N + "-pp" + ext, N + "-ppp" + ext;
+    // stops at the first file that cannot be written.
+    void savePictures(const QString& N, PictureFormat format);
+    // Where print jobs go and who opens the help pages: the system's own
+    // unless replaced (tests).
+    Printers& printers();
+    void setPrinters(std::unique_ptr<Printers> printers) { printers_ = std::move(printers); }
+    Shell& shell();
+    void setShell(std::unique_ptr<Shell> shell) { shell_ = std::move(shell); }
+    // The folder of the help pages: Help beside the program (or installed)
+    // unless set.
+    QString helpFolder() const;
+    void setHelpFolder(const QString& folder) { helpFolder_ = folder; }
 
     // Each tab's controls set from the program's state: what runs, what is paused, what
     // is chosen. updateControls sets all four tabs and the Options dialog's language.
@@ -236,6 +252,9 @@ private:
     int controlLocks_ = 0;
     bool busyCursor_ = false;
     int busyCursorDepth_ = 0; // the lock depth that set the busy cursor
+    std::unique_ptr<Printers> printers_;
+    std::unique_ptr<Shell> shell_;
+    QString helpFolder_;
 };
 
 } // namespace korvant

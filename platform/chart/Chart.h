@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/chart/ChartSeries.h"
+#include "platform/core/PictureFormat.h"
 
 #include <QColor>
 #include <QFont>
@@ -15,6 +16,7 @@
 class QCustomPlot;
 class QCPLayoutGrid;
 class QMenu;
+class QPaintDevice;
 class QPrinter;
 class QRubberBand;
 class QTimer;
@@ -118,9 +120,11 @@ public:
     QMenu* popupMenu() const;
 
     // Output. print() raises korvant::Error when the printer cannot be used;
-    // saveToBitmap() raises korvant::FileError when the file cannot be written.
+    // the saves raise korvant::FileError when the file cannot be written, and
+    // leave an existing file of that name as it was.
     void print(QPrinter& printer);
     void saveToBitmap(const QString& path);
+    void savePicture(const QString& path, PictureFormat format);
     // The chart as displayed, at its on-screen size, 24-bit colour.
     QImage toImage();
 
@@ -171,6 +175,9 @@ private:
     void rebuildLegend();
     void placeLegend();
     void doReplot();
+    // Draws the chart as displayed, scaled into target on a vector device
+    // (printer, SVG, PDF); false when the device cannot be painted on.
+    bool paintVector(QPaintDevice& device, const QRectF& target);
     void zoomToPixels(const QRect& rect);
     void stepZoom();
     QRect dataRect() const;

@@ -1,12 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/chart/Chart.h"
 
+#include "platform/core/AtomicSave.h"
 #include "platform/core/Errors.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QSvgGenerator>
 #include <qcustomplot.h>
 
+#include <functional>
+
 namespace korvant {
+
+namespace {
+
+// Each picture is saved in one piece: a failure leaves an older file as it was.
+void writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    saveFile(path, [&](QIODevice& file) {
+        if (!write(file))
+            throw FileError::cannotCreate(path, file.errorString());
+    });
+}
+
+} // namespace
 
 QImage Chart::toImage()
 {
@@ -20,28 +39,82 @@ QImage Chart::toImage()
         .convertToFormat(QImage::Format_RGB888);
 }
 
+bool Chart::paintVector(QPaintDevice& device, const QRectF& target)
+{
+    if (replotTimer_->isActive()) {
+        replotNow();
+    }
+    QCPPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    const QSize size = this->size().isEmpty() ? QSize(800, 600) : this->size();
+    // As displayed, scaled to fill the target while keeping its proportions.
+    const double scale = std::min(target.width() / size.width(), target.height() / size.height());
+    painter.translate(target.left() + (target.width() - size.width() * scale) / 2,
+                      target.top() + (target.height() - size.height() * scale) / 2);
+    painter.scale(scale, scale);
+    plot_->toPainter(&painter, size.width(), size.height());
+    return painter.end();
+}
+
 void Chart::saveToBitmap(const QString& path)
 {
-    const QImage image = toImage();
-    // Written beside the target and renamed, so a failure leaves no broken file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw FileError::cannotCreate(path, file.errorString());
+    savePicture(path, PictureFormat::Bmp);
+}
+
+void Chart::savePicture(const QString& path, PictureFormat format)
+{
+    const QSize size = this->size().isEmpty() ? QSize(800, 600) : this->size();
+    // Text is laid out at the screen's resolution, so the vector pictures
+    // look as the chart does on screen.
+    const int dpi = logicalDpiX();
+    switch (format) {
+    case PictureFormat::Bmp:
+    case PictureFormat::Png: {
+        const QImage image = toImage();
+        const char* kind = format == PictureFormat::Bmp ? "BMP" : "PNG";
+        writeAtomically(path, [&](QIODevice& file) { return image.save(&file, kind); });
+        break;
     }
-    if (!image.save(&file, "BMP")) {
-        file.cancelWriting();
-        throw FileError::cannotCreate(path, file.errorString());
-    }
-    if (!file.commit()) {
-        throw FileError::cannotCreate(path, file.errorString());
+    case PictureFormat::Svg:
+        writeAtomically(path, [&](QIODevice& file) {
+            // Rendered into memory first: the generator does not report a
+            // failed write, the file does.
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QSvgGenerator svg;
+            svg.setOutputDevice(&buffer);
+            svg.setSize(size);
+            svg.setViewBox(QRect(QPoint(0, 0), size));
+            svg.setResolution(dpi);
+            svg.setTitle(QStringLiteral("KORVANT system chart"));
+            if (!paintVector(svg, QRectF(QPointF(0, 0), size)))
+                return false;
+            return file.write(buffer.data()) == buffer.size();
+        });
+        break;
+    case PictureFormat::Pdf:
+        writeAtomically(path, [&](QIODevice& file) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter pdf(&buffer);
+            pdf.setCreator(QStringLiteral("KORVANT system"));
+            pdf.setResolution(dpi);
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            // One page of the chart's size, in points.
+            pdf.setPageSize(QPageSize(QSizeF(size) * 72.0 / dpi, QPageSize::Point));
+            if (!paintVector(pdf, QRectF(QPointF(0, 0), size)))
+                return false;
+            return file.write(buffer.data()) == buffer.size();
+        });
+        break;
     }
 }
 
 void Chart::print(QPrinter& printer)
 {
-    if (replotTimer_->isActive()) {
-        replotNow();
-    }
     const QPageLayout::Orientation previous = printer.pageLayout().orientation();
     printer.setPageOrientation(QPageLayout::Landscape);
     struct RestoreOrientation
@@ -51,21 +124,9 @@ void Chart::print(QPrinter& printer)
         ~RestoreOrientation() { printer.setPageOrientation(orientation); }
     } restore{printer, previous};
 
-    QCPPainter painter;
-    if (!painter.begin(&printer)) {
-        throw Error(tr("Printer selected is not valid"));
-    }
-    painter.setMode(QCPPainter::pmVectorized);
-    painter.setMode(QCPPainter::pmNoCaching);
-    const QSize size = this->size().isEmpty() ? QSize(800, 600) : this->size();
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    // As displayed, scaled to fill the page while keeping its proportions.
-    const double scale = std::min(page.width() / size.width(), page.height() / size.height());
-    painter.translate((page.width() - size.width() * scale) / 2,
-                      (page.height() - size.height() * scale) / 2);
-    painter.scale(scale, scale);
-    plot_->toPainter(&painter, size.width(), size.height());
-    painter.end();
+    if (!paintVector(printer, QRectF(QPointF(0, 0), page.size())))
+        throw Error(tr("Printer selected is not valid"));
 }
 
 } // namespace korvant
