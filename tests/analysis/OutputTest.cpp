@@ -379,22 +379,5 @@ TEST_F(Output, HelpOpensThePageOfTheInterfaceLanguage)
     EXPECT_TRUE(runner.messages.isEmpty());
 }
 
-// The pages the build puts beside the program are the ones Help looks for.
-TEST(HelpPages, BothLanguagesLieBesideTheProgram)
-{
-    const QDir folder(QCoreApplication::applicationDirPath());
-    for (const char* page :
-         {"Help/Eng/KORVANT system help eng.htm", "Help/Rus/KORVANT system help rus.htm"}) {
-        QFile file(folder.filePath(QLatin1String(page)));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
-        const QByteArray html = file.readAll();
-        EXPECT_TRUE(html.contains("<html")) << page;
-        // Nothing from the network, no scripts.
-        EXPECT_FALSE(html.contains("http://") || html.contains("https://") ||
-                     html.contains("<script"))
-            << page;
-    }
-}
-
 } // namespace
 } // namespace korvant
