@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AnalysisTestSupport.h"
 #include "OutputTestSupport.h"
+#include "tests/support/Unprivileged.h"
 
 #include "platform/core/NumberFormat.h"
 
@@ -13,6 +14,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <unistd.h>
 
 namespace korvant {
@@ -246,16 +248,18 @@ TEST_F(Output, FailedPictureStopsTheRestWithTheSystemsReason)
     EXPECT_FALSE(QFile::exists(path("graph-ppp.bmp")));
 }
 
-// Runs the rest of a test as an ordinary user: root writes into read-only
-// folders. Returns true in the process that should go on.
+// Root writes into read-only folders, so under root the test runs again as
+// nobody in a fresh copy of this program (a window cannot be built in a
+// forked child of a process whose Qt already runs). Returns true in the
+// process that should go on with the test.
 bool continueUnprivileged()
 {
     if (::geteuid() != 0)
         return true;
     if (qEnvironmentVariableIsSet("KORVANT_TEST_UNPRIVILEGED")) {
-        constexpr uid_t nobody = 65534;
-        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ADD_FAILURE() << "cannot drop root";
+        if (::setgroups(0, nullptr) != 0 || ::setgid(test::NobodyGid) != 0 ||
+            ::setuid(test::NobodyUid) != 0)
+            ADD_FAILURE() << "could not give up root";
         return true;
     }
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
