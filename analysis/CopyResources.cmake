@@ -1,5 +1,5 @@
 # Copies the folders the program looks for beside itself, when they exist.
-foreach(dir Languages Help)
+foreach(dir Languages Help Settings)
   if(EXISTS "${SOURCE}/${dir}")
     file(COPY "${SOURCE}/${dir}" DESTINATION "${DESTINATION}")
   endif()

@@ -2,28 +2,213 @@
 
 #include "analysis/Fonts.h"
 #include "analysis/Main.h"
+#include "analysis/ResourceDir.h"
+#include "platform/core/Errors.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/widgets/DialogRunner.h"
+#include "platform/widgets/ErrorGuard.h"
 #include "platform/widgets/WindowColour.h"
 
+#include <QDir>
+#include <QLayout>
+#include <QTranslator>
+
 namespace korvant {
+
+namespace {
+
+// A radio button set from a stored value. Unlike a click, a stored false
+// may leave both buttons of a pair unselected.
+void setSelected(QRadioButton* button, bool on)
+{
+    if (button->isChecked() == on)
+        return;
+    if (on) {
+        button->setChecked(true);
+        return;
+    }
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(true);
+}
+
+} // namespace
 
 TForm4::TForm4(TForm1& mainWindow)
     : QDialog(&mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      main_(mainWindow)
+      settingsFiles(SettingsFiles::standard(QDir(resourceDir(QStringLiteral("Settings")))
+                                                .filePath(QStringLiteral("default-settings.reg")))),
+      languageFolder(resourceDir(QStringLiteral("Languages"))), main_(mainWindow)
 {
     ui.setupUi(this);
     setFont(windowFont());
     setFixedSize(405, 219);
     setWindowColour(*this, QColor(227, 242, 251));
     connect(ui.Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+    onToggled(ui.CheckBox1, &TForm4::CheckBox1Click);
+    onToggled(ui.CheckBox2, &TForm4::CheckBox2Click);
+    onToggled(ui.CheckBox3, &TForm4::CheckBox3Click);
+    onToggled(ui.CheckBox4, &TForm4::CheckBox4Click);
+    onToggled(ui.CheckBox5, &TForm4::CheckBox5Click);
+    onToggledOn(ui.RadioButton1, &TForm4::RadioButton1Click);
+    onToggledOn(ui.RadioButton2, &TForm4::RadioButton2Click);
+    onToggledOn(ui.RadioButton5, &TForm4::RadioButton5Click);
+    onToggledOn(ui.RadioButton6, &TForm4::RadioButton6Click);
+    onToggledOn(ui.RadioButton7, &TForm4::RadioButton7Click);
+    onToggledOn(ui.RadioButton8, &TForm4::RadioButton8Click);
+    onToggledOn(ui.RadioButton3, &TForm4::RadioButton3Click);
+    onToggledOn(ui.RadioButton4, &TForm4::RadioButton4Click);
 }
 
-// The settings store and the language files come with the options work;
-// until then the designed defaults stay and nothing is written.
-void TForm4::razm() {}
+TForm4::~TForm4() = default;
 
-void TForm4::landvibor(const QString& /*lan*/) {}
+void TForm4::onToggled(QAbstractButton* button, Handler handler)
+{
+    connect(button, &QAbstractButton::toggled, this, [this, handler] {
+        guarded(main_.runner(), this, [this, handler] { (this->*handler)(); });
+    });
+}
 
-void TForm4::writeSettings() {}
+void TForm4::onToggledOn(QAbstractButton* button, Handler handler)
+{
+    // A radio button acts when it becomes selected, by a click or from code;
+    // becoming unselected does nothing, its partner acts.
+    connect(button, &QAbstractButton::toggled, this, [this, handler](bool on) {
+        if (on)
+            guarded(main_.runner(), this, [this, handler] { (this->*handler)(); });
+    });
+}
+
+void TForm4::CheckBox1Click()
+{
+    main_.ui.Chart1->setView3D(ui.CheckBox1->isChecked());
+}
+
+void TForm4::CheckBox2Click()
+{
+    main_.ui.Chart1->setLegendVisible(ui.CheckBox2->isChecked());
+}
+
+void TForm4::CheckBox3Click()
+{
+    main_.ui.ToolBar1->setVisible(!ui.CheckBox3->isChecked());
+    // The charts take the toolbar's room now, not at the next event.
+    if (QLayout* layout = main_.layout())
+        layout->activate();
+    main_.FormResize();
+}
+
+void TForm4::CheckBox4Click()
+{
+    main_.ui.Chart2->setLegendVisible(ui.CheckBox4->isChecked());
+}
+
+void TForm4::CheckBox5Click()
+{
+    main_.ui.Chart3->setLegendVisible(ui.CheckBox5->isChecked());
+}
+
+void TForm4::setGraphLineWidth(int pixels)
+{
+    Chart& chart = *main_.ui.Chart1;
+    for (int slot = 0; slot < chart.seriesCount(); ++slot)
+        chart.series(slot).setLineWidth(pixels);
+}
+
+void TForm4::RadioButton1Click()
+{
+    setGraphLineWidth(1);
+}
+
+void TForm4::RadioButton2Click()
+{
+    setGraphLineWidth(2);
+}
+
+void TForm4::RadioButton5Click()
+{
+    main_.ui.Chart2->series(0).setLineWidth(1);
+}
+
+void TForm4::RadioButton6Click()
+{
+    main_.ui.Chart2->series(0).setLineWidth(2);
+}
+
+void TForm4::RadioButton7Click()
+{
+    main_.ui.Chart3->series(0).setLineWidth(1);
+}
+
+void TForm4::RadioButton8Click()
+{
+    main_.ui.Chart3->series(0).setLineWidth(2);
+}
+
+void TForm4::razm()
+{
+    // A first start finds the shipped defaults in the user's place.
+    QString copyFailure;
+    try {
+        settingsFiles.provideUserFile();
+    } catch (const Error& error) {
+        copyFailure = error.message();
+    }
+    if (!copyFailure.isEmpty())
+        main_.runner().showError(&main_, copyFailure);
+
+    const SettingsStore RegSettings(settingsFiles.user);
+    // A damaged file is used as far as it is valid; the user hears of it.
+    if (!RegSettings.problem().isEmpty())
+        main_.runner().showError(&main_, RegSettings.problem());
+    if (!RegSettings.keyExists(SettingsKey)) {
+        ui.RadioButton3->setEnabled(false);
+        ui.RadioButton4->setEnabled(false);
+        return;
+    }
+    const auto read = [&](const char* name) {
+        return RegSettings.readBool(SettingsKey, QString::fromLatin1(name));
+    };
+    main_.state.CurrentLanguage = RegSettings.readString(SettingsKey, u"Languages");
+    ui.CheckBox3->setChecked(read("HT"));
+    ui.CheckBox2->setChecked(read("GraphLegend"));
+    ui.CheckBox1->setChecked(read("Graph3D"));
+    ui.CheckBox4->setChecked(read("PPlegend"));
+    ui.CheckBox5->setChecked(read("PPPlegend"));
+    // Within a pair the order matters: Thin = false, Fat = true unselects
+    // Thin (no effect), then selects Fat (width 2).
+    setSelected(ui.RadioButton1, read("GraphLineTypeThin"));
+    setSelected(ui.RadioButton2, read("GraphLineTypeFat"));
+    setSelected(ui.RadioButton5, read("PPLineTypeThin"));
+    setSelected(ui.RadioButton6, read("PPLineTypeFat"));
+    setSelected(ui.RadioButton7, read("PPPLineTypeThin"));
+    setSelected(ui.RadioButton8, read("PPPLineTypeFat"));
+}
+
+void TForm4::writeSettings()
+{
+    SettingsStore RegSettings(settingsFiles.user);
+    if (!RegSettings.keyExists(SettingsKey))
+        return;
+    const auto write = [&](const char* name, bool value) {
+        RegSettings.writeBool(SettingsKey, QString::fromLatin1(name), value);
+    };
+    write("HT", ui.CheckBox3->isChecked());
+    write("GraphLegend", ui.CheckBox2->isChecked());
+    write("Graph3D", ui.CheckBox1->isChecked());
+    write("PPLegend", ui.CheckBox4->isChecked());
+    write("PPPLegend", ui.CheckBox5->isChecked());
+    // Each pair from its Thin button alone, so a pair read as neither
+    // selected is stored as Fat.
+    write("GraphLineTypeThin", ui.RadioButton1->isChecked());
+    write("GraphLineTypeFat", !ui.RadioButton1->isChecked());
+    write("PPLineTypeThin", ui.RadioButton5->isChecked());
+    write("PPLineTypeFat", !ui.RadioButton5->isChecked());
+    write("PPPLineTypeThin", ui.RadioButton7->isChecked());
+    write("PPPLineTypeFat", !ui.RadioButton7->isChecked());
+    RegSettings.save();
+}
 
 } // namespace korvant

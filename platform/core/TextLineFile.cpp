@@ -750,6 +750,24 @@ void forEachLine(const QString& path, LineVisitor visit)
     splitter.finish();
 }
 
+QStringList decodeLines(QByteArrayView bytes)
+{
+    QStringList lines;
+    const auto collect = [&](QStringView line) {
+        lines.append(line.toString());
+        return true;
+    };
+    const Encoding encoding = detectEncoding(bytes);
+    if (encoding == Encoding::Utf8WithInvalidBytes) {
+        visitInvalidUtf8(bytes, collect);
+        return lines;
+    }
+    LineSplitter splitter(collect, encoding == Encoding::Utf8);
+    decodeInto(bytes, encoding, splitter, QString());
+    splitter.finish();
+    return lines;
+}
+
 QStringList loadLines(const QString& path)
 {
     QStringList lines;

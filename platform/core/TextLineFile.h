@@ -41,6 +41,9 @@ TextLines loadTextLines(const QString& path);
 // The same lines, one string each.
 QStringList loadLines(const QString& path);
 
+// Bytes already at hand (a file's contents) decoded and split as a file's.
+QStringList decodeLines(QByteArrayView bytes);
+
 // A call per line that returns whether to go on. It refers to the callable
 // it was made from (no copy, no allocation), so it lives only as long as that.
 class LineVisitor

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace korvant {
+
+// The lines of a language file, one caption a line, used as they are
+// (blanks and "&" included). The encoding is told as for any text file: a
+// BOM, else valid UTF-8, else Windows-1251.
+class LanguageLines
+{
+public:
+    static constexpr int Count = 51; // lines 0 to 50 are used
+
+    LanguageLines() = default;
+    explicit LanguageLines(QStringList lines) : lines_(std::move(lines)) {}
+
+    // IndexError "List index out of bounds (N)" for a line the file lacks.
+    const QString& operator[](int index) const;
+    qsizetype size() const { return lines_.size(); }
+
+private:
+    QStringList lines_;
+};
+
+LanguageLines parseLanguageFile(QByteArrayView bytes);
+// Throws FileError (Cannot open file "PATH". <reason>).
+LanguageLines loadLanguageFile(const QString& path);
+
+} // namespace korvant
