@@ -1,7 +1,10 @@
 #include "sketch/Picture.h"
 
 #include "platform/core/Errors.h"
+#include "sketch/PictureIntegrity.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -11,13 +14,41 @@ namespace {
 // Scanned plots can be large; Qt's default cap (256 MB) would refuse a
 // 10,000 x 10,000 picture.
 constexpr int kAllocationLimitMegabytes = 2048;
+// The decoded picture and its 24-bit copy must both fit that cap.
+constexpr qint64 kMaxPixels = qint64(kAllocationLimitMegabytes) * 1024 * 1024 / 8;
 } // namespace
 
 QImage loadPicture(const QString& path)
 {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError::cannotOpen(path, file.errorString());
+    if (file.size() > qint64(kAllocationLimitMegabytes) * 1024 * 1024)
+        throw FileError::cannotOpen(path, QStringLiteral("The file is too large for a picture."));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError::cannotOpen(path, file.errorString());
+    return decodePicture(bytes, path);
+}
+
+QImage decodePicture(const QByteArray& bytes, const QString& path)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(kAllocationLimitMegabytes);
+    if (!reader.canRead())
+        throw FileError::cannotOpen(path, reader.errorString());
+    if (const std::optional<QString> why = whyPictureIsIncomplete(bytes, reader.format()))
+        throw FileError::cannotOpen(path, *why);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
+        throw FileError::cannotOpen(
+            path, QStringLiteral("A picture of %1 x %2 pixels is more than the program can hold.")
+                      .arg(size.width())
+                      .arg(size.height()));
     QImage picture = reader.read();
     if (picture.isNull())
         throw FileError::cannotOpen(path, reader.errorString());

@@ -246,6 +246,36 @@ TEST_F(DigitizingTabTest, FileThatIsNoPictureChangesNothing)
     EXPECT_TRUE(action("ToolButton9")->isEnabled());
 }
 
+// A cut-short picture was opened without an error and replaced the one
+// shown, its missing rows black or the previous picture's pixels.
+TEST_F(DigitizingTabTest, CutShortPictureIsRefusedAndThePreviousOneKept)
+{
+    const QImage shown = picture(20, 10, row(3, 0, 19, kCurve));
+    open(shown);
+    pick(QPoint(5, 3));
+    for (const char* format : {"BMP", "PNG"}) {
+        SCOPED_TRACE(format);
+        const QString name = path(QStringLiteral("cut.") + QString::fromLatin1(format).toLower());
+        ASSERT_TRUE(picture(64, 48, row(40, 0, 63, kCurve)).save(name, format));
+        QFile file(name);
+        ASSERT_TRUE(file.resize(file.size() / 2));
+        runner.messages.clear();
+        runner.answerFile(name);
+        action("ToolButton1")->trigger();
+
+        ASSERT_EQ(runner.messages.size(), 1);
+        EXPECT_EQ(runner.messages[0].icon, MessageIcon::Error);
+        EXPECT_TRUE(runner.messages[0].text.startsWith(
+            QStringLiteral("Cannot open file \"%1\". ").arg(name)))
+            << runner.messages[0].text.toStdString();
+        EXPECT_EQ(form->sourcePicture().size(), QSize(20, 10));
+        EXPECT_EQ(form->sourcePicture().pixel(5, 3), kCurve);
+        EXPECT_EQ(image->pixmap().size(), QSize(20, 10));
+        EXPECT_EQ(form->curveColor(), kCurve);
+        EXPECT_TRUE(action("ToolButton3")->isEnabled());
+    }
+}
+
 TEST_F(DigitizingTabTest, UnwritableTargetKeepsEverythingForAnotherTry)
 {
     open(picture(4, 3, row(1, 0, 3, kCurve)));
