@@ -226,7 +226,8 @@ void TForm1::setUpDialogs()
 {
     OpenDialog1.Title = QStringLiteral("Open");
     OpenDialog1.Filter = QStringLiteral(
-        "Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data base|*.ksdb|TXT|*.txt");
+        "Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data base|*.ksdb|TXT|*.txt|"
+        "CSV files (*.csv;*.tsv)|*.csv;*.tsv");
     OpenDialog2.Title = QStringLiteral("Open project");
     OpenDialog2.Filter = QStringLiteral("KORVANT system project(*.ksp)|*.ksp");
     SaveDialog1.Title = QStringLiteral("Save");

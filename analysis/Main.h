@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QTimer;
@@ -237,7 +238,8 @@ private:
     // Adds samples from..from+count-1 (at most one interval) of every graph that has them.
     void addFiveGraphSamples(std::size_t from, std::size_t count);
     // Reads the file into the table by the open dialog's filter index.
-    LoadedCounts readByFilter(int filterIndex, const QString& path);
+    LoadedCounts readByFilter(int filterIndex, const QString& path,
+                              std::optional<DataTable> readAhead = std::nullopt);
     void loadCommandLineFile(const QString& path);
     void setCaptionFor(const QString& path);
     // Writes the table, the records and the portraits' settings as a project.

@@ -8,10 +8,11 @@
 
 namespace korvant {
 
-LoadedCounts TForm1::readByFilter(int filterIndex, const QString& path)
+LoadedCounts TForm1::readByFilter(int filterIndex, const QString& path,
+                                  std::optional<DataTable> readAhead)
 {
     const DataTableModel::ReloadWhenDone reload(*model_);
-    return korvant::readByFilter(table, path, filterIndex);
+    return korvant::readByFilter(table, path, filterIndex, std::move(readAhead));
 }
 
 void TForm1::setCaptionFor(const QString& path)
@@ -23,6 +24,8 @@ void TForm1::OpenActionExecute()
 {
     if (!OpenDialog1.Execute())
         return;
+    const QString path = OpenDialog1.FileName;
+    std::optional<DataTable> readAhead = readAheadByFilter(path, OpenDialog1.FilterIndex);
 
     // A new data base starts the constructions afresh.
     if (state.LogActive) {
@@ -34,8 +37,7 @@ void TForm1::OpenActionExecute()
         state.RedoAvailable = false;
     }
 
-    const QString path = OpenDialog1.FileName;
-    const LoadedCounts counts = readByFilter(OpenDialog1.FilterIndex, path);
+    const LoadedCounts counts = readByFilter(OpenDialog1.FilterIndex, path, std::move(readAhead));
     state.ColumnCount = counts.columns;
     state.RowCount = counts.rows;
 

@@ -1,6 +1,7 @@
 #include "converter/CommandLine.h"
 
 #include "platform/core/Errors.h"
+#include "table/CsvFiles.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
 
@@ -12,7 +13,8 @@ namespace korvant::converter {
 
 namespace {
 
-const QString Usage = QStringLiteral("Usage: KORVANT_converter --to ksdb|xlsx|xls INPUT OUTPUT");
+const QString Usage =
+    QStringLiteral("Usage: KORVANT_converter --to ksdb|xlsx|xls|csv INPUT OUTPUT");
 
 class UsageError : public Error
 {
@@ -29,6 +31,8 @@ std::optional<TargetFormat> formatNamed(const QString& name)
         return TargetFormat::Xlsx;
     if (lower == u"xls")
         return TargetFormat::Xls;
+    if (lower == u"csv")
+        return TargetFormat::Csv;
     return std::nullopt;
 }
 
@@ -44,6 +48,8 @@ LoadedCounts readByExtension(DataTable& table, const QString& path)
         return readKsdb(table, path);
     if (suffix == u"txt")
         return readTextColumn(table, path);
+    if (suffix == u"csv" || suffix == u"tsv")
+        return readCsv(table, path);
     // Any other name: the workbook readers go by the content, and say so
     // when it is no workbook.
     return ImportWorkbook(table, path);
@@ -71,7 +77,7 @@ Request parse(const QStringList& arguments)
         QString name;
         if (argument == u"--to") {
             if (++i == arguments.size())
-                throw UsageError(QStringLiteral("--to needs a format: ksdb, xlsx or xls"));
+                throw UsageError(QStringLiteral("--to needs a format: ksdb, xlsx, xls or csv"));
             name = arguments[i];
         } else if (argument.startsWith(u"--to=")) {
             name = argument.mid(5);
@@ -84,10 +90,10 @@ Request parse(const QStringList& arguments)
         to = formatNamed(name);
         if (!to)
             throw UsageError(
-                QStringLiteral("Unknown format '%1': use ksdb, xlsx or xls").arg(name));
+                QStringLiteral("Unknown format '%1': use ksdb, xlsx, xls or csv").arg(name));
     }
     if (!to)
-        throw UsageError(QStringLiteral("The target format is missing: --to ksdb|xlsx|xls"));
+        throw UsageError(QStringLiteral("The target format is missing: --to ksdb|xlsx|xls|csv"));
     if (files.size() != 2)
         throw UsageError(QStringLiteral("Give exactly one INPUT and one OUTPUT file"));
     return Request{*to, files[0], files[1]};
@@ -109,7 +115,7 @@ Conversion convertFile(const QString& input, const QString& output, TargetFormat
 {
     // The workbook writer picks its format by the extension, so the name
     // must agree with the format asked for.
-    if (to != TargetFormat::Ksdb) {
+    if (to == TargetFormat::Xlsx || to == TargetFormat::Xls) {
         const QString wanted =
             to == TargetFormat::Xlsx ? QStringLiteral("xlsx") : QStringLiteral("xls");
         if (suffixOf(output) != wanted)
@@ -122,6 +128,8 @@ Conversion convertFile(const QString& input, const QString& output, TargetFormat
     Conversion done;
     if (to == TargetFormat::Ksdb) {
         done.cellsWithLineBreaks = writeKsdb(table, output);
+    } else if (to == TargetFormat::Csv) {
+        writeCsv(table, output);
     } else {
         ExportWorkbook(table, output);
     }

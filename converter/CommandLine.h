@@ -13,7 +13,8 @@ enum class TargetFormat
 {
     Ksdb,
     Xlsx,
-    Xls
+    Xls,
+    Csv
 };
 
 // True when the arguments ask for the batch mode (--to, --help), which
@@ -26,15 +27,15 @@ struct Conversion
     std::int64_t cellsWithLineBreaks = 0; // written to a .ksdb with blanks instead
 };
 
-// Reads input by its extension (.ksdb, .txt, any case; any other name is a
-// workbook whose content decides its format) and writes output in the
+// Reads input by its extension (.ksdb, .txt, .csv, .tsv, any case; any other
+// name is a workbook whose content decides its format) and writes output in the
 // target format. Throws korvant::Error with the text the user sees.
 Conversion convertFile(const QString& input, const QString& output, TargetFormat to);
 
 // "3 cells held line breaks, written as blanks", or empty for none.
 QString lineBreakNote(std::int64_t cellsWithLineBreaks);
 
-// The batch mode: `--to ksdb|xlsx|xls INPUT OUTPUT` (arguments without the
+// The batch mode: `--to ksdb|xlsx|xls|csv INPUT OUTPUT` (arguments without the
 // program name). Prints one line to out on success and returns 0; on failure
 // writes the error's text to err and returns 1 (2 for wrong usage).
 int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err);

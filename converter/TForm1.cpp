@@ -68,7 +68,8 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
 
     OpenDialog1.Title = QStringLiteral("Open data base");
     OpenDialog1.Filter = QStringLiteral(
-        "Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data base|*.ksdb|Txt files|*.txt");
+        "Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data base|*.ksdb|Txt files|*.txt|"
+        "CSV files (*.csv;*.tsv)|*.csv;*.tsv");
     SaveDialog1.Title = QStringLiteral("Save as...");
     SaveDialog1.Filter = QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx");
 
@@ -109,13 +110,14 @@ void TForm1::OpenActionExecute()
     if (!OpenDialog1.Execute())
         return;
     const QString path = OpenDialog1.FileName;
+    std::optional<DataTable> readAhead = readAheadByFilter(path, OpenDialog1.FilterIndex);
 
     const DataTableModel::ReloadWhenDone reload(*model_);
     if (TableLoaded)
         ui->ConvertAction->setEnabled(false);
     // Empties every cell and leaves one column by one row.
     table_.clear();
-    readByFilter(table_, path, OpenDialog1.FilterIndex);
+    readByFilter(table_, path, OpenDialog1.FilterIndex, std::move(readAhead));
     TableLoaded = true;
     ui->SaveAction->setEnabled(true);
 }

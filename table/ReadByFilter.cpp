@@ -1,12 +1,27 @@
 #include "table/ReadByFilter.h"
 
+#include "table/CsvFiles.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
 
 namespace korvant {
 
-LoadedCounts readByFilter(DataTable& table, const QString& path, int filterIndex)
+std::optional<DataTable> readAheadByFilter(const QString& path, int filterIndex)
 {
+    if (filterIndex != CsvFilterIndex)
+        return std::nullopt;
+    DataTable table;
+    readCsv(table, path);
+    return table;
+}
+
+LoadedCounts readByFilter(DataTable& table, const QString& path, int filterIndex,
+                          std::optional<DataTable> readAhead)
+{
+    if (readAhead) {
+        table = std::move(*readAhead);
+        return {table.columnCount(), table.rowCount()};
+    }
     switch (filterIndex) {
     case 1:
         return ImportWorkbook(table, path);
@@ -14,6 +29,8 @@ LoadedCounts readByFilter(DataTable& table, const QString& path, int filterIndex
         return readKsdb(table, path);
     case 3:
         return readTextColumn(table, path);
+    case CsvFilterIndex:
+        return readCsv(table, path);
     default:
         return {table.columnCount(), table.rowCount()};
     }

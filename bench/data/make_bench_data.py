@@ -36,6 +36,15 @@ def write_project(path, rows, columns=8):
     write(path, lines)
 
 
+def write_csv(path, rows, columns=8):
+    # As a European spreadsheet saves: semicolons and decimal commas.
+    lines = [";".join("Signal %d (V)" % (c + 1) for c in range(columns))]
+    for r in range(1, rows):
+        lines.append(";".join(("%.3f" % math.sin(0.01 * r + c)).replace(".", ",")
+                              for c in range(columns)))
+    write(path, lines)
+
+
 def write(path, lines):
     tmp = path + ".tmp"
     with open(tmp, "w", newline="") as out:
@@ -49,3 +58,4 @@ if __name__ == "__main__":
     write_ksdb(os.path.join(folder, "sample65535.ksdb"), 65535)
     write_column(os.path.join(folder, "column1048576.txt"), 1048576)
     write_project(os.path.join(folder, "project65535.ksp"), 65535)
+    write_csv(os.path.join(folder, "semicolons65535.csv"), 65535)

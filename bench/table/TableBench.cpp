@@ -3,6 +3,7 @@
 // table costs in memory beyond its text.
 #include "platform/core/NumberFormat.h"
 #include "platform/core/TextLineFile.h"
+#include "table/CsvFiles.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 
@@ -192,6 +193,22 @@ void BM_TextRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 BENCHMARK(BM_TextRead)->Arg(1048576)->Unit(benchmark::kMillisecond);
+
+// Eight numeric columns with semicolons and decimal commas.
+void BM_ImportCsv(benchmark::State& state)
+{
+    korvant::setDecimalSeparator(u'.');
+    const QString path = benchData(QStringLiteral("semicolons%1.csv").arg(state.range(0)), state);
+    if (state.error_occurred())
+        return;
+    for (auto _ : state) {
+        DataTable table;
+        korvant::readCsv(table, path);
+        benchmark::DoNotOptimize(table);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_ImportCsv)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -641,6 +641,20 @@ TextLines loadTextLines(const QString& path)
     return decodeLines(bytes, encoding, path);
 }
 
+QByteArray loadTextUtf8(const QString& path)
+{
+    const FileBytes file(path);
+    QByteArrayView bytes = file.bytes();
+    const Encoding encoding = detectEncoding(bytes);
+    if (encoding == Encoding::Utf8)
+        return bytes.toByteArray();
+    if (encoding == Encoding::Utf8WithInvalidBytes)
+        return QString::fromUtf8(bytes).toUtf8();
+    TextSink sink(bytes.size());
+    decodeInto(bytes, encoding, sink, path);
+    return sink.take().toUtf8();
+}
+
 void readLinePieces(const QString& path, LinePieces& reader)
 {
     const FileBytes file(path);

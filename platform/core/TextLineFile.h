@@ -38,6 +38,10 @@ struct TextLines
 // more than TextLines::MaxCharacters bytes.
 TextLines loadTextLines(const QString& path);
 
+// The whole text in UTF-8, decoded by the rules of loadTextLines, without
+// its BOM and with its line breaks as they are. Throws the same errors.
+QByteArray loadTextUtf8(const QString& path);
+
 // The same lines, one string each.
 QStringList loadLines(const QString& path);
 

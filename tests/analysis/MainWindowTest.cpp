@@ -183,7 +183,7 @@ TEST(MainWindow, OneActionFromMenuToolbarAndShortcut)
         EXPECT_EQ(request.title, QStringLiteral("Open"));
         EXPECT_EQ(request.filter,
                   QStringLiteral("Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data "
-                                 "base|*.ksdb|TXT|*.txt"));
+                                 "base|*.ksdb|TXT|*.txt|CSV files (*.csv;*.tsv)|*.csv;*.tsv"));
     }
     // A disabled action answers no route: Undo's shortcut does nothing.
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);

@@ -71,6 +71,19 @@ TEST(ConverterCommandLine, RoundTripsThroughWorkbooks)
     }
 }
 
+TEST(ConverterCommandLine, RoundTripsThroughCsv)
+{
+    Scratch scratch;
+    const QString source = scratch.writeLines(QStringLiteral("source.ksdb"), Source);
+    const QString csv = scratch.path(QStringLiteral("table.CSV"));
+    const QString back = scratch.path(QStringLiteral("back.ksdb"));
+    const ProgramRun there = runProgram({"--to", "csv", source, csv});
+    ASSERT_EQ(there.exitCode, 0) << there.err.toStdString();
+    const ProgramRun home = runProgram({"--to", "ksdb", csv, back});
+    ASSERT_EQ(home.exitCode, 0) << home.err.toStdString();
+    EXPECT_EQ(filledCells(readBack(back)), filledCells(readBack(source)));
+}
+
 TEST(ConverterCommandLine, TextColumnToKsdb)
 {
     Scratch scratch;
@@ -88,7 +101,7 @@ TEST(ConverterCommandLine, FailuresExitNonZeroWithTheReason)
     Scratch scratch;
     const QString source = scratch.writeLines(QStringLiteral("source.ksdb"), Source);
     const QString bad = scratch.writeLines(QStringLiteral("bad.ksdb"), {"x", "1"});
-    const QString csv = scratch.writeLines(QStringLiteral("table.csv"), {"a"});
+    const QString unknown = scratch.writeLines(QStringLiteral("table.dat"), {"a"});
     const QString out = scratch.path(QStringLiteral("out.xlsx"));
     struct Case
     {
@@ -98,11 +111,11 @@ TEST(ConverterCommandLine, FailuresExitNonZeroWithTheReason)
         QString inError;
     } cases[] = {
         {"no format", {source, out}, 2, "--to"},
-        {"unknown format", {"--to", "csv", source, out}, 2, "csv"},
+        {"unknown format", {"--to", "ods", source, out}, 2, "ods"},
         {"format value missing", {"--to"}, 2, "--to"},
         {"one file only", {"--to", "xlsx", source}, 2, "OUTPUT"},
         {"unknown option", {"--to", "xlsx", "--fast", source, out}, 2, "--fast"},
-        {"unknown input type", {"--to", "xlsx", csv, out}, 1, "table.csv"},
+        {"unknown input type", {"--to", "xlsx", unknown, out}, 1, "table.dat"},
         {"missing input", {"--to", "xlsx", scratch.path("none.ksdb"), out}, 1, "none.ksdb"},
         {"bad header", {"--to", "xlsx", bad, out}, 1, "'x' is not a valid integer value"},
         {"workbook name disagrees", {"--to", "xls", source, out}, 1, ".xls"},

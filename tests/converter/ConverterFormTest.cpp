@@ -116,7 +116,7 @@ TEST_F(ConverterForm, StartsWithEmptyFiveByFiveGridAndOnlyOpenEnabled)
 
     EXPECT_EQ(form.OpenDialog1.Filter,
               QStringLiteral("Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data "
-                             "base|*.ksdb|Txt files|*.txt"));
+                             "base|*.ksdb|Txt files|*.txt|CSV files (*.csv;*.tsv)|*.csv;*.tsv"));
     EXPECT_EQ(form.SaveDialog1.Filter,
               QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx"));
 }
@@ -137,7 +137,9 @@ TEST_F(ConverterForm, OpensByFilterIndex)
         {"ksdb reader", big, 2, 3, 6, "t", true},
         {"text reader on a .ksdb", big, 3, 1, 20, "3", true},
         {"workbook import on a .txt fails", text, 1, 1, 1, "", false},
-        {"unknown filter reads nothing", big, 4, 1, 1, "", true},
+        {"CSV reader on a .ksdb: a field a line, a title of its own", big, 4, 1, 21, "Column 1",
+         true},
+        {"unknown filter reads nothing", big, 5, 1, 1, "", true},
     };
     for (const Case& c : cases) {
         Session fresh;

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TableTestSupport.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/NumberFormat.h"
+#include "table/CsvFiles.h"
+#include "table/DataBaseFiles.h"
+#include "table/DataTable.h"
+#include "table/ReadByFilter.h"
+
+#include <gtest/gtest.h>
+
+namespace korvant {
+namespace {
+
+class CsvFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { setDecimalSeparator(u'.'); }
+    void TearDown() override { resetDecimalSeparatorFromSystem(); }
+
+    ScratchFolder folder;
+};
+
+struct CsvCase
+{
+    const char* name;
+    QByteArray bytes;
+    QList<QStringList> cells; // column by column, as a .ksdb of them reads
+};
+
+// Files as data loggers, oscilloscopes and spreadsheets write them.
+TEST_F(CsvFilesTest, ReadsTheFilesProgramsWrite)
+{
+    const CsvCase cases[] = {
+        {"semicolons and decimal commas, as a European spreadsheet saves",
+         "Time (s);Voltage (V)\r\n0;1,5\r\n0,5;-2,25E-3\r\n",
+         {{"Time (s)", "0", "0,5"}, {"Voltage (V)", "1,5", "-2,25E-3"}}},
+        {"tabs, blanks inside fields kept", "t\tx a\r\n1.5\t 2\r\n", {{"t", "1.5"}, {"x a", "2"}}},
+        {"quoted titles with commas, quotes and a line break",
+         "\"Temp, C\",\"Say \"\"hi\"\"\",\"two\nlines\"\n1,2,3\n",
+         {{"Temp, C", "1"}, {"Say \"hi\"", "2"}, {"two\nlines", "3"}}},
+        {"UTF-8 BOM and Cyrillic titles",
+         "\xEF\xBB\xBF\xD0\x92\xD1\x80\xD0\xB5\xD0\xBC\xD1\x8F,"
+         "\xD0\xA1\xD0\xB8\xD0\xBB\xD0\xB0\r\n1,2\r\n",
+         {{QString::fromUtf8("Время"), "1"}, {QString::fromUtf8("Сила"), "2"}}},
+        {"Windows-1251 without BOM",
+         "\xC2\xF0\xE5\xEC\xFF;x\r\n1;2\r\n",
+         {{QString::fromUtf8("Время"), "1"}, {"x", "2"}}},
+        {"ragged rows: a longer row widens the table, a short one leaves empty cells",
+         "a,b\n1,2\n3\n4,5,6\n",
+         {{"a", "1", "3", "4"}, {"b", "2", "", "5"}, {"", "", "", "6"}}},
+        {"a first row of numbers is a row of values",
+         "1;2\n3;4\n",
+         {{"Column 1", "1", "3"}, {"Column 2", "2", "4"}}},
+        {"a stray quote inside an unquoted field is text",
+         "size,n\n5\" screen,2\n",
+         {{"size", "5\" screen"}, {"n", "2"}}},
+        {"empty lines and no break at the end",
+         "a,b\n\n1,2\n\n3,4",
+         {{"a", "1", "3"}, {"b", "2", "4"}}},
+    };
+    for (const CsvCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataTable table;
+        table.setCell(3, 3, QStringLiteral("old"));
+        const LoadedCounts counts = readCsv(table, folder.write("in.csv", c.bytes));
+        qsizetype rows = 0;
+        for (const QStringList& column : c.cells)
+            rows = std::max(rows, column.size());
+        EXPECT_EQ(counts.columns, c.cells.size());
+        EXPECT_EQ(counts.rows, rows);
+        EXPECT_EQ(cellsOf(table), padded(c.cells, c.cells.size(), rows));
+    }
+}
+
+TEST_F(CsvFilesTest, SemicolonFileReadsAsTheEquivalentDataBase)
+{
+    DataTable csv;
+    readCsv(csv, folder.write("in.csv", "t;x\r\n0;1,5\r\n1;2,5\r\n"));
+    DataTable ksdb;
+    readKsdb(ksdb, folder.write("in.ksdb", "2\r\n3\r\nt\r\n0\r\n1\r\nx\r\n1,5\r\n2,5\r\n"));
+    EXPECT_EQ(cellsOf(csv), cellsOf(ksdb));
+    EXPECT_EQ(readOutColumn(csv, 1), (std::vector<double>{1.5, 2.5}));
+}
+
+TEST_F(CsvFilesTest, WrittenFileReadsBackAsTheSameTable)
+{
+    DataTable table;
+    const QList<QStringList> columns = {
+        {"Time, s", "0", "0,5", "1E-7"},
+        {QString::fromUtf8("Сила \"F\""), "1", "", "-2,5"},
+        {"two\r\nlines", " blank around ", "", "x"},
+    };
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        for (qsizetype r = 0; r < columns[c].size(); ++r)
+            table.setCell(c, r, columns[c][r]);
+    table.setRowCount(6); // empty rows below the cells are not written
+    const QString path = folder.path("out.csv");
+    writeCsv(table, path);
+
+    const QByteArray bytes = folder.read("out.csv");
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\"Time, s\","));
+    EXPECT_TRUE(bytes.contains("\r\n0.5,,\r\n"));
+    EXPECT_TRUE(bytes.endsWith("1E-7,-2.5,x\r\n"));
+
+    DataTable back;
+    const LoadedCounts counts = readCsv(back, path);
+    EXPECT_EQ(counts.columns, 3);
+    EXPECT_EQ(counts.rows, 4);
+    QList<QStringList> expected = columns;
+    expected[0][2] = "0.5";
+    expected[1][3] = "-2.5";
+    EXPECT_EQ(cellsOf(back), expected);
+}
+
+TEST_F(CsvFilesTest, BadFilesNameTheFileAndTheLine)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {QByteArray("a,b\n1,2\n\x01\x00\x02\x03", 12), "line 3 holds a zero byte"},
+        {"a,b\n1,\"never closed\n2,3\n", "Line 2: a quoted field is not closed"},
+        {"a\n\"" + QByteArray(3 * 1024 * 1024, 'x') + "\"\n",
+         "Line 2: a field is longer than 1 MB"},
+        {"a\n" + QByteArray(3 * 1024 * 1024, 'x') + "\n", "Line 2: a field is longer than 1 MB"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        SCOPED_TRACE(reason.toStdString());
+        const QString path = folder.write("bad.csv", bytes);
+        DataTable table;
+        table.setCell(0, 0, QStringLiteral("old"));
+        try {
+            readCsv(table, path);
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError& error) {
+            EXPECT_TRUE(error.message().startsWith(
+                QStringLiteral("Cannot read CSV file \"%1\".").arg(path)))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(reason)) << error.message().toStdString();
+        }
+        EXPECT_EQ(table.columnCount(), 1);
+        EXPECT_EQ(table.rowCount(), 1);
+    }
+}
+
+// A CSV file that cannot be read must not cost the table already loaded.
+TEST_F(CsvFilesTest, ReadAheadLeavesTheLoadedTableUntilTheFileIsRead)
+{
+    const QString bad = folder.write("bad.csv", "a\n\"open\n");
+    EXPECT_THROW(readAheadByFilter(bad, CsvFilterIndex), FormatError);
+    EXPECT_FALSE(readAheadByFilter(bad, 2).has_value());
+
+    DataTable loaded;
+    loaded.setCell(0, 0, QStringLiteral("kept"));
+    std::optional<DataTable> ahead =
+        readAheadByFilter(folder.write("good.csv", "t;x\n1;2\n"), CsvFilterIndex);
+    ASSERT_TRUE(ahead.has_value());
+    const LoadedCounts counts = readByFilter(loaded, QString(), CsvFilterIndex, std::move(ahead));
+    EXPECT_EQ(counts.columns, 2);
+    EXPECT_EQ(cellsOf(loaded), (QList<QStringList>{{"t", "1"}, {"x", "2"}}));
+}
+
+TEST(CsvSeparator, FoundFromTheLines)
+{
+    const std::pair<const char*, char> cases[] = {
+        {"a,b,c\n1,2,3\n", ','},   {"a;b\n1,5;2,5\n3;4\n", ';'}, {"a\tb\n1,5\t2\n", '\t'},
+        {"\"x;y\",b\n1,2\n", ','}, {"single\n1\n", ','},
+    };
+    for (const auto& [text, separator] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(csvSeparator(QByteArrayView(text)), separator);
+    }
+}
+
+} // namespace
+} // namespace korvant
