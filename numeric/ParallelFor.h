@@ -26,7 +26,8 @@ std::size_t parallelFor(std::size_t count, std::size_t minPiece, std::size_t ali
     std::size_t pieces =
         std::clamp<std::size_t>(count / std::max<std::size_t>(minPiece, 1), 1, threads);
     const std::size_t a = std::max<std::size_t>(align, 1);
-    const std::size_t size = (count / pieces + a - 1) / a * a;
+    // Rounded up, so the pieces never outnumber the threads counted above.
+    const std::size_t size = ((count + pieces - 1) / pieces + a - 1) / a * a;
     pieces = size == 0 ? 1 : (count + size - 1) / size;
     if (pieces <= 1) {
         work(std::size_t{0}, std::size_t{0}, count);
