@@ -243,6 +243,43 @@ TEST_F(ProjectFiles, AFailedOpeningStopsWhereItStandsAndKeepsTheWindowsTie)
     }
 }
 
+// Fault guarded: extreme or missing replay lines crashed or hung the opening.
+TEST_F(ProjectFiles, ExtremeAndMissingLinesEndTheOpeningCleanly)
+{
+    const QString big = QStringLiteral("9223372036854775807");
+    struct Case
+    {
+        const char* name;
+        QStringList lines;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"the largest integers everywhere",
+         projectLines("2", "4", {big, big, big, big}, {big, big, big}, {big, big, big, big},
+                      TwoColumns),
+         {"There is no number in column!", "There is no number in column!",
+          "There is no number in column!"}},
+        {"the smallest integers", projectLines("2", "4", {"-9223372036854775808"}, {}, {}, {}), {}},
+        {"a number beyond 64 bits",
+         projectLines("2", "4", {"99999999999999999999"}, {}, {}, {}),
+         {"'99999999999999999999' is not a valid integer value"}},
+        {"a file that ends inside the records",
+         {"2", "4", "1", "2"},
+         {"List index out of bounds (5)"}},
+        {"a file that ends before the portraits",
+         QStringList{"2", "4"} + minusOnes(10),
+         {"List index out of bounds (26)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.messages.clear();
+        const auto window = freshWindow();
+        openProject(*window, write(QStringLiteral("extreme.ksp"), c.lines));
+        EXPECT_EQ(errors().join(u'\n').toStdString(), c.errors.join(u'\n').toStdString());
+        EXPECT_EQ(window->state.SeriesIndex, 0);
+    }
+}
+
 TEST_F(ProjectFiles, AFailedCommandLineProjectLeavesThePhaseButtonsDisabled)
 {
     const QString path = write(QStringLiteral("bad.ksp"),
