@@ -18,8 +18,8 @@ namespace korvant {
 namespace {
 
 // Points beyond which a construction drawn at once takes longer than a blink.
-constexpr std::int64_t busyPoints = 400000;
-constexpr std::int64_t splineSamplesPerValue = 50;
+constexpr std::int64_t BusyPoints = 400000;
+constexpr std::int64_t SplineSamplesPerValue = 50;
 
 Smoothing graphSmoothing(const Ui::TForm1& ui)
 {
@@ -80,8 +80,8 @@ void TForm1::consGraphClick()
 
     // The column holds at most the table's rows; the spline draws 50 samples per value.
     const std::int64_t expected =
-        state.RowCount * (ui.RadioButton2->isChecked() ? splineSamplesPerValue : 1);
-    const ControlLock lock(*this, !ui.CheckBox1->isChecked() && expected > busyPoints);
+        state.RowCount * (ui.RadioButton2->isChecked() ? SplineSamplesPerValue : 1);
+    const ControlLock lock(*this, !ui.CheckBox1->isChecked() && expected > BusyPoints);
     state.NoNumberInColumn = false;
     ui.Chart1->UndoZoom();
     Timer1->setInterval(ui.TrackBar1->value());

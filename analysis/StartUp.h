@@ -16,7 +16,7 @@ class TForm2;
 class StartUp : public SplashStartUp
 {
 public:
-    StartUp(DialogRunner& runner, const QStringList& arguments, int pauseMs = kPauseMs);
+    StartUp(DialogRunner& runner, const QStringList& arguments, int pauseMs = PauseMs);
 
     TForm1& mainWindow() const;
     TForm2* splash() const; // null once it is gone

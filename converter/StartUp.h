@@ -17,7 +17,7 @@ class TForm2;
 class StartUp : public SplashStartUp
 {
 public:
-    explicit StartUp(DialogRunner& runner, int pauseMs = kPauseMs);
+    explicit StartUp(DialogRunner& runner, int pauseMs = PauseMs);
 
     TForm1& mainWindow() const;
     TForm2* splash() const; // null once it is gone

@@ -39,21 +39,21 @@ Basis basis(std::size_t count, std::size_t degree)
     return b;
 }
 
-// Per point the arithmetic is in double, on groups of `lanes` points side by side: the
+// Per point the arithmetic is in double, on groups of `Lanes` points side by side: the
 // compiler vectorises them, and that many independent recurrences hide each one's latency
 // (extended precision here would cost four times as much and gains nothing visible). The
 // lane sums run over a stretch of values and are added up in long double after each
 // stretch, which keeps the rounding of long columns small.
-constexpr std::size_t lanes = 16;
-constexpr std::size_t groupsPerStretch = 128;
+constexpr std::size_t Lanes = 16;
+constexpr std::size_t GroupsPerStretch = 128;
 
-// Adds y·p_j and p_j² of the points first..first+count-1 (count <= lanes) to the lane sums
-// weighted[j·lanes + lane] and norms[j·lanes + lane].
+// Adds y·p_j and p_j² of the points first..first+count-1 (count <= Lanes) to the lane sums
+// weighted[j·Lanes + lane] and norms[j·Lanes + lane].
 template <std::size_t count>
 inline void projectGroup(const double* y, double shift, std::size_t first, double step,
                          const double* beta, std::size_t degree, double* weighted, double* norms)
 {
-    double t[lanes], v[lanes], previous[lanes], current[lanes];
+    double t[Lanes], v[Lanes], previous[Lanes], current[Lanes];
     for (std::size_t l = 0; l < count; ++l) {
         t[l] = step * static_cast<double>(first + l) - 1.0;
         v[l] = y[first + l] - shift;
@@ -63,8 +63,8 @@ inline void projectGroup(const double* y, double shift, std::size_t first, doubl
     }
     for (std::size_t j = 1; j <= degree; ++j) {
         for (std::size_t l = 0; l < count; ++l) {
-            weighted[j * lanes + l] += v[l] * current[l];
-            norms[j * lanes + l] += current[l] * current[l];
+            weighted[j * Lanes + l] += v[l] * current[l];
+            norms[j * Lanes + l] += current[l] * current[l];
             const double next = t[l] * current[l] - beta[j] * previous[l];
             previous[l] = current[l];
             current[l] = next;
@@ -82,24 +82,24 @@ void project(const std::vector<double>& y, const Basis& b, std::size_t degree,
     norms.assign(degree + 1, 0.0L);
     const std::vector<double> beta(b.beta.begin(), b.beta.end());
     const double step = static_cast<double>(b.step);
-    std::vector<double> laneWeighted((degree + 1) * lanes), laneNorms((degree + 1) * lanes);
+    std::vector<double> laneWeighted((degree + 1) * Lanes), laneNorms((degree + 1) * Lanes);
     auto flush = [&] {
         for (std::size_t j = 0; j <= degree; ++j)
-            for (std::size_t l = 0; l < lanes; ++l) {
-                weighted[j] += laneWeighted[j * lanes + l];
-                norms[j] += laneNorms[j * lanes + l];
+            for (std::size_t l = 0; l < Lanes; ++l) {
+                weighted[j] += laneWeighted[j * Lanes + l];
+                norms[j] += laneNorms[j * Lanes + l];
             }
         std::fill(laneWeighted.begin(), laneWeighted.end(), 0.0);
         std::fill(laneNorms.begin(), laneNorms.end(), 0.0);
     };
     const std::size_t count = y.size();
-    const std::size_t grouped = count - count % lanes;
+    const std::size_t grouped = count - count % Lanes;
     const double shift = y.front();
     std::size_t groups = 0;
-    for (std::size_t k = 0; k < grouped; k += lanes) {
-        projectGroup<lanes>(y.data(), shift, k, step, beta.data(), degree, laneWeighted.data(),
+    for (std::size_t k = 0; k < grouped; k += Lanes) {
+        projectGroup<Lanes>(y.data(), shift, k, step, beta.data(), degree, laneWeighted.data(),
                             laneNorms.data());
-        if (++groups == groupsPerStretch) {
+        if (++groups == GroupsPerStretch) {
             flush();
             groups = 0;
         }
@@ -133,14 +133,14 @@ std::vector<long double> expansion(const std::vector<long double>& weighted,
     return c;
 }
 
-// P and dP/dk at the points first..first+count-1 (count <= lanes) by Clenshaw's recurrence
+// P and dP/dk at the points first..first+count-1 (count <= Lanes) by Clenshaw's recurrence
 // on the expansion: b_j = c_j + t·b_{j+1} - beta_{j+1}·b_{j+2}, P = b_0, and likewise its
 // derivative in t, d_j = b_{j+1} + t·d_{j+1} - beta_{j+1}·d_{j+2}.
 template <std::size_t count>
 inline void evaluateGroup(std::size_t first, double step, const double* c, const double* beta,
                           std::size_t degree, double* values, double* slopes)
 {
-    double t[lanes], b1[lanes], b2[lanes], d1[lanes], d2[lanes];
+    double t[Lanes], b1[Lanes], b2[Lanes], d1[Lanes], d2[Lanes];
     for (std::size_t l = 0; l < count; ++l) {
         t[l] = step * static_cast<double>(first + l) - 1.0;
         b1[l] = b2[l] = d1[l] = d2[l] = 0.0;
@@ -174,10 +174,10 @@ void evaluate(const std::vector<long double>& expansion, const Basis& b, std::si
     double* values = out.LsmValues.data();
     double* slopes = out.LsmDerivative.data();
     std::vector<double> largest(parallelPieceLimit(), 0.0), largestSlope(parallelPieceLimit(), 0.0);
-    parallelFor(count, 65536, lanes, [&](std::size_t piece, std::size_t begin, std::size_t end) {
-        const std::size_t grouped = begin + (end - begin) / lanes * lanes;
-        for (std::size_t k = begin; k < grouped; k += lanes)
-            evaluateGroup<lanes>(k, step, c.data(), beta.data(), c.size() - 1, values, slopes);
+    parallelFor(count, 65536, Lanes, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+        const std::size_t grouped = begin + (end - begin) / Lanes * Lanes;
+        for (std::size_t k = begin; k < grouped; k += Lanes)
+            evaluateGroup<Lanes>(k, step, c.data(), beta.data(), c.size() - 1, values, slopes);
         for (std::size_t k = grouped; k < end; ++k)
             evaluateGroup<1>(k, step, c.data(), beta.data(), c.size() - 1, values, slopes);
         if (exponent != 0)

@@ -31,8 +31,8 @@ void TForm1::limitToPicture(QSize picture)
 {
     // The limits are for the outer size; Qt's maximum is for the inside.
     const QSize frame = frameGeometry().size() - geometry().size();
-    setMaximumSize(picture.width() + kPictureExtraWidth - frame.width(),
-                   picture.height() + kPictureExtraHeight - frame.height());
+    setMaximumSize(picture.width() + PictureExtraWidth - frame.width(),
+                   picture.height() + PictureExtraHeight - frame.height());
 }
 
 void TForm1::Image1MouseDown(QPoint position)

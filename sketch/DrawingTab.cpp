@@ -51,7 +51,7 @@ void TForm1::save1Click()
         return;
     const QString path = SaveDialog1.FileName;
     const std::vector<int> heights =
-        topmostHeights(ui->PaintBox1->visibleImage(), PaintBox::kPenColour);
+        topmostHeights(ui->PaintBox1->visibleImage(), PaintBox::PenColour);
     // Throws on failure: the drawing and the buttons stay, no "Ready".
     saveLines(path, curveLines(QFileInfo(path).fileName(), heights));
     ui->save1->setEnabled(false);

@@ -34,8 +34,8 @@ public:
     ~TForm1() override;
 
     // The extra outer size a window may have around its picture.
-    static constexpr int kPictureExtraWidth = 25;
-    static constexpr int kPictureExtraHeight = 109;
+    static constexpr int PictureExtraWidth = 25;
+    static constexpr int PictureExtraHeight = 109;
 
     TAboutBox* aboutBox() const { return AboutBox; }
 

@@ -37,7 +37,7 @@ void PaintBox::lineTo(QPoint point)
         QPainter painter(&canvas_);
         painter.setClipRect(rect());
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(QColor::fromRgb(kPenColour), 1));
+        painter.setPen(QPen(QColor::fromRgb(PenColour), 1));
         painter.drawLine(penPos_, point);
     }
     // Only the segment's box needs repainting.

@@ -17,7 +17,7 @@ public:
     explicit PaintBox(QWidget* parent = nullptr);
 
     // The pen: width 1, pure red, set once.
-    static constexpr QRgb kPenColour = 0xffff0000;
+    static constexpr QRgb PenColour = 0xffff0000;
 
     QPoint penPos() const { return penPos_; }
     void moveTo(QPoint point);

@@ -13,9 +13,9 @@ namespace korvant::sketch {
 namespace {
 // Scanned plots can be large; Qt's default cap (256 MB) would refuse a
 // 10,000 x 10,000 picture.
-constexpr int kAllocationLimitMegabytes = 2048;
+constexpr int AllocationLimitMegabytes = 2048;
 // The decoded picture and its 24-bit copy must both fit that cap.
-constexpr qint64 kMaxPixels = qint64(kAllocationLimitMegabytes) * 1024 * 1024 / 8;
+constexpr qint64 MaxPixels = qint64(AllocationLimitMegabytes) * 1024 * 1024 / 8;
 } // namespace
 
 QImage loadPicture(const QString& path)
@@ -23,7 +23,7 @@ QImage loadPicture(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(path, file.errorString());
-    if (file.size() > qint64(kAllocationLimitMegabytes) * 1024 * 1024)
+    if (file.size() > qint64(AllocationLimitMegabytes) * 1024 * 1024)
         throw FileError::cannotOpen(path, QStringLiteral("The file is too large for a picture."));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -38,13 +38,13 @@ QImage decodePicture(const QByteArray& bytes, const QString& path)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(kAllocationLimitMegabytes);
+    reader.setAllocationLimit(AllocationLimitMegabytes);
     if (!reader.canRead())
         throw FileError::cannotOpen(path, reader.errorString());
     if (const std::optional<QString> why = whyPictureIsIncomplete(bytes, reader.format()))
         throw FileError::cannotOpen(path, *why);
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
+    if (size.isValid() && qint64(size.width()) * size.height() > MaxPixels)
         throw FileError::cannotOpen(
             path, QStringLiteral("A picture of %1 x %2 pixels is more than the program can hold.")
                       .arg(size.width())

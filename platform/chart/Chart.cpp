@@ -19,7 +19,7 @@ namespace korvant {
 namespace {
 
 // One frame at 60 Hz: points added faster than this share one repaint.
-constexpr int replotIntervalMs = 16;
+constexpr int ReplotIntervalMs = 16;
 
 QCPAxis* qcpAxis(QCustomPlot& plot, ChartAxis axis)
 {
@@ -53,7 +53,7 @@ Chart::Chart(QWidget* parent)
     plot_->setNoAntialiasingOnDrag(true);
 
     replotTimer_->setSingleShot(true);
-    replotTimer_->setInterval(replotIntervalMs);
+    replotTimer_->setInterval(ReplotIntervalMs);
     connect(replotTimer_, &QTimer::timeout, this, &Chart::doReplot);
     zoomTimer_->setInterval(5);
     connect(zoomTimer_, &QTimer::timeout, this, &Chart::stepZoom);

@@ -11,7 +11,7 @@ namespace korvant {
 namespace {
 
 // Drawing more than a few points per pixel adds nothing to a ribbon.
-constexpr int maxCurvePoints = 4000;
+constexpr int MaxCurvePoints = 4000;
 
 // First index whose x is not below value, in an ascending series.
 int lowerIndex(const ChartSeries& s, double value)
@@ -95,7 +95,7 @@ QVector<QPointF> Chart3DLayer::frontPoints(int slot) const
         return s.uniform_->linePixels(); // already reduced per pixel column
     }
     if (s.xOrder() == XOrder::AsAdded) {
-        const int stride = std::max(1, n / maxCurvePoints);
+        const int stride = std::max(1, n / MaxCurvePoints);
         for (int i = 0; i < n; i += stride) {
             points.append({xAxis->coordToPixel(s.x(i)), yAxis->coordToPixel(s.y(i))});
         }

@@ -8,7 +8,7 @@ namespace korvant {
 namespace {
 
 // Far beyond any screen, still safe for the rasteriser after a deep zoom.
-constexpr double pixelLimit = 1e5;
+constexpr double PixelLimit = 1e5;
 
 } // namespace
 
@@ -45,8 +45,8 @@ void ChartCurve::draw(QCPPainter* painter)
             flush();
             continue;
         }
-        const QPointF p(std::clamp(x->coordToPixel(it->key), -pixelLimit, pixelLimit),
-                        std::clamp(y->coordToPixel(it->value), -pixelLimit, pixelLimit));
+        const QPointF p(std::clamp(x->coordToPixel(it->key), -PixelLimit, PixelLimit),
+                        std::clamp(y->coordToPixel(it->value), -PixelLimit, PixelLimit));
         if (!line.isEmpty() && std::abs(p.x() - line.last().x()) < 0.5 &&
             std::abs(p.y() - line.last().y()) < 0.5) {
             skipped = p;

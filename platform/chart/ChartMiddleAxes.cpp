@@ -3,7 +3,7 @@
 namespace korvant {
 
 namespace {
-constexpr int tickLength = 4;
+constexpr int TickLength = 4;
 }
 
 ChartMiddleAxesLayer::ChartMiddleAxesLayer(QCustomPlot& plot)
@@ -36,7 +36,7 @@ void ChartMiddleAxesLayer::draw(QCPPainter* painter)
         for (double tick : plot->xAxis->tickVector()) {
             const double x = plot->xAxis->coordToPixel(tick);
             if (x >= rect.left() && x <= rect.right()) {
-                painter->drawLine(QLineF(x, y - tickLength, x, y + tickLength));
+                painter->drawLine(QLineF(x, y - TickLength, x, y + TickLength));
             }
         }
     }
@@ -46,7 +46,7 @@ void ChartMiddleAxesLayer::draw(QCPPainter* painter)
         for (double tick : plot->yAxis->tickVector()) {
             const double y = plot->yAxis->coordToPixel(tick);
             if (y >= rect.top() && y <= rect.bottom()) {
-                painter->drawLine(QLineF(x - tickLength, y, x + tickLength, y));
+                painter->drawLine(QLineF(x - TickLength, y, x + TickLength, y));
             }
         }
     }

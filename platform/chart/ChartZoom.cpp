@@ -13,7 +13,7 @@ namespace korvant {
 namespace {
 
 // A drag smaller than this in either direction is a click, not a zoom.
-constexpr int minimumZoomPixels = 16;
+constexpr int MinimumZoomPixels = 16;
 
 double lerp(double from, double to, double t)
 {
@@ -156,7 +156,7 @@ void Chart::mouseReleaseEvent(QMouseEvent* event)
         // Dragging left or up undoes the zoom; right and down zooms in.
         if (d.x() < 0 || d.y() < 0) {
             UndoZoom();
-        } else if (d.x() >= minimumZoomPixels && d.y() >= minimumZoomPixels) {
+        } else if (d.x() >= MinimumZoomPixels && d.y() >= MinimumZoomPixels) {
             zoomToPixels(QRect(dragStart_, pos));
         }
     } else if (button == Qt::MiddleButton && pos != dragStart_) {

@@ -9,13 +9,13 @@ namespace korvant {
 namespace {
 
 // Far beyond any screen, still safe for the rasteriser after a deep zoom.
-constexpr double pixelLimit = 1e5;
+constexpr double PixelLimit = 1e5;
 // Up to this many points per pixel column the line is drawn through every point.
-constexpr double exactDensity = 16;
+constexpr double ExactDensity = 16;
 
 double clampPixel(double p)
 {
-    return std::clamp(p, -pixelLimit, pixelLimit);
+    return std::clamp(p, -PixelLimit, PixelLimit);
 }
 
 } // namespace
@@ -63,7 +63,7 @@ QVector<QPointF> UniformGraph::linePixels() const
     const double b = xAxis->coordToPixel(1.0 / ppu) - a;
     const double columns = std::abs(b) * static_cast<double>(last - first);
     if (b == 0 || !std::isfinite(b) ||
-        columns * exactDensity >= static_cast<double>(last - first)) {
+        columns * ExactDensity >= static_cast<double>(last - first)) {
         // A few points per pixel: every point is drawn, so steep strokes between
         // neighbours fall where they belong.
         line.reserve(static_cast<qsizetype>(last - first));

@@ -8,9 +8,9 @@ namespace korvant {
 
 namespace {
 
-constexpr std::size_t runShift = 6;
-constexpr std::size_t run = std::size_t{1} << runShift;
-constexpr double none = std::numeric_limits<double>::infinity();
+constexpr std::size_t RunShift = 6;
+constexpr std::size_t RunLength = std::size_t{1} << RunShift;
+constexpr double NoValue = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -25,17 +25,17 @@ UniformValues::UniformValues(std::shared_ptr<const std::vector<double>> values,
 void UniformValues::summarise()
 {
     levels_.clear();
-    if (size() <= run)
+    if (size() <= RunLength)
         return;
     // The summary holds the raw values' extremes; the scale is applied when read.
     const double* v = values_->data();
     const std::size_t n = size();
-    std::vector<Extremes> first((n + run - 1) / run);
+    std::vector<Extremes> first((n + RunLength - 1) / RunLength);
     for (std::size_t b = 0; b < first.size(); ++b) {
-        double low = none;
-        double high = -none;
-        const std::size_t end = std::min(n, (b + 1) * run);
-        for (std::size_t k = b * run; k < end; ++k) {
+        double low = NoValue;
+        double high = -NoValue;
+        const std::size_t end = std::min(n, (b + 1) * RunLength);
+        for (std::size_t k = b * RunLength; k < end; ++k) {
             // Written as selects so that the loop vectorises; NaN fails both tests.
             low = v[k] < low ? v[k] : low;
             high = v[k] > high ? v[k] : high;
@@ -43,11 +43,12 @@ void UniformValues::summarise()
         first[b] = {low, high};
     }
     levels_.push_back(std::move(first));
-    while (levels_.back().size() > run) {
+    while (levels_.back().size() > RunLength) {
         const std::vector<Extremes>& below = levels_.back();
-        std::vector<Extremes> above((below.size() + run - 1) / run, Extremes{none, -none});
+        std::vector<Extremes> above((below.size() + RunLength - 1) / RunLength,
+                                    Extremes{NoValue, -NoValue});
         for (std::size_t b = 0; b < below.size(); ++b) {
-            Extremes& e = above[b / run];
+            Extremes& e = above[b / RunLength];
             e.low = std::min(e.low, below[b].low);
             e.high = std::max(e.high, below[b].high);
         }
@@ -77,21 +78,21 @@ bool UniformValues::yRange(std::size_t first, std::size_t last, double& low, dou
     last = std::min(last, size());
     if (first >= last)
         return false;
-    Extremes e{none, -none};
+    Extremes e{NoValue, -NoValue};
     // Climb the summary: the ragged ends at each level, whole runs above.
     int level = 0;
     const int top = static_cast<int>(levels_.size());
     while (first < last) {
-        const std::size_t up = (first + run - 1) & ~(run - 1);
-        const std::size_t down = last & ~(run - 1);
+        const std::size_t up = (first + RunLength - 1) & ~(RunLength - 1);
+        const std::size_t down = last & ~(RunLength - 1);
         if (level == top || up >= down) {
             scan(level, first, last, e);
             break;
         }
         scan(level, first, up, e);
         scan(level, down, last, e);
-        first = up >> runShift;
-        last = down >> runShift;
+        first = up >> RunShift;
+        last = down >> RunShift;
         ++level;
     }
     if (!(e.low <= e.high))

@@ -28,7 +28,7 @@ namespace korvant {
 
 namespace {
 
-constexpr std::uint64_t highBits = 0x8080808080808080u;
+constexpr std::uint64_t HighBits = 0x8080808080808080u;
 
 bool startsWith(QByteArrayView bytes, QByteArrayView prefix)
 {
@@ -74,7 +74,7 @@ const unsigned char* skipAscii(const unsigned char* p, const unsigned char* end)
 {
     for (std::uint64_t word = 0; end - p >= 8; p += 8) {
         std::memcpy(&word, p, 8);
-        if (word & highBits)
+        if (word & HighBits)
             break;
     }
     return p;
@@ -120,7 +120,7 @@ bool decodeUtf8(const unsigned char*& in, const unsigned char* end, char16_t*& o
     while (p != end) {
         for (std::uint64_t word = 0; end - p >= 8; p += 8, o += 8) {
             std::memcpy(&word, p, 8);
-            if (word & highBits)
+            if (word & HighBits)
                 break;
             for (int i = 0; i < 8; ++i)
                 o[i] = p[i];
@@ -197,7 +197,7 @@ BreakMasks breakMasks(const char16_t* p)
 }
 
 // Set bits of a byte; std::popcount may be a library call on plain x86-64.
-constexpr std::array<std::uint8_t, 256> bitCount = [] {
+constexpr std::array<std::uint8_t, 256> BitCount = [] {
     std::array<std::uint8_t, 256> counts{};
     for (unsigned i = 0; i < 256; ++i)
         counts[i] = std::uint8_t(std::popcount(i));
@@ -238,7 +238,7 @@ void splitLines(TextLines& lines, bool dropLeadingBom)
 
     std::size_t breaks = 0;
     forEachBlock(begin, n, false, [&](BreakMasks masks, qsizetype, unsigned joined) {
-        breaks += std::size_t(bitCount[masks.cr | masks.lf] - bitCount[joined]);
+        breaks += std::size_t(BitCount[masks.cr | masks.lf] - BitCount[joined]);
     });
     lines.starts.reserve(breaks + 1);
     lines.lengths.reserve(breaks + 1);
@@ -290,7 +290,7 @@ Encoding detectEncoding(QByteArrayView& bytes)
     return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1251;
 }
 
-constexpr qsizetype chunkBytes = 64 * 1024;
+constexpr qsizetype ChunkBytes = 64 * 1024;
 
 // Decodes the bytes piece by piece into a sink: sink.room(n) gives space for
 // n units after those already handed over, sink.commit(n) takes the n units
@@ -303,7 +303,7 @@ void decodeInto(QByteArrayView bytes, Encoding encoding, Sink& sink, const QStri
     const auto* end = p + bytes.size();
     if (encoding == Encoding::Utf8) {
         while (p != end) {
-            const unsigned char* stop = end - p > chunkBytes ? p + chunkBytes : end;
+            const unsigned char* stop = end - p > ChunkBytes ? p + ChunkBytes : end;
             char16_t* first = sink.room(stop - p);
             char16_t* out = first;
             const bool complete = decodeUtf8(p, stop, out);
@@ -319,7 +319,7 @@ void decodeInto(QByteArrayView bytes, Encoding encoding, Sink& sink, const QStri
         const bool little = encoding == Encoding::Utf16Le;
         end -= bytes.size() % 2;
         while (p != end) {
-            const qsizetype n = std::min<qsizetype>((end - p) / 2, chunkBytes / 2);
+            const qsizetype n = std::min<qsizetype>((end - p) / 2, ChunkBytes / 2);
             char16_t* out = sink.room(n);
             for (qsizetype i = 0; i < n; ++i, p += 2)
                 out[i] = little ? char16_t(p[0] | p[1] << 8) : char16_t(p[0] << 8 | p[1]);
@@ -329,7 +329,7 @@ void decodeInto(QByteArrayView bytes, Encoding encoding, Sink& sink, const QStri
     } else {
         // One byte, one character: any piece decodes on its own.
         while (p != end) {
-            const qsizetype n = std::min<qsizetype>(end - p, chunkBytes);
+            const qsizetype n = std::min<qsizetype>(end - p, ChunkBytes);
             const QString piece =
                 decodeWindows1251(QByteArrayView(reinterpret_cast<const char*>(p), n));
             std::copy_n(reinterpret_cast<const char16_t*>(piece.utf16()), piece.size(),
@@ -375,7 +375,7 @@ class LineSplitter
 {
 public:
     LineSplitter(LineVisitor visit, bool dropLeadingBom)
-        : visit_(visit), dropLeadingBom_(dropLeadingBom), units_(std::size_t(chunkBytes))
+        : visit_(visit), dropLeadingBom_(dropLeadingBom), units_(std::size_t(ChunkBytes))
     {
     }
 
@@ -595,7 +595,7 @@ TextLines decodeLines(QByteArrayView bytes, Encoding encoding, const QString& pa
     return lines;
 }
 
-constexpr qsizetype pieceBytes = 256 * 1024;
+constexpr qsizetype PieceBytes = 256 * 1024;
 
 // Where the pieces of a byte-encoded text end: each just after a line break
 // (CR LF, LF or a lone CR), so that every piece holds whole lines and splits
@@ -607,8 +607,8 @@ std::vector<qsizetype> pieceEnds(QByteArrayView bytes)
     const char* data = bytes.data();
     const qsizetype n = bytes.size();
     qsizetype from = 0;
-    while (n - from > pieceBytes + pieceBytes / 2) {
-        qsizetype cut = from + pieceBytes;
+    while (n - from > PieceBytes + PieceBytes / 2) {
+        qsizetype cut = from + PieceBytes;
         while (cut < n && data[cut] != '\n' && data[cut] != '\r')
             ++cut;
         if (cut < n && data[cut] == '\r' && cut + 1 < n && data[cut + 1] == '\n')

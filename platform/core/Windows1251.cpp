@@ -8,7 +8,7 @@ namespace korvant {
 namespace {
 
 // Bytes 0x80 to 0xBF; 0xC0 to 0xFF are U+0410 to U+044F in order.
-constexpr std::array<char16_t, 64> upperHalf = {
+constexpr std::array<char16_t, 64> UpperHalf = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
@@ -19,12 +19,12 @@ constexpr std::array<char16_t, 64> upperHalf = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
 };
 
-constexpr std::array<char16_t, 256> characters = [] {
+constexpr std::array<char16_t, 256> Characters = [] {
     std::array<char16_t, 256> table{};
     for (int byte = 0; byte < 0x80; ++byte)
         table[std::size_t(byte)] = char16_t(byte);
-    for (std::size_t i = 0; i < upperHalf.size(); ++i)
-        table[0x80 + i] = upperHalf[i];
+    for (std::size_t i = 0; i < UpperHalf.size(); ++i)
+        table[0x80 + i] = UpperHalf[i];
     for (int byte = 0xC0; byte < 0x100; ++byte)
         table[std::size_t(byte)] = char16_t(0x0410 + (byte - 0xC0));
     return table;
@@ -48,10 +48,10 @@ constexpr int pageIndex(char16_t c)
     }
 }
 
-constexpr std::array<std::uint8_t, 4 * 256> bytesOfPages = [] {
+constexpr std::array<std::uint8_t, 4 * 256> BytesOfPages = [] {
     std::array<std::uint8_t, 4 * 256> table{};
     for (int byte = 0x80; byte < 0x100; ++byte) {
-        const char16_t c = characters[std::size_t(byte)];
+        const char16_t c = Characters[std::size_t(byte)];
         table[std::size_t(pageIndex(c) * 256 + (c & 0xFF))] = std::uint8_t(byte);
     }
     return table;
@@ -64,7 +64,7 @@ int fromUnicode(char16_t c)
     const int page = pageIndex(c);
     if (page < 0)
         return -1;
-    const int byte = bytesOfPages[std::size_t(page * 256 + (c & 0xFF))];
+    const int byte = BytesOfPages[std::size_t(page * 256 + (c & 0xFF))];
     return byte == 0 ? -1 : byte;
 }
 
@@ -75,7 +75,7 @@ QString decodeWindows1251(QByteArrayView bytes)
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const char byte : bytes)
-        *out++ = characters[static_cast<unsigned char>(byte)];
+        *out++ = Characters[static_cast<unsigned char>(byte)];
     return text;
 }
 

@@ -17,11 +17,11 @@ namespace korvant {
 class SplashStartUp
 {
 public:
-    static constexpr int kPauseMs = 3000;
+    static constexpr int PauseMs = 3000;
 
     SplashStartUp(std::unique_ptr<QWidget> splash,
                   const std::function<std::unique_ptr<QWidget>()>& makeMainWindow,
-                  int pauseMs = kPauseMs);
+                  int pauseMs = PauseMs);
     virtual ~SplashStartUp();
     SplashStartUp(const SplashStartUp&) = delete;
     SplashStartUp& operator=(const SplashStartUp&) = delete;

@@ -10,14 +10,14 @@
 namespace korvant::sketch::test {
 namespace {
 
-constexpr QRgb kCurve = 0xff0ac81e; // 10, 200, 30
-constexpr QRgb kPaper = 0xffffffff;
+constexpr QRgb Curve = 0xff0ac81e; // 10, 200, 30
+constexpr QRgb Paper = 0xffffffff;
 
 // A small picture: white, with the pixels the case sets.
 QImage picture(int width, int height, const std::vector<std::pair<QPoint, QRgb>>& pixels)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(kPaper);
+    image.fill(Paper);
     for (const auto& [point, colour] : pixels)
         image.setPixel(point, colour);
     return image;
@@ -94,14 +94,11 @@ std::vector<std::pair<QPoint, QRgb>> join(std::vector<std::vector<std::pair<QPoi
 }
 
 const ScanCase scanCases[] = {
-    {"LineOnTheTopRow",
-     picture(8, 5, row(0, 0, 7, kCurve)),
-     QPoint(3, 0),
-     {5, 5, 5, 5, 5, 5, 5, 5}},
+    {"LineOnTheTopRow", picture(8, 5, row(0, 0, 7, Curve)), QPoint(3, 0), {5, 5, 5, 5, 5, 5, 5, 5}},
     {"ThickCurveAndRepeatedColourGiveTheTopmost",
      picture(4, 9,
-             join({row(2, 0, 3, kCurve), row(3, 0, 3, kCurve), row(4, 0, 3, kCurve),
-                   row(7, 1, 1, kCurve)})),
+             join({row(2, 0, 3, Curve), row(3, 0, 3, Curve), row(4, 0, 3, Curve),
+                   row(7, 1, 1, Curve)})),
      QPoint(1, 7),
      {7, 7, 7, 7}},
     {"OneComponentOffIsNoMatch",
@@ -109,29 +106,28 @@ const ScanCase scanCases[] = {
              {{QPoint(1, 1), 0xff0ac81f},
               {QPoint(2, 1), 0xff0bc81e},
               {QPoint(3, 1), 0xff0ac91e},
-              {QPoint(4, 4), kCurve}}),
+              {QPoint(4, 4), Curve}}),
      QPoint(4, 4),
      {2}},
     {"ColumnsWithoutTheColourAddNoLine",
-     picture(7, 6, {{QPoint(1, 3), kCurve}, {QPoint(4, 1), kCurve}, {QPoint(6, 5), 0xff000000}}),
+     picture(7, 6, {{QPoint(1, 3), Curve}, {QPoint(4, 1), Curve}, {QPoint(6, 5), 0xff000000}}),
      QPoint(1, 3),
      {3, 5}},
     {"NoPickFindsBlack",
-     picture(6, 5,
-             {{QPoint(2, 2), 0xff000000}, {QPoint(5, 4), 0xff000000}, {QPoint(3, 0), kCurve}}),
+     picture(6, 5, {{QPoint(2, 2), 0xff000000}, {QPoint(5, 4), 0xff000000}, {QPoint(3, 0), Curve}}),
      std::nullopt,
      {3, 1}},
     {"PickBeyondTheEdgeMatchesNothing",
-     picture(6, 5, join({row(1, 0, 5, kCurve), row(3, 0, 5, kPaper)})),
+     picture(6, 5, join({row(1, 0, 5, Curve), row(3, 0, 5, Paper)})),
      QPoint(8, 2),
      {}},
-    {"PickBelowTheBottomMatchesNothing", picture(6, 5, row(4, 0, 5, kPaper)), QPoint(2, 7), {}},
+    {"PickBelowTheBottomMatchesNothing", picture(6, 5, row(4, 0, 5, Paper)), QPoint(2, 7), {}},
     // Rows of 4 pixels need no padding: the last pixel ends the image.
     {"BottomRightCornerOfAnUnpaddedPicture",
-     picture(4, 2, {{QPoint(3, 1), kCurve}}),
+     picture(4, 2, {{QPoint(3, 1), Curve}}),
      QPoint(3, 1),
      {1}},
-    {"PaperPickedGivesEveryColumn", picture(3, 4, row(0, 0, 2, kCurve)), QPoint(1, 1), {3, 3, 3}},
+    {"PaperPickedGivesEveryColumn", picture(3, 4, row(0, 0, 2, Curve)), QPoint(1, 1), {3, 3, 3}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ScanCases, testing::ValuesIn(scanCases),
@@ -150,7 +146,7 @@ TEST_F(DigitizingTabTest, ButtonStatesThroughTheWorkingOrder)
     using S = std::vector<bool>;
     EXPECT_EQ(states(), (S{true, false, false, false, false}));
 
-    open(picture(20, 10, row(5, 0, 19, kCurve)));
+    open(picture(20, 10, row(5, 0, 19, Curve)));
     EXPECT_EQ(states(), (S{true, true, false, true, true}));
     EXPECT_EQ(outerLimit(), QSize(20 + 25, 10 + 109));
     EXPECT_EQ(messageTexts(),
@@ -166,12 +162,12 @@ TEST_F(DigitizingTabTest, ButtonStatesThroughTheWorkingOrder)
     EXPECT_EQ(saveRequest.defaultExt, "txt");
 
     pick(QPoint(3, 5));
-    EXPECT_EQ(swatch(), QColor::fromRgb(kCurve));
+    EXPECT_EQ(swatch(), QColor::fromRgb(Curve));
 
     // Opening again keeps the colour, the output and ToolButton4.
     open(picture(30, 12, {}), "second.bmp");
     EXPECT_EQ(states(), (S{true, true, true, true, true}));
-    EXPECT_EQ(form->curveColor(), kCurve);
+    EXPECT_EQ(form->curveColor(), Curve);
     EXPECT_EQ(form->digitizeFileName(), path("out.txt"));
     EXPECT_EQ(outerLimit(), QSize(30 + 25, 12 + 109));
 
@@ -185,7 +181,7 @@ TEST_F(DigitizingTabTest, ButtonStatesThroughTheWorkingOrder)
 
 TEST_F(DigitizingTabTest, ClearHidesAndUnlimitsButKeepsPictureAndColour)
 {
-    open(picture(16, 8, row(2, 0, 15, kCurve)));
+    open(picture(16, 8, row(2, 0, 15, Curve)));
     pick(QPoint(4, 2));
     chooseOutput("out.txt");
     action("ToolButton9")->trigger();
@@ -197,7 +193,7 @@ TEST_F(DigitizingTabTest, ClearHidesAndUnlimitsButKeepsPictureAndColour)
     EXPECT_TRUE(form->digitizeFileName().isEmpty());
     EXPECT_EQ(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_EQ(swatch(), QColor(Qt::white));
-    EXPECT_EQ(form->curveColor(), kCurve);
+    EXPECT_EQ(form->curveColor(), Curve);
     EXPECT_EQ(form->sourcePicture().size(), QSize(16, 8));
 }
 
@@ -278,7 +274,7 @@ TEST_F(DigitizingTabTest, CutShortPictureIsRefusedAndThePreviousOneKept)
 
 TEST_F(DigitizingTabTest, UnwritableTargetKeepsEverythingForAnotherTry)
 {
-    open(picture(4, 3, row(1, 0, 3, kCurve)));
+    open(picture(4, 3, row(1, 0, 3, Curve)));
     pick(QPoint(2, 1));
     QFile blocker(path("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
