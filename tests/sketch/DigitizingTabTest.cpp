@@ -246,13 +246,13 @@ TEST_F(DigitizingTabTest, FileThatIsNoPictureChangesNothing)
 // shown, its missing rows black or the previous picture's pixels.
 TEST_F(DigitizingTabTest, CutShortPictureIsRefusedAndThePreviousOneKept)
 {
-    const QImage shown = picture(20, 10, row(3, 0, 19, kCurve));
+    const QImage shown = picture(20, 10, row(3, 0, 19, Curve));
     open(shown);
     pick(QPoint(5, 3));
     for (const char* format : {"BMP", "PNG"}) {
         SCOPED_TRACE(format);
         const QString name = path(QStringLiteral("cut.") + QString::fromLatin1(format).toLower());
-        ASSERT_TRUE(picture(64, 48, row(40, 0, 63, kCurve)).save(name, format));
+        ASSERT_TRUE(picture(64, 48, row(40, 0, 63, Curve)).save(name, format));
         QFile file(name);
         ASSERT_TRUE(file.resize(file.size() / 2));
         runner.messages.clear();
@@ -265,9 +265,9 @@ TEST_F(DigitizingTabTest, CutShortPictureIsRefusedAndThePreviousOneKept)
             QStringLiteral("Cannot open file \"%1\". ").arg(name)))
             << runner.messages[0].text.toStdString();
         EXPECT_EQ(form->sourcePicture().size(), QSize(20, 10));
-        EXPECT_EQ(form->sourcePicture().pixel(5, 3), kCurve);
+        EXPECT_EQ(form->sourcePicture().pixel(5, 3), Curve);
         EXPECT_EQ(image->pixmap().size(), QSize(20, 10));
-        EXPECT_EQ(form->curveColor(), kCurve);
+        EXPECT_EQ(form->curveColor(), Curve);
         EXPECT_TRUE(action("ToolButton3")->isEnabled());
     }
 }
