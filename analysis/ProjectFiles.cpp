@@ -86,8 +86,7 @@ void TForm1::OpenProjectActionExecute()
 
     state.ProjectFileName = path;
     setCaptionFor(path);
-    for (QPushButton* construct : {ui.Button5, ui.Button6, ui.Button9})
-        construct->setEnabled(true);
+    updateControls(); // the Construct buttons of every tab
     ui.SaveProjectasAction->setEnabled(true);
     ui.SaveProjectAction->setEnabled(false);
 }

@@ -23,6 +23,7 @@ void selectItem(QComboBox* selector, std::int64_t index)
 }
 
 // A replayed degree takes the nearest position the up-down offers.
+// The degree label follows its up-down, so it shows the degree the fit uses.
 void setPosition(QSpinBox* upDown, std::int64_t value)
 {
     upDown->setValue(
@@ -33,11 +34,6 @@ void setPosition(QSpinBox* upDown, std::int64_t value)
 int code(std::int64_t value)
 {
     return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : -1;
-}
-
-QString lineText(const QStringList& lines, int number)
-{
-    return lines[number - 1];
 }
 
 } // namespace
@@ -77,7 +73,6 @@ void TForm1::OpenProjPostr(const QStringList& lines, const QString& path)
         if (smoothing == Smoothing::Lsm) {
             ui.RadioButton4->setChecked(true);
             setPosition(ui.UpDown3, projectInteger(lines, PhaseLine + 2));
-            ui.Label13->setText(lineText(lines, PhaseLine + 2));
         } else if (smoothing == Smoothing::Spline) {
             ui.RadioButton5->setChecked(true);
         }
@@ -93,7 +88,6 @@ void TForm1::OpenProjPostr(const QStringList& lines, const QString& path)
         if (smoothing == Smoothing::Lsm) {
             ui.RadioButton6->setChecked(true);
             setPosition(ui.UpDown1, projectInteger(lines, PseudoPhaseLine + 3));
-            ui.Label15->setText(lineText(lines, PseudoPhaseLine + 3));
         } else if (smoothing == Smoothing::Spline) {
             ui.RadioButton7->setChecked(true);
         }
@@ -114,7 +108,6 @@ void TForm1::replayGraphRecord(const QStringList& lines, int first)
     } else if (smoothing == Smoothing::Lsm) {
         ui.RadioButton1->setChecked(true);
         setPosition(ui.UpDown2, projectInteger(lines, first + 3));
-        ui.Label11->setText(lineText(lines, first + 3));
         if (projectInteger(lines, first + 2) == 1)
             ui.CheckBox5->setChecked(true);
     } else if (smoothing == Smoothing::Spline) {

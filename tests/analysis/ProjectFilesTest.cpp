@@ -158,13 +158,13 @@ TEST_F(ProjectFiles, ReplayValuesOutOfRangeTakeTheControlsPaths)
         const char* name;
         QStringList record;
         int degree;        // UpDown2 afterwards
-        const char* label; // Label11 afterwards
+        const char* label; // Label11 afterwards: the position the fit uses
         bool spline;       // RadioButton2 still ticked from before
         bool drawn;
     };
     const Case cases[] = {
-        {"degree 0 takes the lowest position", {"1", "2", "0", "0"}, 1, "0", false, true},
-        {"degree 200 takes the highest", {"1", "2", "0", "200"}, 10, "200", false, true},
+        {"degree 0 takes the lowest position", {"1", "2", "0", "0"}, 1, "1", false, true},
+        {"degree 200 takes the highest", {"1", "2", "0", "200"}, 10, "10", false, true},
         {"an unknown smoothing leaves the buttons", {"1", "9", "x", "x"}, 7, "7", true, true},
         {"a column beyond the table finds no number", {"2", "9", "0", "7"}, 7, "7", true, false},
         {"a column beyond any index", {"99999999999", "9", "0", "7"}, 7, "7", true, false},
