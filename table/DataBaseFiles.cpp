@@ -92,11 +92,11 @@ template <typename Read> LoadedCounts loadInto(DataTable& table, Read read)
 class KsdbLines final : public LinePieces
 {
 public:
-    KsdbLines(DataTable& table, const QString& path)
+    // Room for a column is guessed from the file size, never from a
+    // stated count alone.
+    KsdbLines(DataTable& table, const QString& path, std::int64_t fileBytes)
         : table_(table), path_(path), separator_(decimalSeparator().unicode()),
-          // Room for a column is guessed from the file size, never from a
-          // stated count alone.
-          fileBytes_(QFileInfo(path).size())
+          fileBytes_(fileBytes)
     {
     }
 
@@ -158,11 +158,11 @@ private:
 class TextColumnLines final : public LinePieces
 {
 public:
-    TextColumnLines(DataTable& table, const QString& path) : table_(table), path_(path)
+    // A line takes at least one byte, a character at most one: the file
+    // size bounds the room.
+    TextColumnLines(DataTable& table, const QString& path, std::int64_t fileBytes)
+        : table_(table), path_(path)
     {
-        // A line takes at least one byte, a character at most one: the file
-        // size bounds the room.
-        const std::int64_t fileBytes = QFileInfo(path).size();
         table.reserveColumn(0, std::min(fileBytes / 2 + 1, DataTable::MaxRows), fileBytes);
     }
 
@@ -258,8 +258,17 @@ void DataBaseCellReader::finish()
 LoadedCounts readKsdb(DataTable& table, const QString& path)
 {
     return loadInto(table, [&] {
-        KsdbLines lines(table, path);
+        KsdbLines lines(table, path, QFileInfo(path).size());
         readLinePieces(path, lines);
+        lines.finish();
+    });
+}
+
+LoadedCounts readKsdbBytes(DataTable& table, QByteArrayView bytes, const QString& path)
+{
+    return loadInto(table, [&] {
+        KsdbLines lines(table, path, bytes.size());
+        readLinePieces(bytes, path, lines);
         lines.finish();
     });
 }
@@ -324,8 +333,17 @@ std::int64_t writeKsdb(const DataTable& table, const QString& path)
 LoadedCounts readTextColumn(DataTable& table, const QString& path)
 {
     return loadInto(table, [&] {
-        TextColumnLines lines(table, path);
+        TextColumnLines lines(table, path, QFileInfo(path).size());
         readLinePieces(path, lines);
+        lines.finish();
+    });
+}
+
+LoadedCounts readTextColumnBytes(DataTable& table, QByteArrayView bytes, const QString& path)
+{
+    return loadInto(table, [&] {
+        TextColumnLines lines(table, path, bytes.size());
+        readLinePieces(bytes, path, lines);
         lines.finish();
     });
 }

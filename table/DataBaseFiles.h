@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -55,11 +56,14 @@ QString lineBreaksAsBlanks(QStringView text);
 // fewer than two lines, negative counts or counts beyond the limits throw
 // and leave the table emptied.
 LoadedCounts readKsdb(DataTable& table, const QString& path);
+// The same from a file's bytes; `path` names them in errors.
+LoadedCounts readKsdbBytes(DataTable& table, QByteArrayView bytes, const QString& path);
 // Writes the whole table as .ksdb (atomically). A cell is one line, so each
 // line break inside a cell's text (CR LF, CR or LF) is written as one blank;
 // returns how many cells held one.
 std::int64_t writeKsdb(const DataTable& table, const QString& path);
 // Fills the emptied table from a one-column text file: line i into (0, i).
 LoadedCounts readTextColumn(DataTable& table, const QString& path);
+LoadedCounts readTextColumnBytes(DataTable& table, QByteArrayView bytes, const QString& path);
 
 } // namespace korvant

@@ -658,7 +658,11 @@ QByteArray loadTextUtf8(const QString& path)
 void readLinePieces(const QString& path, LinePieces& reader)
 {
     const FileBytes file(path);
-    QByteArrayView bytes = file.bytes();
+    readLinePieces(file.bytes(), path, reader);
+}
+
+void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reader)
+{
     const Encoding encoding = detectEncoding(bytes);
     // UTF-16 and damaged UTF-8 are rare: they stay one piece.
     const bool byteEncoded = encoding == Encoding::Utf8 || encoding == Encoding::Windows1251;

@@ -95,6 +95,8 @@ public:
 // forEachLine, and memory grows with the pieces in flight, not with the
 // file. Throws the errors of loadTextLines, and what take throws.
 void readLinePieces(const QString& path, LinePieces& reader);
+// The same over bytes already at hand; `path` names them in errors.
+void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reader);
 
 // Writes the lines, each ended by CR LF, in Windows-1251 without BOM when
 // every character fits, else UTF-8 with BOM (also when the Windows-1251

@@ -385,5 +385,44 @@ TEST_F(DataBaseFilesTest, ShippedExamplesReadAsWhole)
     EXPECT_EQ(readOutColumn(table, 0).size(), 400u);
 }
 
+// The readers of bytes at hand (used where no file exists, as in fuzzing)
+// must read exactly as the readers of files do, errors included.
+TEST(DataBaseBytes, ReadAsTheFileReadersDo)
+{
+    ScratchFolder folder;
+    const QByteArray inputs[] = {
+        "2\r\n3\r\nt\r\n1,5\r\n2\r\nh\r\n-1\r\n",
+        QByteArray("\xEF\xBB\xBF"
+                   "1\n2\n\xD0\x96\n7"),
+        "x\r\n1\r\n",
+        "1",
+        "3\r\n1\r\na\r\nb\r\nc\r\nd\r\n",
+        QByteArray("\xFF\xFE"
+                   "1\0\n\0"
+                   "1\0",
+                   8),
+    };
+    const auto outcome = [](auto read) {
+        DataTable table;
+        try {
+            const LoadedCounts counts = read(table);
+            QString text = QStringLiteral("%1 x %2:").arg(counts.columns).arg(counts.rows);
+            for (const QStringList& column : cellsOf(table))
+                text += u'|' + column.join(u',');
+            return text;
+        } catch (const Error& error) {
+            return error.message();
+        }
+    };
+    for (const QByteArray& bytes : inputs) {
+        SCOPED_TRACE(bytes.toStdString());
+        const QString file = folder.write(QStringLiteral("in.ksdb"), bytes);
+        EXPECT_EQ(outcome([&](DataTable& t) { return readKsdbBytes(t, bytes, file); }),
+                  outcome([&](DataTable& t) { return readKsdb(t, file); }));
+        EXPECT_EQ(outcome([&](DataTable& t) { return readTextColumnBytes(t, bytes, file); }),
+                  outcome([&](DataTable& t) { return readTextColumn(t, file); }));
+    }
+}
+
 } // namespace
 } // namespace korvant
