@@ -8,6 +8,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fast_float/fast_float.h>
 #include <limits>
 #include <string>
@@ -53,38 +54,47 @@ bool isDigit(char16_t c)
 // Formats digits[0..count) times ten to the exponent in the general format.
 QString generalText(bool negative, const char* digits, int count, int exponent, QChar separator)
 {
-    QString text;
-    text.reserve(32);
+    // Built in a local buffer and made a string once: a number is a few
+    // dozen characters, and appending them one by one cost more than the
+    // digits themselves.
+    std::array<char16_t, 48> out{};
+    std::size_t n = 0;
+    const auto put = [&](char16_t c) { out[n++] = c; };
     if (negative)
-        text += u'-';
+        put(u'-');
     if (exponent >= -5 && exponent < 15) {
         if (exponent < 0) {
-            text += u'0';
-            text += separator;
+            put(u'0');
+            put(separator.unicode());
             for (int i = -1; i > exponent; --i)
-                text += u'0';
+                put(u'0');
             for (int i = 0; i < count; ++i)
-                text += QLatin1Char(digits[i]);
+                put(char16_t(digits[i]));
         } else {
             for (int i = 0; i <= exponent; ++i)
-                text += i < count ? QLatin1Char(digits[i]) : QLatin1Char('0');
+                put(i < count ? char16_t(digits[i]) : u'0');
             if (count > exponent + 1) {
-                text += separator;
+                put(separator.unicode());
                 for (int i = exponent + 1; i < count; ++i)
-                    text += QLatin1Char(digits[i]);
+                    put(char16_t(digits[i]));
             }
         }
     } else {
-        text += QLatin1Char(digits[0]);
+        put(char16_t(digits[0]));
         if (count > 1) {
-            text += separator;
+            put(separator.unicode());
             for (int i = 1; i < count; ++i)
-                text += QLatin1Char(digits[i]);
+                put(char16_t(digits[i]));
         }
-        text += u'E';
-        text += QString::number(exponent);
+        put(u'E');
+        if (exponent < 0)
+            put(u'-');
+        char power[8];
+        const auto written = std::to_chars(power, power + sizeof power, std::abs(exponent));
+        for (const char* p = power; p < written.ptr; ++p)
+            put(char16_t(*p));
     }
-    return text;
+    return QString(reinterpret_cast<const QChar*>(out.data()), qsizetype(n));
 }
 
 // The significant digits (no trailing zeros) and the decimal exponent of a
@@ -262,21 +272,31 @@ QString floatToStr(double value)
     if (value == 0)
         return QStringLiteral("0");
 
-    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
+    // 15 significant digits, correctly rounded. When the shortest digits
+    // that read back are no more than 15, they are that rounding (a normal
+    // double lies closer to them than half a unit of the 15th digit; a
+    // subnormal one may not), and they are much cheaper to find than a
+    // rounding to a given precision.
     std::array<char, 40> buffer{};
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                std::chars_format::scientific, 14);
+                                std::chars_format::scientific);
     std::array<char, 20> digits{};
     int exponent = 0;
     int count = scientificDigits(buffer.data(), result.ptr, digits.data(), exponent);
-    // Next to the largest double, 15 digits round up past it and would read
-    // back as out of range; the shortest exact digits read back as the value.
-    if (exponent == 308) {
+    if (count > 15 || std::abs(value) < std::numeric_limits<double>::min()) {
+        const std::array<char, 20> shortest = digits;
+        const int shortestCount = count;
+        const int shortestExponent = exponent;
+        result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                               std::chars_format::scientific, 14);
+        count = scientificDigits(buffer.data(), result.ptr, digits.data(), exponent);
+        // Next to the largest double, 15 digits round up past it and would
+        // read back as out of range; the shortest digits read back as the value.
         double back = 0;
-        if (std::from_chars(buffer.data(), result.ptr, back).ec != std::errc()) {
-            result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::scientific);
-            count = scientificDigits(buffer.data(), result.ptr, digits.data(), exponent);
+        if (exponent == 308 && std::from_chars(buffer.data(), result.ptr, back).ec != std::errc()) {
+            digits = shortest;
+            count = shortestCount;
+            exponent = shortestExponent;
         }
     }
     return generalText(value < 0, digits.data(), count, exponent, decimalSeparator());

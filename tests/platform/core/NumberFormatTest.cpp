@@ -180,6 +180,12 @@ TEST_F(SeparatorTest, FloatToStrIsTheGeneralFifteenDigitFormat)
         {-std::numeric_limits<double>::max(), "-1,7976931348623157E308"},
         {1.79769313486231e308, "1,79769313486231E308"},
         {std::numeric_limits<double>::denorm_min(), "4,94065645841247E-324"},
+        // Where the shortest digits stand in for the rounding: 15 of them,
+        // 16 of them, the smallest normal double, a subnormal one with few.
+        {123456789012345.0, "123456789012345"},
+        {1234567890123456.0, "1,23456789012346E15"},
+        {std::numeric_limits<double>::min(), "2,2250738585072E-308"},
+        {1e-310, "9,99999999999997E-311"},
         {std::numeric_limits<double>::quiet_NaN(), "NAN"},
         {std::numeric_limits<double>::infinity(), "INF"},
         {-std::numeric_limits<double>::infinity(), "-INF"},
