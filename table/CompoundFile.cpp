@@ -46,6 +46,21 @@ bool headerFitsTheFile(const QByteArray& file)
            miniFatSectors <= sectors + 1;
 }
 
+// The container library tells of every oddity it copes with on standard
+// error; the reader reports what matters to the user itself.
+void quietContainerLibrary()
+{
+    static const bool quiet = [] {
+        const auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                           G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+        const GLogFunc ignore = [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {};
+        for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils"})
+            g_log_set_handler(domain, levels, ignore, nullptr);
+        return true;
+    }();
+    (void)quiet;
+}
+
 QString childName(GsfInfile* folder, int index)
 {
     const char* name = gsf_infile_name_by_index(folder, index);
@@ -56,6 +71,7 @@ QString childName(GsfInfile* folder, int index)
 
 QByteArray readWorkbookStream(const QByteArray& file, const QString& path)
 {
+    quietContainerLibrary();
     const QString damaged = QStringLiteral("The compound file is damaged.");
     if (!headerFitsTheFile(file))
         throwWorkbookError(path, damaged);

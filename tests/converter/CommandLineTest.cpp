@@ -1,5 +1,6 @@
 #include "converter/CommandLine.h"
 #include "ConverterTestSupport.h"
+#include "table/Workbook.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QFile>
@@ -157,6 +158,87 @@ TEST(ConverterCommandLine, TargetThatCannotBeWrittenFailsWithTheSystemsReason)
         << run.err.toStdString();
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+}
+
+QString realWorkbook(const char* name)
+{
+    return QStringLiteral(KORVANT_SOURCE_DIR "/tests/workbook/data/real/") +
+           QString::fromUtf8(name);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The fault: .xlsm and .xltx were refused by their names, though their
+// content is an ordinary workbook.
+TEST(ConverterCommandLine, WorkbooksOfAnyNameAreReadByTheirContent)
+{
+    for (const char* name : {"roo_1904_base.xlsm", "xw_macro01.xlsm", "poi_test_template.xltx"}) {
+        SCOPED_TRACE(name);
+        Scratch scratch;
+        const QString out = scratch.path(QStringLiteral("out.ksdb"));
+        const ProgramRun run = runProgram({"--to", "ksdb", realWorkbook(name), out});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(bytesOf(out), bytesOf(realWorkbook(name) + ".expected.ksdb"));
+    }
+}
+
+// The fault: a line break inside a cell became a line of the data base, so
+// every value after it moved by one.
+TEST(ConverterCommandLine, LineBreaksInACellBecomeBlanksAndAreReportedOnce)
+{
+    Scratch scratch;
+    const QString out = scratch.path(QStringLiteral("out.ksdb"));
+    const ProgramRun run =
+        runInProcess({"--to", "ksdb", realWorkbook("sj_CRLFR9_dimensions_65536.XLS"), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith(
+        QStringLiteral("2 columns, 4 rows; 2 cells held line breaks, written as blanks\n")))
+        << run.out.toStdString();
+    const QStringList lines = linesOf(out);
+    EXPECT_EQ(lines.count(QStringLiteral("abc def")), 2) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.size(), 2 + 4); // the counts and the four filled cells
+}
+
+// The fault: every export beyond what an .xls holds said only "The
+// workbook could not be saved."
+TEST(ConverterCommandLine, ExportBeyondTheFormatSaysWhichLimit)
+{
+    Scratch scratch;
+    DataTable wide;
+    for (int c = 0; c < 300; ++c)
+        wide.setCell(c, 0, QString::number(c));
+    const QString tooWide = scratch.path(QStringLiteral("wide.xlsx"));
+    ASSERT_NO_THROW(ExportWorkbook(wide, tooWide));
+    DataTable longCell;
+    longCell.setCell(0, 0, QString(40000, u'x'));
+    const QString tooLong = scratch.path(QStringLiteral("long.ksdb"));
+    writeKsdb(longCell, tooLong);
+    struct Case
+    {
+        QString input;
+        const char* format;
+        QString inError;
+    } cases[] = {
+        {tooWide, "xls",
+         "An .xls holds at most 65,536 rows and 256 columns, this table has 3 rows and 300 "
+         "columns: save it as .xlsx."},
+        {tooLong, "xls", "A cell of an .xls holds at most 32,767 characters"},
+        {tooLong, "xlsx", "A cell of an .xlsx holds at most 32,767 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inError.toStdString());
+        const QString out = scratch.path(QStringLiteral("out.") + c.format);
+        QFile::remove(out);
+        const ProgramRun run = runInProcess({"--to", c.format, c.input, out});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.inError)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(out)) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
 }
 
 TEST(ConverterCommandLine, ChosenOnlyByItsOptions)
