@@ -112,8 +112,6 @@ void TForm1::AbortActionExecute()
     ChartSeries& slot = ui.Chart1->series(state.SeriesIndex);
     slot.Clear();
     slot.setTitle(QStringLiteral(" "));
-    ui.Label1->clear();
-    ui.Label2->clear();
     ui.ClearAction->setEnabled(state.SeriesIndex > 0);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GraphTestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 
 #include <cmath>
@@ -352,6 +354,46 @@ TEST_F(PhaseViews, ARunningAnimationKeepsItsFigure)
     form.CM(1);
     tickPhase();
     EXPECT_EQ(points(phase()), atOnce);
+}
+
+// Fault guarded: aborting the Graph tab's animation emptied the phase portrait's axis
+// captions while its figure stayed.
+TEST_F(PhaseViews, AbortOnTheGraphTabLeavesThePhasePortraitAlone)
+{
+    load({counting(QStringLiteral("T"), 6)});
+    ui().Button5->click();
+    ui().CheckBox1->setChecked(true);
+    construct();
+    ui().AbortAction->trigger();
+    EXPECT_EQ(ui().Label1->text(), QStringLiteral("d(T)"));
+    EXPECT_EQ(ui().Label2->text(), QStringLiteral("T"));
+    EXPECT_EQ(phase().count(), 6);
+}
+
+TEST_F(PhaseViews, AnimationsRunUnderTheirTimersTogether)
+{
+    load({counting(QStringLiteral("v"), 30)});
+    for (QSlider* speed : {ui().TrackBar2, ui().TrackBar3, ui().TrackBar4})
+        speed->setValue(1);
+    ui().CheckBox2->setChecked(true);
+    ui().CheckBox3->setChecked(true);
+    ui().Button5->click();
+    ui().Button9->click(); // free to start while the phase portrait runs
+    EXPECT_EQ(form.Timer2->interval(), 1);
+    EXPECT_EQ(form.Timer4->interval(), 1);
+    QDeadlineTimer deadline(10000);
+    while ((form.phaseAnimation.active || form.fiveGraphAnimation.active) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(deadline.hasExpired());
+    ui().Button6->click();
+    while (form.pseudoAnimation.active && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(deadline.hasExpired());
+    EXPECT_EQ(phase().count(), 30);
+    EXPECT_EQ(pseudo().count(), 30);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(form.fiveGraphSeries(k).count(), 30);
+    EXPECT_TRUE(form.Form4->ui.GroupBox3->isEnabled());
 }
 
 TEST_F(PhaseViews, PseudoPhaseOfAColumnWithItselfLiesOnTheDiagonal)
