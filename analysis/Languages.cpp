@@ -5,9 +5,12 @@
 #include "analysis/Options.h"
 #include "platform/core/SettingsStore.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QRadioButton>
+#include <QSet>
 #include <QTranslator>
 
 namespace korvant {
@@ -24,6 +27,39 @@ void setHint(QAction* action, const QString& text)
 {
     action->setToolTip(text);
     action->setStatusTip(text);
+}
+
+// A translated caption wider than its designed box (Russian in the smoothing
+// rows) gets, with the buttons beside it, a smaller indicator closer to the
+// text, so the whole word shows without moving the control; buttons whose
+// captions fit keep the usual look.
+void fitCaptions(QWidget* root)
+{
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button))
+            buttons.append(button);
+    QSet<QWidget*> crowded;
+    for (QAbstractButton* button : buttons) {
+        if (!button->styleSheet().isEmpty()) {
+            button->setStyleSheet(QString());
+            button->setFont(QFont()); // the window's again
+        }
+        if (button->sizeHint().width() > button->width())
+            crowded.insert(button->parentWidget());
+    }
+    for (QAbstractButton* button : buttons) {
+        if (!crowded.contains(button->parentWidget()))
+            continue;
+        // The sheet names the window's font, or it would bring the application's.
+        const QFont font = button->parentWidget()->font();
+        button->setStyleSheet(
+            QStringLiteral("QRadioButton, QCheckBox { spacing: 2px; font: %1pt \"%2\"; }"
+                           "QRadioButton::indicator, QCheckBox::indicator { width: 10px; "
+                           "height: 10px; }")
+                .arg(font.pointSize())
+                .arg(font.family()));
+    }
 }
 
 } // namespace
@@ -172,6 +208,8 @@ void TForm4::landvibor(const QString& lan)
         group->setTitle(ui.GroupBox1->title());
     for (QAbstractButton* box : {ui.CheckBox4, ui.CheckBox5})
         box->setText(ui.CheckBox2->text());
+
+    fitCaptions(&main_); // this dialog included, as the main window's child
 }
 
 void TForm4::useQtTranslations(bool russian)

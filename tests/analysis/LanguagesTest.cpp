@@ -7,9 +7,12 @@
 #include "platform/core/TextLineFile.h"
 #include "platform/core/Windows1251.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <functional>
@@ -238,6 +241,19 @@ TEST_F(Languages, AStoredRussianShowsTheWindowInRussianFromTheStart)
     expectLines(window, shippedLines(QStringLiteral("Rus")));
     EXPECT_EQ(window.AboutBox->windowTitle(), QStringLiteral("&О программе"));
     EXPECT_EQ(qtCancelText(), QStringLiteral("Отмена"));
+
+    // No Russian caption is cut off by its designed box.
+    QList<QWidget*> captioned;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button))
+            captioned.append(button);
+    for (QLabel* label : window.AboutBox->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            captioned.append(label);
+    ASSERT_GT(captioned.size(), 20);
+    for (QWidget* widget : captioned)
+        EXPECT_LE(widget->sizeHint().width(), widget->width())
+            << widget->objectName().toStdString();
 }
 
 // English while English (and any start in English) reads no file and
