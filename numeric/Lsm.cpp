@@ -78,36 +78,52 @@ inline void projectGroup(const double* y, double shift, std::size_t first, doubl
 void project(const std::vector<double>& y, const Basis& b, std::size_t degree,
              std::vector<long double>& weighted, std::vector<long double>& norms)
 {
-    weighted.assign(degree + 1, 0.0L);
-    norms.assign(degree + 1, 0.0L);
     const std::vector<double> beta(b.beta.begin(), b.beta.end());
     const double step = static_cast<double>(b.step);
-    std::vector<double> laneWeighted((degree + 1) * Lanes), laneNorms((degree + 1) * Lanes);
-    auto flush = [&] {
-        for (std::size_t j = 0; j <= degree; ++j)
-            for (std::size_t l = 0; l < Lanes; ++l) {
-                weighted[j] += laneWeighted[j * Lanes + l];
-                norms[j] += laneNorms[j * Lanes + l];
-            }
-        std::fill(laneWeighted.begin(), laneWeighted.end(), 0.0);
-        std::fill(laneNorms.begin(), laneNorms.end(), 0.0);
-    };
     const std::size_t count = y.size();
-    const std::size_t grouped = count - count % Lanes;
     const double shift = y.front();
-    std::size_t groups = 0;
-    for (std::size_t k = 0; k < grouped; k += Lanes) {
-        projectGroup<Lanes>(y.data(), shift, k, step, beta.data(), degree, laneWeighted.data(),
-                            laneNorms.data());
-        if (++groups == GroupsPerStretch) {
-            flush();
-            groups = 0;
+    // Pieces of whole stretches are summed side by side, and their sums added in order.
+    std::vector<std::vector<long double>> pieceWeighted(parallelPieceLimit()),
+        pieceNorms(parallelPieceLimit());
+    parallelFor(count, 65536, Lanes * GroupsPerStretch,
+                [&](std::size_t piece, std::size_t begin, std::size_t end) {
+                    std::vector<long double>& w = pieceWeighted[piece];
+                    std::vector<long double>& q = pieceNorms[piece];
+                    w.assign(degree + 1, 0.0L);
+                    q.assign(degree + 1, 0.0L);
+                    std::vector<double> laneWeighted((degree + 1) * Lanes),
+                        laneNorms((degree + 1) * Lanes);
+                    auto flush = [&] {
+                        for (std::size_t j = 0; j <= degree; ++j)
+                            for (std::size_t l = 0; l < Lanes; ++l) {
+                                w[j] += laneWeighted[j * Lanes + l];
+                                q[j] += laneNorms[j * Lanes + l];
+                            }
+                        std::fill(laneWeighted.begin(), laneWeighted.end(), 0.0);
+                        std::fill(laneNorms.begin(), laneNorms.end(), 0.0);
+                    };
+                    const std::size_t grouped = begin + (end - begin) / Lanes * Lanes;
+                    std::size_t groups = 0;
+                    for (std::size_t k = begin; k < grouped; k += Lanes) {
+                        projectGroup<Lanes>(y.data(), shift, k, step, beta.data(), degree,
+                                            laneWeighted.data(), laneNorms.data());
+                        if (++groups == GroupsPerStretch) {
+                            flush();
+                            groups = 0;
+                        }
+                    }
+                    for (std::size_t k = grouped; k < end; ++k)
+                        projectGroup<1>(y.data(), shift, k, step, beta.data(), degree,
+                                        laneWeighted.data(), laneNorms.data());
+                    flush();
+                });
+    weighted.assign(degree + 1, 0.0L);
+    norms.assign(degree + 1, 0.0L);
+    for (std::size_t piece = 0; piece < pieceWeighted.size(); ++piece)
+        for (std::size_t j = 0; j < pieceWeighted[piece].size(); ++j) {
+            weighted[j] += pieceWeighted[piece][j];
+            norms[j] += pieceNorms[piece][j];
         }
-    }
-    for (std::size_t k = grouped; k < count; ++k)
-        projectGroup<1>(y.data(), shift, k, step, beta.data(), degree, laneWeighted.data(),
-                        laneNorms.data());
-    flush();
     weighted[0] += static_cast<long double>(shift) * static_cast<long double>(count);
     norms[0] = static_cast<long double>(count);
 }

@@ -5,6 +5,7 @@
 #include "platform/core/NumberFormat.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace korvant {
 
@@ -102,14 +103,79 @@ void DataTable::clear()
     rowCount_ = 1;
 }
 
+namespace {
+
+// The number of one cell by the read-out's rule; throws ConvertError.
+double cellNumber(const DataTable& table, std::int64_t column, std::int64_t row)
+{
+    return strToFloat(TchkVZpt(ProbelDel(table.cell(column, row))));
+}
+
+// How a piece of the column ended.
+struct PieceEnd
+{
+    std::int64_t row;  // the first row not read
+    bool empty = true; // at an empty cell (or the piece's end), else at a text that is no number
+};
+
+// Reads rows first..last-1 into out[row - 1] until an empty cell or a text the
+// quick path does not take; most cells are plain numbers, read without a copy.
+PieceEnd readPiece(const DataTable& table, std::int64_t column, std::int64_t first,
+                   std::int64_t last, double* out)
+{
+    for (std::int64_t row = first; row < last; ++row) {
+        const QStringView text = ProbelDelView(table.cellView(column, row));
+        if (text.isEmpty())
+            return {row, true};
+        if (const std::optional<double> v = tryStrToFloat(text)) {
+            out[row - 1] = *v;
+            continue;
+        }
+        try {
+            out[row - 1] = cellNumber(table, column, row); // marks swapped, or the error
+        } catch (...) {
+            return {row, false};
+        }
+    }
+    return {last, true};
+}
+
+} // namespace
+
 std::vector<double> readOutColumn(const DataTable& table, std::int64_t column)
 {
-    std::vector<double> values;
-    for (std::int64_t row = 1;; ++row) {
-        const QString text = ProbelDel(table.cell(column, row));
-        if (text.isEmpty())
+    // Rows below the stored ones are empty, so the column ends there at the latest.
+    const std::int64_t stored = table.storedRows(column);
+    if (stored <= 1)
+        return {};
+    std::vector<double> values(static_cast<std::size_t>(stored - 1));
+    // Long columns are read in pieces side by side; the first piece that ends
+    // early decides where the column ends.
+    constexpr std::int64_t minPiece = 65536;
+    const std::int64_t rows = stored - 1;
+    const auto pieces = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        rows / minPiece, 1, std::max<std::int64_t>(std::thread::hardware_concurrency(), 1)));
+    const std::int64_t size =
+        (rows + static_cast<std::int64_t>(pieces) - 1) / static_cast<std::int64_t>(pieces);
+    std::vector<PieceEnd> ends(pieces);
+    auto run = [&](std::size_t p) {
+        const std::int64_t first = 1 + static_cast<std::int64_t>(p) * size;
+        ends[p] = readPiece(table, column, first, std::min(stored, first + size), values.data());
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t p = 1; p < pieces; ++p)
+            helpers.emplace_back(run, p);
+        run(0);
+    }
+    for (std::size_t p = 0; p < pieces; ++p) {
+        const std::int64_t pieceEnd = std::min(stored, 1 + static_cast<std::int64_t>(p + 1) * size);
+        if (ends[p].row < pieceEnd) {
+            if (!ends[p].empty)
+                cellNumber(table, column, ends[p].row); // raises the cell's error here
+            values.resize(static_cast<std::size_t>(ends[p].row - 1));
             break;
-        values.push_back(strToFloat(TchkVZpt(text)));
+        }
     }
     return values;
 }

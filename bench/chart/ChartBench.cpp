@@ -4,10 +4,18 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using korvant::Chart;
 using korvant::ChartAxis;
 using korvant::XOrder;
+
+// Draws what is pending and puts it on the screen.
+void repaint(Chart& chart)
+{
+    chart.replotNow();
+    QApplication::processEvents();
+}
 
 namespace {
 
@@ -43,9 +51,10 @@ void BM_Replot(benchmark::State& state)
         ys[i] = signal(i, n);
     }
     chart->series(0).addPoints(xs.data(), ys.data(), n);
-    chart->replotNow();
+    repaint(*chart);
     for (auto _ : state) {
-        chart->replotNow();
+        chart->requestReplot();
+        repaint(*chart);
     }
 }
 BENCHMARK(BM_Replot)->Arg(65535)->Arg(1048576)->Unit(benchmark::kMillisecond);
@@ -63,9 +72,10 @@ void BM_ReplotCurve(benchmark::State& state)
         const double decay = std::exp(-t / 40);
         s.AddXY(decay * std::sin(t + 0.2 * std::sin(7 * t)), decay * std::cos(t));
     }
-    chart->replotNow();
+    repaint(*chart);
     for (auto _ : state) {
-        chart->replotNow();
+        chart->requestReplot();
+        repaint(*chart);
     }
 }
 BENCHMARK(BM_ReplotCurve)->Arg(65535)->Unit(benchmark::kMillisecond);
@@ -80,13 +90,43 @@ void BM_Append(benchmark::State& state)
         s.Clear();
         QApplication::processEvents();
         state.ResumeTiming();
-        // One point at a time, as an animation adds them; each asks for a repaint.
+        // One point at a time, as an animation adds them; each asks for a
+        // repaint, and the chart is put on the screen once per 16 points (one
+        // frame of an animation at 1 ms per point).
         for (int i = 0; i < n; ++i) {
             s.AddXY(static_cast<double>(i) / (n - 1), signal(i, n));
+            if (i % 16 == 15) {
+                repaint(*chart);
+            }
         }
+        repaint(*chart);
     }
     state.counters["points"] = s.count();
 }
-BENCHMARK(BM_Append)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Append)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// Six constructions of `points` values each, as the graph tab draws them at
+// once (sharing their arrays), repainted and put on the screen.
+void BM_ReplotDense(benchmark::State& state, int curves, int points)
+{
+    auto chart = makeChart();
+    for (int c = 1; c < curves; ++c) {
+        chart->addSeries(QColor::fromHsv(40 * c, 255, 200), QStringLiteral("Column %1").arg(c + 1));
+    }
+    for (int c = 0; c < curves; ++c) {
+        auto values = std::make_shared<std::vector<double>>(static_cast<std::size_t>(points));
+        for (int i = 0; i < points; ++i) {
+            (*values)[static_cast<std::size_t>(i)] = signal(i + 1000 * c, points);
+        }
+        chart->series(c).setUniform(std::move(values), points - 1, 1.0);
+    }
+    repaint(*chart);
+    for (auto _ : state) {
+        chart->requestReplot();
+        repaint(*chart);
+    }
+    state.counters["points"] = static_cast<double>(curves) * chart->series(0).count();
+}
+BENCHMARK_CAPTURE(BM_ReplotDense, 6x1048576, 6, 1048576)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ProcessUsage.h"
 #include "analysis/Main.h"
 #include "platform/core/NumberFormat.h"
 #include "tests/support/ScriptedDialogRunner.h"
@@ -25,6 +26,7 @@ std::unique_ptr<TForm1> windowWithColumn(ScriptedDialogRunner& runner, int n)
         form->table.setCell(0, i,
                             korvant::floatToStr(std::sin(i * 0.01) + 0.1 * std::cos(i * 1.7)));
     form->ZapolnenieComboboxov();
+    form->state.RowCount = n + 1;
     form->ui.consGraph->setEnabled(true);
     form->state.LogActive = true;
     form->show();
@@ -32,7 +34,15 @@ std::unique_ptr<TForm1> windowWithColumn(ScriptedDialogRunner& runner, int n)
     return form;
 }
 
-// From the click on Construct to the series filled, drawn at once.
+// Draws what the chart has pending and puts it on the screen.
+void showChart(TForm1& form)
+{
+    form.ui.Chart1->replotNow();
+    QApplication::processEvents();
+}
+
+// From the click on Construct to the curve drawn and on the screen. The
+// smoothing runs on several threads: process_cpu_ms counts all of them.
 void construct(benchmark::State& state, QRadioButton* korvant::analysis::Ui::TForm1::*smoothing,
                bool derivative)
 {
@@ -41,12 +51,20 @@ void construct(benchmark::State& state, QRadioButton* korvant::analysis::Ui::TFo
     (form->ui.*smoothing)->setChecked(true);
     form->ui.UpDown2->setValue(10);
     form->ui.CheckBox5->setChecked(derivative);
+    const double cpuStart = korvant::bench::processCpuMs();
+    double pausedCpu = 0;
     for (auto _ : state) {
         form->ui.consGraph->click();
+        showChart(*form);
         state.PauseTiming();
+        const double pauseStart = korvant::bench::processCpuMs();
         form->ClearActionExecute();
+        showChart(*form);
+        pausedCpu += korvant::bench::processCpuMs() - pauseStart;
         state.ResumeTiming();
     }
+    korvant::bench::countProcessCpu(state, cpuStart + pausedCpu);
+    state.counters["peak_resident_MB"] = korvant::bench::peakResidentMB();
     form->ui.consGraph->click();
     state.counters["points"] = form->ui.Chart1->series(0).count();
 }
@@ -55,45 +73,79 @@ void BM_ConstructLsm(benchmark::State& state)
 {
     construct(state, &korvant::analysis::Ui::TForm1::RadioButton1, true);
 }
-BENCHMARK(BM_ConstructLsm)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstructLsm)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
 
 void BM_ConstructSpline(benchmark::State& state)
 {
     construct(state, &korvant::analysis::Ui::TForm1::RadioButton2, false);
 }
-BENCHMARK(BM_ConstructSpline)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstructSpline)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
 
-// Ticks delivered by the event loop at 1 ms per tick onto a series that
-// already holds range(0) points; the window is shown, so every frame repaints.
-void BM_AnimationTicks(benchmark::State& state)
+// Ticks delivered by the event loop at 1 ms per tick while `column` values
+// are animated into the next free slot; the window is shown, so every frame
+// repaints. `setUp` fills the slots drawn before.
+template <class SetUp> void animationTicks(benchmark::State& state, int column, SetUp setUp)
 {
     ScriptedDialogRunner runner;
-    const int existing = static_cast<int>(state.range(0));
-    auto form = windowWithColumn(runner, existing);
-    form->ui.consGraph->click(); // slot 0 holds `existing` points
+    auto form = windowWithColumn(runner, column);
+    setUp(*form);
+    const int slot = form->state.SeriesIndex;
+    showChart(*form);
     form->ui.TrackBar1->setValue(1);
     form->ui.CheckBox1->setChecked(true);
     double ticks = 0;
     double seconds = 0;
     double timerEvents = 0;
     QObject::connect(form->Timer1, &QTimer::timeout, [&timerEvents] { ++timerEvents; });
+    const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state) {
-        form->ui.consGraph->click(); // animate the same column into slot 1
-        const int before = form->ui.Chart1->series(1).count();
+        form->ui.consGraph->click();
+        const int before = form->ui.Chart1->series(slot).count();
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 3000 && form->graphAnimation.active)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        seconds += clock.nsecsElapsed() / 1e9;
-        ticks += form->ui.Chart1->series(1).count() - before;
+        seconds += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        ticks += form->ui.Chart1->series(slot).count() - before;
         state.PauseTiming();
         form->AbortActionExecute();
         state.ResumeTiming();
     }
+    korvant::bench::countProcessCpu(state, cpuStart);
     state.counters["ticks_per_second"] = ticks / seconds;
     state.counters["timer_events_per_second"] = timerEvents / seconds;
-    state.counters["points_before"] = form->ui.Chart1->series(0).count();
+    int drawn = 0;
+    for (int s = 0; s < slot; ++s)
+        drawn += form->ui.Chart1->series(s).count();
+    state.counters["points_before"] = drawn;
+}
+
+// One construction of the 60,000-value column drawn before.
+void BM_AnimationTicks(benchmark::State& state)
+{
+    animationTicks(state, static_cast<int>(state.range(0)),
+                   [](TForm1& form) { form.ui.consGraph->click(); });
 }
 BENCHMARK(BM_AnimationTicks)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Five curves of 1,048,576 points drawn before, as five dense constructions leave them.
+void BM_AnimationTicksDense(benchmark::State& state)
+{
+    animationTicks(state, 60000, [](TForm1& form) {
+        constexpr int points = 1048576;
+        for (int s = 0; s < 5; ++s) {
+            auto values = std::make_shared<std::vector<double>>(points);
+            for (int i = 0; i < points; ++i)
+                (*values)[static_cast<std::size_t>(i)] =
+                    std::sin(i * 0.0001 * (s + 1)) + 0.2 * std::sin(i * 0.37);
+            form.ui.Chart1->series(s).setUniform(std::move(values), points - 1, 1.2);
+        }
+        form.state.SeriesIndex = 5;
+    });
+}
+BENCHMARK(BM_AnimationTicksDense)
+    ->Name("BM_AnimationTicks/dense")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -72,6 +72,13 @@ Chart::Chart(QWidget* parent)
 
     setUpLegend();
 
+    // A series being added to point by point is drawn on a layer of its own,
+    // so a new point repaints that layer only.
+    plot_->addLayer(QStringLiteral("growing"), plot_->layer(QStringLiteral("main")),
+                    QCustomPlot::limAbove);
+    growingLayer_ = plot_->layer(QStringLiteral("growing"));
+    growingLayer_->setMode(QCPLayer::lmBuffered);
+
     layer3D_ = new Chart3DLayer(*this, *plot_);
     middleAxes_ = new ChartMiddleAxesLayer(*plot_);
 
@@ -290,9 +297,33 @@ void Chart::setView3DOptions(const Chart3DOptions& options)
 
 void Chart::requestReplot()
 {
+    fullReplot_ = true;
     if (!replotTimer_->isActive()) {
         replotTimer_->start();
     }
+}
+
+void Chart::requestAppendReplot(int slot)
+{
+    if (slot != growingSlot_) {
+        moveToGrowingLayer(slot);
+        fullReplot_ = true;
+    }
+    if (!replotTimer_->isActive()) {
+        replotTimer_->start();
+    }
+}
+
+void Chart::moveToGrowingLayer(int slot)
+{
+    // Back to the main layer in slot order, so later slots stay drawn above earlier ones.
+    QCPLayer* main = plot_->layer(QStringLiteral("main"));
+    for (const auto& s : series_) {
+        for (QCPAbstractPlottable* p : s->plottables()) {
+            p->setLayer(s->slot_ == slot ? growingLayer_ : main);
+        }
+    }
+    growingSlot_ = slot;
 }
 
 void Chart::replotNow()
@@ -307,6 +338,16 @@ void Chart::doReplot()
     if (!zoomed_) {
         applyDesignedRanges();
     }
+    const QRectF view(QPointF(plot_->xAxis->range().lower, plot_->yAxis->range().lower),
+                      QPointF(plot_->xAxis->range().upper, plot_->yAxis->range().upper));
+    const QRect rect = plot_->axisRect()->rect();
+    if (!fullReplot_ && !view3D_ && view == drawnView_ && rect == drawnRect_) {
+        growingLayer_->replot(); // the rest of the picture is as it was
+        return;
+    }
+    fullReplot_ = false;
+    drawnView_ = view;
+    drawnRect_ = rect;
     plot_->replot(QCustomPlot::rpQueuedRefresh);
 }
 

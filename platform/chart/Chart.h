@@ -14,6 +14,7 @@
 #include <vector>
 
 class QCustomPlot;
+class QCPLayer;
 class QCPLayoutGrid;
 class QMenu;
 class QPaintDevice;
@@ -178,6 +179,10 @@ private:
     // Draws the chart as displayed, scaled into target on a vector device
     // (printer, SVG, PDF); false when the device cannot be painted on.
     bool paintVector(QPaintDevice& device, const QRectF& target);
+    // Points were added to the series in this slot: unless the view changed,
+    // the next repaint draws that series alone over a cached picture of the rest.
+    void requestAppendReplot(int slot);
+    void moveToGrowingLayer(int slot);
     void zoomToPixels(const QRect& rect);
     void stepZoom();
     QRect dataRect() const;
@@ -189,6 +194,11 @@ private:
     Chart3DLayer* layer3D_ = nullptr;            // owned by the plot
     ChartMiddleAxesLayer* middleAxes_ = nullptr; // owned by the plot
     QTimer* replotTimer_;                        // child
+    QCPLayer* growingLayer_ = nullptr;           // owned by the plot
+    int growingSlot_ = -1;                       // the series drawn on it
+    bool fullReplot_ = true;                     // something beyond appends changed
+    QRectF drawnView_;                           // axis ranges of the last full repaint
+    QRect drawnRect_;                            // plot rectangle of the last full repaint
     QTimer* zoomTimer_;                          // child
     QRubberBand* rubberBand_;                    // child
     QCPLayoutGrid* rightLegendBox_ = nullptr;    // owned by the plot

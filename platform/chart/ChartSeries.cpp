@@ -40,7 +40,7 @@ void ChartSeries::AddXY(double x, double y)
         const auto data = curve_->data();
         data->add(QCPCurveData(static_cast<double>(data->size()), x, y));
     }
-    chart_.requestReplot();
+    chart_.requestAppendReplot(slot_);
 }
 
 void ChartSeries::Add(double y)
@@ -71,7 +71,7 @@ void ChartSeries::addPoints(const double* xs, const double* ys, int n)
         }
         data->add(points, true);
     }
-    chart_.requestReplot();
+    chart_.requestAppendReplot(slot_);
 }
 
 void ChartSeries::setUniform(std::shared_ptr<const std::vector<double>> values,
@@ -90,6 +90,11 @@ void ChartSeries::setUniform(std::shared_ptr<const std::vector<double>> values,
 bool ChartSeries::isUniform() const
 {
     return !uniform_->values().empty();
+}
+
+std::vector<QCPAbstractPlottable*> ChartSeries::plottables() const
+{
+    return {graph_, curve_, uniform_};
 }
 
 QCPAbstractPlottable* ChartSeries::active() const

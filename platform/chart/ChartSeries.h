@@ -86,6 +86,7 @@ private:
     // Uniform points become ordinary ones of the current order.
     void materialise();
     QCPAbstractPlottable* active() const;
+    std::vector<QCPAbstractPlottable*> plottables() const;
 
     Chart& chart_;
     int slot_;

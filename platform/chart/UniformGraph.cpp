@@ -30,9 +30,11 @@ void UniformGraph::setValues(UniformValues values)
     values_ = std::move(values);
 }
 
-QVector<QPointF> UniformGraph::linePixels() const
+QVector<QPointF> UniformGraph::linePixels(bool* reduced) const
 {
     QVector<QPointF> line;
+    if (reduced)
+        *reduced = false;
     const std::size_t n = values_.size();
     QCPAxis* xAxis = keyAxis();
     QCPAxis* yAxis = valueAxis();
@@ -75,6 +77,8 @@ QVector<QPointF> UniformGraph::linePixels() const
         return line;
     }
 
+    if (reduced)
+        *reduced = true;
     // Denser: per pixel column its entry, extremes and exit, so the line
     // covers what every point would have covered. Pixel c is centred on c, so
     // its column holds the points from c - 0.5 to c + 0.5.
@@ -118,12 +122,17 @@ void UniformGraph::draw(QCPPainter* painter)
 {
     if (values_.empty() || mPen.style() == Qt::NoPen)
         return;
-    QVector<QPointF> line = linePixels();
+    bool reduced = false;
+    QVector<QPointF> line = linePixels(&reduced);
     if (line.size() == 1)
         line.append(line.first());
     if (line.size() < 2)
         return;
     applyDefaultAntialiasingHint(painter);
+    // The reduced line is mostly vertical strokes on pixel centres, which
+    // smoothing would only blur (and slow down).
+    if (reduced)
+        painter->setAntialiasing(false);
     painter->setPen(mPen);
     painter->setBrush(Qt::NoBrush);
     painter->drawPolyline(line.constData(), static_cast<int>(line.size()));

@@ -20,8 +20,9 @@ public:
     // Drops the points and frees what they held.
     void clearValues() { values_ = UniformValues(); }
 
-    // The line in pixels for the current axes, reduced per pixel column.
-    QVector<QPointF> linePixels() const;
+    // The line in pixels for the current axes, reduced per pixel column where
+    // the points are denser than the pixels (then *reduced is set).
+    QVector<QPointF> linePixels(bool* reduced = nullptr) const;
 
     double selectTest(const QPointF& pos, bool onlySelectable,
                       QVariant* details = nullptr) const override;

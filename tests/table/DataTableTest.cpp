@@ -166,5 +166,46 @@ TEST_F(DataTableTest, ReadOutOfTextFailsWithTheConversionError)
     }
 }
 
+// Fault guarded: a long column, read in pieces, ending at a later piece's gap
+// or error instead of the first one in row order.
+TEST_F(DataTableTest, LongColumnEndsAtItsFirstGapOrError)
+{
+    constexpr std::int64_t rows = 600000;
+    const struct
+    {
+        std::int64_t gap;   // row left empty, 0 for none
+        std::int64_t error; // row holding a text, 0 for none
+        std::int64_t numbers;
+        bool fails;
+    } cases[] = {
+        {0, 0, rows - 1, false},
+        {450000, 0, 449999, false},
+        {300000, 550000, 299999, false}, // the text lies below the gap: never read
+        {550000, 300000, 0, true},
+        {0, 599999, 0, true},
+        {1, 2, 0, false},
+    };
+    for (const auto& c : cases) {
+        DataTable table;
+        for (std::int64_t r = 1; r < rows; ++r)
+            table.setCell(0, r,
+                          r == c.gap     ? QString()
+                          : r == c.error ? QStringLiteral("n/a")
+                                         : QString::number(r % 1000) + ",5");
+        try {
+            const std::vector<double> values = readOutColumn(table, 0);
+            EXPECT_FALSE(c.fails) << c.gap << " " << c.error;
+            ASSERT_EQ(static_cast<std::int64_t>(values.size()), c.numbers)
+                << c.gap << " " << c.error;
+            if (!values.empty()) {
+                EXPECT_EQ(values.back(), static_cast<double>(c.numbers % 1000) + 0.5);
+            }
+        } catch (const ConvertError& error) {
+            EXPECT_TRUE(c.fails) << c.gap << " " << c.error;
+            EXPECT_EQ(error.message(), "'n/a' is not a valid floating point value");
+        }
+    }
+}
+
 } // namespace
 } // namespace korvant

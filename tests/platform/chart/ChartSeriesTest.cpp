@@ -159,3 +159,40 @@ TEST(ChartSeries, ThickerLineCoversMorePixels)
 }
 
 } // namespace
+
+namespace {
+
+// Fault guarded: points added one at a time drawn over a stale or shifted
+// picture of the other curves, or left out of what the screen shows.
+TEST(ChartSeries, ScreenAfterAppendsEqualsAFullRepaint)
+{
+    auto chart = korvant::test::makeGraphChart(3);
+    korvant::test::addSine(chart->series(0), 500);
+    chart->replotNow();
+    QApplication::processEvents();
+    const QImage before = chart->grab().toImage();
+    for (int slot : {1, 2, 1}) {
+        for (int i = 0; i < 120; ++i) {
+            chart->series(slot).Add(std::cos(0.05 * i + slot) * 0.5);
+            if (i % 10 == 0) {
+                chart->replotNow();
+                QApplication::processEvents();
+            }
+        }
+    }
+    chart->setAxisRange(korvant::ChartAxis::Bottom, 0, 240);
+    for (int i = 0; i < 30; ++i) {
+        chart->series(2).Add(0.9);
+        chart->replotNow();
+        QApplication::processEvents();
+    }
+    const QImage appended = chart->grab().toImage();
+    chart->series(0).setColor(chart->series(0).color()); // asks for a full repaint
+    chart->replotNow();
+    QApplication::processEvents();
+    const QImage full = chart->grab().toImage();
+    EXPECT_NE(appended, before);
+    EXPECT_EQ(appended, full);
+}
+
+} // namespace
