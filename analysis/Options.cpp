@@ -45,6 +45,8 @@ TForm4::TForm4(TForm1& mainWindow)
     setFont(windowFont());
     setFixedSize(405, 219);
     setWindowColour(*this, QColor(227, 242, 251));
+    // The icon of the command that opens the dialog.
+    setWindowIcon(mainWindow.ui.OptionsAction->icon());
     connect(ui.Button1, &QPushButton::clicked, this, &QDialog::accept);
 
     onToggled(ui.CheckBox1, &TForm4::CheckBox1Click);

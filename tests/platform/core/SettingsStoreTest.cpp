@@ -2,6 +2,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Errors.h"
 #include "platform/core/SettingsFiles.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -263,6 +265,55 @@ TEST_F(SettingsStoreTest, FirstStartCopiesTheDefaultOnce)
                              dir_.filePath(QStringLiteral("missing.reg"))};
     none.provideUserFile();
     EXPECT_FALSE(QFile::exists(none.user));
+}
+
+// A settings folder the user may not write: the close reports the file
+// error and leaves the file as it was; a first start cannot copy the default
+// and says so instead of going on as if it had. Run without root.
+TEST(SettingsStoreRefusal, AFolderThatMayNotBeWrittenIsReported)
+{
+    const std::string failure = test::inUnprivilegedChild([]() -> std::string {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/settings-XXXXXX"));
+        if (!dir.isValid())
+            return "no temporary folder";
+        const QString path = dir.filePath(QStringLiteral("settings.reg"));
+        const QByteArray old = "REGEDIT4\r\n[" + Key.toLatin1() + "]\r\n\"HT\"=dword:00000000\r\n";
+        {
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(old) != old.size())
+                return "no settings file";
+        }
+        const QString defaults = dir.filePath(QStringLiteral("default.reg"));
+        QFile::copy(path, defaults);
+        ::chmod(QFile::encodeName(path).constData(), 0444);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
+
+        std::string failures;
+        SettingsStore store(path);
+        store.writeBool(Key, QStringLiteral("HT"), true);
+        try {
+            store.save();
+            failures += "a read-only settings file was saved\n";
+        } catch (const FileError& error) {
+            if (!error.message().startsWith(QStringLiteral("Cannot create file \"%1\"").arg(path)))
+                failures += error.message().toStdString() + "\n";
+        }
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly) || in.readAll() != old)
+            failures += "the settings file changed\n";
+
+        const SettingsFiles files{dir.filePath(QStringLiteral("korvant/settings.reg")), defaults};
+        try {
+            files.provideUserFile();
+            failures += "the default was reported copied into a locked folder\n";
+        } catch (const FileError& error) {
+            if (!error.message().contains(QStringLiteral("korvant")))
+                failures += error.message().toStdString() + "\n";
+        }
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        return failures;
+    });
+    EXPECT_EQ(failure, "");
 }
 
 } // namespace
