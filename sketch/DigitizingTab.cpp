@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Digitizing tab: the curve of one colour picked out of a picture.
 #include "sketch/Main.h"
 
@@ -6,6 +7,8 @@
 
 #include "ui_Main.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPixmap>
 
 namespace korvant::sketch {
@@ -16,7 +19,22 @@ void TForm1::ToolButton1Click()
         return;
     // Read fully before anything changes, so a file that is not a
     // picture leaves the picture, the limits and the buttons as they were.
-    QImage picture = loadPicture(OpenDialog1.FileName);
+    showPicture(loadPicture(OpenDialog1.FileName));
+}
+
+void TForm1::PastePictureClick()
+{
+    const QImage pasted = QGuiApplication::clipboard()->image();
+    if (pasted.isNull()) {
+        showInformation(QStringLiteral("The clipboard holds no picture"));
+        return;
+    }
+    ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+    showPicture(toRgb888(pasted));
+}
+
+void TForm1::showPicture(QImage picture)
+{
     SourcePicture = std::move(picture);
     ui->Image1->setPixmap(QPixmap::fromImage(SourcePicture));
     limitToPicture(SourcePicture.size());
@@ -67,8 +85,7 @@ void TForm1::ToolButton4Click()
 {
     if (DigitizeFileName.isEmpty())
         return;
-    const QStringList lines =
-        curveLines(QStringLiteral("default"), topmostHeights(SourcePicture, CurveColor));
+    const QStringList lines = digitizedLines(SourcePicture, CurveColor, tolerance());
     // Throws on failure: the steps below are skipped, so the user may
     // digitize again.
     saveLines(DigitizeFileName, lines);
@@ -78,6 +95,11 @@ void TForm1::ToolButton4Click()
     ui->ToolButton4->setEnabled(false);
     clearDigitizing();
     ui->ToolButton9->setEnabled(false);
+}
+
+double TForm1::tolerance() const
+{
+    return ToleranceBox->value();
 }
 
 void TForm1::ToolButton9Click()

@@ -7,6 +7,7 @@
 
 #include "ui_Main.h"
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -52,13 +53,36 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     ui->Panel1->setBackgroundRole(QPalette::Window);
     setSwatch(Qt::white);
 
+    // A picture from the clipboard, as from a file.
+    PastePictureAction = new QAction(QIcon(QStringLiteral(":/sketch/paste.png")),
+                                     QStringLiteral("Paste picture"), this);
+    PastePictureAction->setObjectName(QStringLiteral("PastePicture"));
+    PastePictureAction->setShortcut(QKeySequence::Paste);
+    ui->ToolBar1->insertAction(ui->ToolButton3, PastePictureAction);
+    ui->Edit1->addAction(PastePictureAction);
+
+    ui->ToolBar1->addSeparator();
+    auto* toleranceLabel = new QLabel(QStringLiteral("Tolerance "), ui->ToolBar1);
+    ToleranceBox = new QSpinBox(ui->ToolBar1);
+    ToleranceBox->setObjectName(QStringLiteral("ToleranceBox"));
+    ToleranceBox->setRange(0, 100);
+    ToleranceBox->setValue(0);
+    ToleranceBox->setToolTip(QStringLiteral(
+        "0 takes only pixels of exactly the chosen colour; more takes pixels whose colour "
+        "differs by up to this much (CIE \u0394E 2000), and the middle of the curve's line"));
+    toleranceLabel->setToolTip(ToleranceBox->toolTip());
+    toleranceLabel->setBuddy(ToleranceBox);
+    ui->ToolBar1->addWidget(toleranceLabel);
+    ui->ToolBar1->addWidget(ToleranceBox);
+
     SaveDialog1.Title = QStringLiteral("Save");
     SaveDialog1.Filter = QStringLiteral("TXT|*.txt");
     SaveDialog1.DefaultExt = QStringLiteral("txt");
     OpenDialog1.Title = QStringLiteral("Open picture");
     // Bitmaps first; the other formats Qt reads in a second filter.
-    OpenDialog1.Filter = QStringLiteral(
-        "Bitmap file|*.bmp|Other pictures (PNG, JPEG, GIF)|*.png;*.jpg;*.jpeg;*.gif");
+    OpenDialog1.Filter =
+        QStringLiteral("Bitmap file|*.bmp|Other pictures (PNG, JPEG, GIF, TIFF, WebP)|"
+                       "*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp");
     SaveDialog2.Title = QStringLiteral("Save");
     SaveDialog2.Filter = QStringLiteral("TXT|*.txt");
     SaveDialog2.DefaultExt = QStringLiteral("txt");
@@ -77,6 +101,7 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     connect(ui->ToolButton3, &QAction::triggered, this, guard(&TForm1::ToolButton3Click));
     connect(ui->ToolButton4, &QAction::triggered, this, guard(&TForm1::ToolButton4Click));
     connect(ui->ToolButton9, &QAction::triggered, this, guard(&TForm1::ToolButton9Click));
+    connect(PastePictureAction, &QAction::triggered, this, guard(&TForm1::PastePictureClick));
     ui->Image1->installEventFilter(this);
 
     AboutBox = new TAboutBox(this);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QSpinBox>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -44,6 +45,9 @@ public:
     const QImage& sourcePicture() const { return SourcePicture; }
     CurveColour curveColor() const { return CurveColor; }
     QString digitizeFileName() const { return DigitizeFileName; }
+    // 0 matches the picked colour exactly; more lets pixels of a scan, a
+    // screenshot or a JPEG match by their colour distance.
+    double tolerance() const;
 
 private:
     // Menu.
@@ -65,6 +69,8 @@ private:
     void ToolButton3Click();
     void ToolButton4Click();
     void ToolButton9Click();
+    void PastePictureClick();
+    void showPicture(QImage picture);
     void clearDigitizing();
     void limitToPicture(QSize picture);
     void setSwatch(const QColor& colour);
@@ -82,7 +88,9 @@ private:
     FileDialog SaveDialog1;
     FileDialog OpenDialog1;
     FileDialog SaveDialog2;
-    TAboutBox* AboutBox = nullptr; // child window, owned by Qt
+    TAboutBox* AboutBox = nullptr;    // child window, owned by Qt
+    QSpinBox* ToleranceBox = nullptr; // on the Digitizing toolbar
+    QAction* PastePictureAction = nullptr;
 
     bool DrawingActive = false;
     QImage SourcePicture;

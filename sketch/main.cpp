@@ -1,11 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sketch/Main.h"
 #include "platform/widgets/QtDialogRunner.h"
 #include "platform/widgets/WindowPlacement.h"
+#include "sketch/CommandLine.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // A batch job needs no window and no display.
+    if (korvant::sketch::isDigitizeCommand(arguments)) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return korvant::sketch::runDigitizeCommand(arguments, out, err);
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sketchwell"));
 

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sketch/CurveScan.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <benchmark/benchmark.h>
 #include <cmath>
 
@@ -39,8 +43,53 @@ void BM_DigitizeScan(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * picture.sizeInBytes());
 }
 
+// A photographed plot: an anti-aliased blue sine three pixels thick and a
+// red line across it on white paper, through a JPEG of quality 75, so the
+// picture holds many near colours.
+QImage photographedPlot(int width)
+{
+    const int height = width * 3 / 4;
+    QImage plot(width, height, QImage::Format_RGB32);
+    plot.fill(Qt::white);
+    QPainter painter(&plot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(200, 200, 200), 1));
+    for (int g = 0; g < width; g += 100)
+        painter.drawLine(g, 0, g, height);
+    painter.setPen(QPen(QColor(220, 30, 30), 2));
+    painter.drawLine(QPointF(0, height * 0.9), QPointF(width, height * 0.1));
+    QPainterPath sine;
+    sine.moveTo(0, height / 2.0);
+    for (int x = 0; x <= width; x += 2)
+        sine.lineTo(x, height / 2.0 + height * 0.3 * std::sin(x * 0.005));
+    painter.setPen(QPen(QColor(30, 60, 200), 3));
+    painter.drawPath(sine);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    plot.save(&buffer, "JPG", 75);
+    return QImage::fromData(jpeg).convertToFormat(QImage::Format_RGB888);
+}
+
+void BM_DigitizeTolerance(benchmark::State& state)
+{
+    const QImage picture = photographedPlot(static_cast<int>(state.range(0)));
+    if (picture.isNull()) {
+        state.SkipWithError("no JPEG support");
+        return;
+    }
+    const QRgb picked = qRgb(30, 60, 200);
+    for (auto _ : state) {
+        auto values = korvant::sketch::centreHeightsByColumn(picture, picked, 30);
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetBytesProcessed(state.iterations() * picture.sizeInBytes());
+}
+
 } // namespace
 
 BENCHMARK(BM_DigitizeScan)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DigitizeTolerance)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

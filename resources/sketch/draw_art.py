@@ -101,6 +101,18 @@ def icon_clear():
     finish(image, 16, "clear.png")
 
 
+def icon_paste():
+    image, d = canvas(16)
+    # a clipboard with a picture of a curve laid on it
+    d.rounded_rectangle(s(1.5, 2, 12.5, 15.5), radius=SCALE, fill=FOLDER, outline=FOLDER_DARK,
+                        width=SCALE)
+    d.rounded_rectangle(s(4.5, 0.5, 9.5, 3.5), radius=SCALE // 2, fill=PAPER_EDGE, outline=INK,
+                        width=SCALE // 2)
+    d.rectangle(s(6, 6, 15, 15), fill=PAPER, outline=PAPER_EDGE, width=SCALE)
+    d.line(curve_points(7, 12.5, 14, 8.5, waves=0.75), fill=RED, width=SCALE)
+    finish(image, 16, "paste.png")
+
+
 def sheet_with_curve(d, size):
     m = size / 16
     d.rounded_rectangle(s(m, m, size - m, size - m), radius=2 * m * SCALE, fill=PAPER,
@@ -177,6 +189,7 @@ if __name__ == "__main__":
     icon_save()
     icon_digitize()
     icon_clear()
+    icon_paste()
     window_icon(16, "window-16.png")
     window_icon(32, "window-32.png")
     window_icon(64, "window-64.png")

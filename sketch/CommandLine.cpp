@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sketch/CommandLine.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/TextLineFile.h"
+#include "sketch/CurveScan.h"
+#include "sketch/Picture.h"
+
+#include <QColor>
+#include <QTextStream>
+#include <optional>
+
+namespace korvant::sketch {
+
+namespace {
+
+const QString Usage = QStringLiteral(
+    "Usage: Sketchwell --digitize PICTURE --colour '#RRGGBB' [--tolerance N] OUT.txt");
+
+class UsageError : public Error
+{
+public:
+    using Error::Error;
+};
+
+struct Request
+{
+    QString picture;
+    QRgb colour = 0;
+    int tolerance = 0;
+    QString output;
+};
+
+Request parse(const QStringList& arguments)
+{
+    Request request;
+    std::optional<QRgb> colour;
+    QStringList files;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const auto value = [&]() -> QString {
+            if (++i == arguments.size())
+                throw UsageError(QStringLiteral("%1 needs a value").arg(argument));
+            return arguments[i];
+        };
+        if (argument == u"--digitize") {
+            request.picture = value();
+        } else if (argument == u"--colour" || argument == u"--color") {
+            const QString name = value();
+            const QColor parsed = QColor::fromString(name);
+            if (!name.startsWith(u'#') || name.size() != 7 || !parsed.isValid())
+                throw UsageError(
+                    QStringLiteral("'%1' is no colour: write it as #RRGGBB").arg(name));
+            colour = parsed.rgb();
+        } else if (argument == u"--tolerance") {
+            const QString text = value();
+            bool ok = false;
+            request.tolerance = text.toInt(&ok);
+            if (!ok || request.tolerance < 0 || request.tolerance > 100)
+                throw UsageError(
+                    QStringLiteral("The tolerance '%1' is not a whole number from 0 to 100")
+                        .arg(text));
+        } else if (argument.startsWith(u"--")) {
+            throw UsageError(QStringLiteral("Unknown option %1").arg(argument));
+        } else {
+            files.append(argument);
+        }
+    }
+    if (request.picture.isEmpty())
+        throw UsageError(QStringLiteral("The picture is missing: --digitize PICTURE"));
+    if (!colour)
+        throw UsageError(QStringLiteral("The colour is missing: --colour '#RRGGBB'"));
+    if (files.size() != 1)
+        throw UsageError(QStringLiteral("Give exactly one OUT.txt file"));
+    request.colour = *colour;
+    request.output = files.front();
+    return request;
+}
+
+} // namespace
+
+bool isDigitizeCommand(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("--digitize"));
+}
+
+int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    Q_UNUSED(out);
+    try {
+        const Request request = parse(arguments);
+        const QImage picture = loadPicture(request.picture);
+        saveLines(request.output, digitizedLines(picture, request.colour, request.tolerance));
+        return 0;
+    } catch (const UsageError& error) {
+        err << error.message() << Qt::endl << Usage << Qt::endl;
+        return 2;
+    } catch (const Error& error) {
+        err << error.message() << Qt::endl;
+        return 1;
+    } catch (const std::exception& error) {
+        err << QString::fromUtf8(error.what()) << Qt::endl;
+        return 1;
+    }
+}
+
+} // namespace korvant::sketch
