@@ -54,7 +54,10 @@ void Chart::UndoZoom()
 {
     zoomTimer_->stop();
     zoomed_ = false;
-    replotNow();
+    // The ranges at once, the picture at the next frame: a construction undoes the zoom
+    // first and would otherwise redraw the figure it is about to replace.
+    applyDesignedRanges();
+    requestReplot();
     emit zoomUndone();
 }
 
