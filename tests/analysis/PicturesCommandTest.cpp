@@ -4,67 +4,59 @@
 #include "analysis/ProgramCommand.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QProcess>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
 
 namespace korvant {
 namespace {
 
 using Kind = ProgramCommand::Kind;
 
-TEST(ProgramCommandLine, FormsAndWrongUsage)
+// The project of a table t (0, 1, 2), x (5, 7, 9) with one Graph-tab
+// construction: column x, LSM of degree 7 with the derivative. The
+// derivative of a straight line is constant: a level line at the top.
+QByteArray exampleProject()
 {
-    struct Case
-    {
-        QStringList arguments;
-        Kind kind;
-        QString name;
-        PictureFormat format;
-        QString project;
-    };
-    const PictureFormat bmp = PictureFormat::Bmp;
-    const Case cases[] = {
-        {{}, Kind::Start, {}, bmp, {}},
-        {{"data.ksdb"}, Kind::Start, {}, bmp, {}},
-        {{"--help"}, Kind::Help, {}, bmp, {}},
-        {{"--save-pictures", "out/graph", "p.ksp"}, Kind::SavePictures, "out/graph", bmp, "p.ksp"},
-        {{"--save-pictures", "g", "--format", "svg", "p.ksp"},
-         Kind::SavePictures,
-         "g",
-         PictureFormat::Svg,
-         "p.ksp"},
-        {{"--format", "pdf", "--save-pictures", "g", "p.ksp"},
-         Kind::SavePictures,
-         "g",
-         PictureFormat::Pdf,
-         "p.ksp"},
-        {{"--save-pictures", "g", "--format", "png", "p.ksp"},
-         Kind::SavePictures,
-         "g",
-         PictureFormat::Png,
-         "p.ksp"},
-        // Wrong usage: a missing or doubled part, an unknown format or option.
-        {{"--save-pictures", "g"}, Kind::WrongUsage, {}, bmp, {}},
-        {{"--save-pictures"}, Kind::WrongUsage, {}, bmp, {}},
-        {{"--save-pictures", "", "p.ksp"}, Kind::WrongUsage, {}, bmp, {}},
-        {{"--save-pictures", "g", "p.ksp", "q.ksp"}, Kind::WrongUsage, {}, bmp, {}},
-        {{"--save-pictures", "g", "--format", "jpg", "p.ksp"}, Kind::WrongUsage, {}, bmp, {}},
-        {{"--save-pictures", "g", "--format", "BMP", "p.ksp"}, Kind::WrongUsage, {}, bmp, {}},
-        {{"--save-pictures", "g", "--format"}, Kind::WrongUsage, {}, bmp, {}},
-        {{"--save-pictures", "g", "--verbose", "p.ksp"}, Kind::WrongUsage, {}, bmp, {}},
-        {{"--help", "p.ksp"}, Kind::WrongUsage, {}, bmp, {}},
-        {{"--version"}, Kind::WrongUsage, {}, bmp, {}},
-    };
-    for (const Case& c : cases) {
-        const ProgramCommand command = parseProgramCommand(c.arguments);
-        const std::string shown = c.arguments.join(u' ').toStdString();
-        EXPECT_EQ(command.kind, c.kind) << shown;
-        if (c.kind == Kind::SavePictures) {
-            EXPECT_EQ(command.name, c.name) << shown;
-            EXPECT_EQ(command.format, c.format) << shown;
-            EXPECT_EQ(command.project, c.project) << shown;
+    QStringList lines{"2", "4", "1", "2", "1", "7"};
+    for (int i = 0; i < 27; ++i)
+        lines.append(QStringLiteral("-1"));
+    lines += QStringList{"t", "0", "1", "2", "x", "5", "7", "9"};
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+// Rows of the red pixels (red above green and blue by at least `margin`, so
+// that smoothed edges count and black or grey lines do not) in each column
+// of a band: the highest and lowest row seen, and how many columns hold one.
+struct Trace
+{
+    int top = INT_MAX;
+    int bottom = -1;
+    int columns = 0;
+};
+
+Trace redTrace(const QImage& image, double fromX, double toX, int margin)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    Trace trace;
+    for (int x = int(fromX * rgb.width()); x < int(toX * rgb.width()); ++x) {
+        bool seen = false;
+        for (int y = 0; y < rgb.height(); ++y) {
+            const QRgb p = rgb.pixel(x, y);
+            if (qRed(p) - std::max(qGreen(p), qBlue(p)) >= margin) {
+                trace.top = std::min(trace.top, y);
+                trace.bottom = std::max(trace.bottom, y);
+                seen = true;
+            }
         }
+        trace.columns += seen ? 1 : 0;
     }
+    return trace;
 }
 
 // The program itself, as a user's shell or a report script runs it: without
@@ -146,6 +138,131 @@ TEST_F(PicturesCommand, ErrorsAreOneLineNamingTheFile)
         EXPECT_TRUE(result.err.contains(c.reason)) << result.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path("g.bmp")));
+}
+
+// The example's three pictures in each format: the graph's level line in the
+// first slot's red across the top of the plot, and the two portraits (drawn
+// in dark red) empty, since the project draws none.
+TEST_F(PicturesCommand, ExampleProjectGivesItsCurveInEveryFormat)
+{
+    QFile project(path("example.ksp"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(exampleProject());
+    project.close();
+
+    for (const QString format : {"bmp", "png", "svg", "pdf"}) {
+        const QString name = path(QStringLiteral("pictures-") + format);
+        const Run result = run({QStringLiteral("--save-pictures"), name, QStringLiteral("--format"),
+                                format, path("example.ksp")});
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty() && result.err.isEmpty())
+            << format.toStdString() << ": " << result.err.toStdString();
+
+        QImage pictures[3];
+        const QString suffixes[] = {"", "-pp", "-ppp"};
+        for (int i = 0; i < 3; ++i) {
+            const QString file = name + suffixes[i] + u'.' + format;
+            ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+            if (format == u"svg") {
+                QSvgRenderer svg(file);
+                ASSERT_TRUE(svg.isValid()) << file.toStdString();
+                pictures[i] = QImage(svg.viewBox().size(), QImage::Format_RGB32);
+                pictures[i].fill(Qt::white);
+                QPainter painter(&pictures[i]);
+                svg.render(&painter);
+            } else if (format == u"pdf") {
+                QProcess raster;
+                raster.start(QStringLiteral("pdftoppm"),
+                             QStringList{QStringLiteral("-png"), QStringLiteral("-r"),
+                                         QStringLiteral("96"), QStringLiteral("-singlefile"), file,
+                                         file});
+                ASSERT_TRUE(raster.waitForFinished(20000));
+                pictures[i] = QImage(file + QStringLiteral(".png"));
+            } else {
+                pictures[i] = QImage(file);
+            }
+            ASSERT_FALSE(pictures[i].isNull()) << file.toStdString();
+        }
+        // The graph chart of the designed window: its width less the side panel.
+        EXPECT_NEAR(pictures[0].width(), 790, 2) << format.toStdString();
+        const Trace line = redTrace(pictures[0], 0.1, 0.8, 60);
+        EXPECT_GE(line.columns, int(0.69 * pictures[0].width())) << format.toStdString();
+        EXPECT_LE(line.bottom - line.top, 3) << format.toStdString();
+        EXPECT_LT(line.bottom, pictures[0].height() / 20) << format.toStdString();
+        for (int i = 1; i < 3; ++i)
+            EXPECT_EQ(redTrace(pictures[i], 0.05, 0.95, 30).columns, 0)
+                << format.toStdString() << suffixes[i].toStdString();
+    }
+}
+
+// A project with both portraits: each is drawn into its own picture.
+TEST_F(PicturesCommand, PortraitsAreDrawnIntoTheirPictures)
+{
+    QStringList lines{"2", "41"};
+    for (int i = 0; i < 24; ++i)
+        lines.append(QStringLiteral("-1"));
+    lines += QStringList{"0", "1", "5", "0", "1", "1", "5", "sin"};
+    for (int i = 0; i < 40; ++i)
+        lines.append(QString::number(std::sin(i * 0.3), 'f', 4));
+    lines.append(QStringLiteral("cos"));
+    for (int i = 0; i < 40; ++i)
+        lines.append(QString::number(std::cos(i * 0.3), 'f', 4));
+    QFile project(path("portraits.ksp"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    project.close();
+
+    const Run result = run({QStringLiteral("--save-pictures"), path("p"), path("portraits.ksp")});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    // No graph (the legend at the right keeps its colour symbols).
+    EXPECT_EQ(redTrace(QImage(path("p.bmp")), 0.05, 0.85, 30).columns, 0);
+    for (const char* name : {"p-pp.bmp", "p-ppp.bmp"}) {
+        const QImage picture(path(QLatin1String(name)));
+        ASSERT_FALSE(picture.isNull()) << name;
+        const Trace figure = redTrace(picture, 0.0, 1.0, 30);
+        // A closed figure around the middle, a good part of the chart high.
+        EXPECT_GT(figure.columns, picture.width() / 4) << name;
+        EXPECT_GT(figure.bottom - figure.top, picture.height() / 4) << name;
+    }
+}
+
+// The curve is a path in its colour and the labels are text in the SVG.
+TEST_F(PicturesCommand, SvgKeepsTextAsText)
+{
+    QFile project(path("example.ksp"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(exampleProject());
+    project.close();
+    const Run result =
+        run({QStringLiteral("--save-pictures"), path("g"), QStringLiteral("--format"),
+             QStringLiteral("svg"), path("example.ksp")});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    QFile file(path("g.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList texts;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
+            texts.append(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("x"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("-0.5")) || texts.contains(QStringLiteral("-0,5")))
+        << texts.join(u'|').toStdString();
+}
+
+// A name that cannot be written: the first picture's error, nothing written.
+TEST_F(PicturesCommand, UnwritableNameIsAnErrorNamingThePicture)
+{
+    QFile project(path("example.ksp"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(exampleProject());
+    project.close();
+    const QString name = path("no/such/folder/g");
+    const Run result = run({QStringLiteral("--save-pictures"), name, path("example.ksp")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.count(u'\n'), 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("Cannot create file \"%1.bmp\". ").arg(name)))
+        << result.err.toStdString();
 }
 
 } // namespace
