@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AnalysisTestSupport.h"
 #include "OutputTestSupport.h"
+
+#include "analysis/ResourceDir.h"
 #include "tests/support/Unprivileged.h"
 
 #include "platform/core/NumberFormat.h"
@@ -10,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -381,6 +384,39 @@ TEST_F(Output, HelpOpensThePageOfTheInterfaceLanguage)
     form.ui.HelpAction->trigger();
     EXPECT_TRUE(asked.opened.isEmpty());
     EXPECT_TRUE(runner.messages.isEmpty());
+}
+
+// The pages the build puts beside the program are the ones Help opens; each
+// reads on its own: every picture it shows and every section it links to is
+// there, nothing comes from the network, nothing runs.
+TEST(HelpPages, BothLanguagesLieBesideTheProgramComplete)
+{
+    const QDir folder(resourceDir(QStringLiteral("Help")));
+    for (const char* page :
+         {"Eng/KORVANT system help eng.htm", "Rus/KORVANT system help rus.htm"}) {
+        const QString path = folder.filePath(QLatin1String(page));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+        const QString html = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("<html"))) << page;
+        for (const char* banned : {"http:", "https:", "//", "<script", "javascript:", "<iframe"})
+            EXPECT_FALSE(html.contains(QLatin1String(banned), Qt::CaseInsensitive))
+                << page << " " << banned;
+
+        const QDir pageFolder = QFileInfo(path).dir();
+        int pictures = 0;
+        const QRegularExpression source(QStringLiteral("<img src=\"([^\"]+)\""));
+        for (const QRegularExpressionMatch& m : source.globalMatch(html)) {
+            ++pictures;
+            EXPECT_FALSE(QImage(pageFolder.filePath(m.captured(1))).isNull())
+                << page << " " << m.captured(1).toStdString();
+        }
+        EXPECT_GE(pictures, 8) << page;
+        const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+        for (const QRegularExpressionMatch& m : link.globalMatch(html))
+            EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(m.captured(1))))
+                << page << " #" << m.captured(1).toStdString();
+    }
 }
 
 } // namespace

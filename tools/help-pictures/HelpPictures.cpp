@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Renders the pictures of the help pages from the analysis program itself:
+// its window on each tab after typical constructions, and the Options
+// dialog. Run by tools/make-help-pictures.sh.
+//
+//   korvant_help_pictures FOLDER DATA_BASE [Eng|Rus]
+
+#include "analysis/Main.h"
+#include "analysis/Options.h"
+#include "platform/chart/Chart.h"
+#include "tests/support/ScriptedDialogRunner.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+using korvant::TForm1;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool save(QWidget& window, const QDir& folder, const QString& name)
+{
+    settle();
+    // Charts repaint at the next frame; the picture wants them now.
+    for (korvant::Chart* chart : window.findChildren<korvant::Chart*>())
+        chart->replotNow();
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    if (!window.grab().save(path, "PNG")) {
+        QTextStream(stderr) << "cannot write " << path << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// The window on each tab, with the constructions a first session makes.
+bool renderMainWindow(TForm1& form, const QDir& folder)
+{
+    auto& ui = form.ui;
+    bool ok = true;
+    ui.PageControl1->setCurrentWidget(ui.TabSheet1);
+    ok &= save(form, folder, QStringLiteral("data-base"));
+
+    // The raw column, its least-squares curve, and the spline's derivative.
+    ui.PageControl1->setCurrentWidget(ui.TabSheet2);
+    ui.ComboBox1->setCurrentIndex(0);
+    ui.RadioButton3->setChecked(true);
+    ui.consGraph->click();
+    ui.RadioButton1->setChecked(true);
+    ui.UpDown2->setValue(9);
+    ui.consGraph->click();
+    ui.RadioButton2->setChecked(true);
+    ui.CheckBox5->setChecked(true);
+    ui.consGraph->click();
+    ok &= save(form, folder, QStringLiteral("graph"));
+
+    ui.PageControl1->setCurrentWidget(ui.TabSheet3);
+    ui.ComboBox2->setCurrentIndex(0);
+    ui.RadioButton5->setChecked(true);
+    ui.Button5->click();
+    ok &= save(form, folder, QStringLiteral("phase-portrait"));
+
+    ui.PageControl1->setCurrentWidget(ui.TabSheet4);
+    ui.ComboBox3->setCurrentIndex(0);
+    ui.ComboBox4->setCurrentIndex(1);
+    ui.RadioButton7->setChecked(true);
+    ui.Button6->click();
+    ok &= save(form, folder, QStringLiteral("pseudo-phase-portrait"));
+
+    ui.PageControl1->setCurrentWidget(ui.TabSheet5);
+    const QList<QComboBox*> selectors = form.columnSelectors();
+    for (int i = 4; i < 9; ++i)
+        selectors[i]->setCurrentIndex((i - 4) % std::max(1, selectors[i]->count()));
+    ui.RadioButton10->setChecked(true);
+    ui.Button9->click();
+    // Drawn at once, or animated by its timers until they stop.
+    QElapsedTimer waited;
+    waited.start();
+    while ((form.Timer4->isActive() || form.Timer5->isActive()) && waited.elapsed() < 60000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ok &= save(form, folder, QStringLiteral("five-graphs"));
+
+    ui.PageControl1->setCurrentWidget(ui.TabSheet2);
+    form.Form4->show();
+    ok &= save(*form.Form4, folder, QStringLiteral("options"));
+    form.Form4->hide();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments.size() < 2 || arguments.size() > 3) {
+        QTextStream(stderr) << "usage: korvant_help_pictures FOLDER DATA_BASE [Eng|Rus]"
+                            << Qt::endl;
+        return 2;
+    }
+    const QDir folder(arguments[0]);
+    QDir().mkpath(folder.path());
+    korvant::ScriptedDialogRunner runner;
+    TForm1 form(runner, {arguments[1]});
+    // The first five minutes of the record: curves a picture can show.
+    form.table.setRowCount(601);
+    form.state.RowCount = 601;
+    form.show();
+    settle();
+    form.Form4->landvibor(arguments.value(2, QStringLiteral("Eng")));
+    const bool ok = renderMainWindow(form, folder);
+    for (const korvant::ShownMessage& message : runner.messages)
+        QTextStream(stderr) << "message: " << message.text << Qt::endl;
+    return ok && runner.messages.isEmpty() ? 0 : 1;
+}
