@@ -336,13 +336,13 @@ SettingsStore::SettingsStore(QString path) : path_(std::move(path))
         // file that another program replaces at that moment.
         if (::access(QFile::encodeName(path_).constData(), F_OK) != 0 && errno == ENOENT)
             return;
-        contents_.problems.append(file.errorString());
+        openFailure_ = FileError::cannotOpen(path_, file.errorString()).message();
         return;
     }
     // One byte beyond the limit tells a file that is too large.
     const QByteArray bytes = file.read(MaxSettingsBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        contents_.problems.append(file.errorString());
+        openFailure_ = FileError::cannotOpen(path_, file.errorString()).message();
         return;
     }
     contents_ = parseSettingsBytes(bytes);
@@ -350,6 +350,8 @@ SettingsStore::SettingsStore(QString path) : path_(std::move(path))
 
 QString SettingsStore::problem() const
 {
+    if (!openFailure_.isEmpty())
+        return openFailure_;
     if (contents_.problems.isEmpty())
         return {};
     return QStringLiteral("The settings file \"%1\" is damaged (%2); what could be read is used, "

@@ -99,6 +99,7 @@ private:
     SettingsValue& place(QStringView key, const QString& name);
 
     QString path_;
+    QString openFailure_; // the file is there but cannot be read
     SettingsParse contents_;
 };
 

@@ -198,7 +198,8 @@ TEST_F(SettingsStoreTest, WritingNeedsTheKeyAndAnUnreadableFileIsNoKey)
     QDir(dir_.path()).mkdir(QStringLiteral("settings.reg"));
     const SettingsStore folder(path());
     EXPECT_FALSE(folder.keyExists(Key));
-    EXPECT_FALSE(folder.problem().isEmpty());
+    EXPECT_TRUE(folder.problem().startsWith(QStringLiteral("Cannot open file \"%1\"").arg(path())))
+        << folder.problem().toStdString();
 }
 
 // Two programs closing at once: whoever saves last wins, and a reader at any
