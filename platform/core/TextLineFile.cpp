@@ -460,38 +460,6 @@ void visitInvalidUtf8(QByteArrayView bytes, LineVisitor visit)
         deliver(lineStart, end);
 }
 
-QByteArray encodeLines(const QStringList& lines)
-{
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-
-    QByteArray bytes;
-    bytes.reserve(size);
-    bool fits = true;
-    for (const QString& line : lines) {
-        if (!appendWindows1251(line, bytes)) {
-            fits = false;
-            break;
-        }
-        bytes.append("\r\n", 2);
-    }
-    // Windows-1251 bytes that happen to form valid UTF-8 (say "Т°") would
-    // read back as other characters; those files get the BOM as well.
-    if (fits && (isAscii(bytes) || !isValidUtf8(bytes)))
-        return bytes;
-
-    // A character outside the code page: UTF-8 with a BOM loses nothing.
-    bytes.clear();
-    bytes.reserve(size + size / 2 + 3);
-    bytes.append("\xEF\xBB\xBF", 3);
-    for (const QString& line : lines) {
-        bytes.append(line.toUtf8());
-        bytes.append("\r\n", 2);
-    }
-    return bytes;
-}
-
 FileError tooLarge(const QString& path)
 {
     return FileError::cannotOpen(path, QStringLiteral("The file is larger than 4 GB"));
@@ -632,6 +600,38 @@ struct Piece
 };
 
 } // namespace
+
+QByteArray encodeLines(const QStringList& lines)
+{
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+
+    QByteArray bytes;
+    bytes.reserve(size);
+    bool fits = true;
+    for (const QString& line : lines) {
+        if (!appendWindows1251(line, bytes)) {
+            fits = false;
+            break;
+        }
+        bytes.append("\r\n", 2);
+    }
+    // Windows-1251 bytes that happen to form valid UTF-8 (say "Т°") would
+    // read back as other characters; those files get the BOM as well.
+    if (fits && (isAscii(bytes) || !isValidUtf8(bytes)))
+        return bytes;
+
+    // A character outside the code page: UTF-8 with a BOM loses nothing.
+    bytes.clear();
+    bytes.reserve(size + size / 2 + 3);
+    bytes.append("\xEF\xBB\xBF", 3);
+    for (const QString& line : lines) {
+        bytes.append(line.toUtf8());
+        bytes.append("\r\n", 2);
+    }
+    return bytes;
+}
 
 TextLines loadTextLines(const QString& path)
 {

@@ -103,5 +103,7 @@ void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reade
 // bytes would read back as UTF-8, so a file always reads back as written). Atomic: a failed save
 // leaves any old file untouched. Throws FileError (Cannot create file "PATH". <reason>).
 void saveLines(const QString& path, const QStringList& lines);
+// The bytes saveLines writes.
+QByteArray encodeLines(const QStringList& lines);
 
 } // namespace korvant

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs every fuzz target for SECONDS (default 60), a few at a time, in a
+# clang build with libFuzzer, ASan and UBSan (build-fuzz/), and prints one
+# line per target: executions, crashes, leaks, out-of-memory, timeouts.
+# Findings are kept in build-fuzz/findings/TARGET/; copy each one into
+# fuzz/regressions/TARGET/ once the reader is fixed.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+jobs=${FUZZ_JOBS:-4}
+build="$top/build-fuzz"
+
+CXX=clang++ CC=clang cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKORVANT_FUZZ=ON -DKORVANT_BUILD_TESTS=OFF -DKORVANT_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target korvant_fuzzers >/dev/null
+
+targets=$(cd "$top/fuzz" && ls seeds)
+run_one() {
+  local name=$1 corpus="$build/corpus/$1" findings="$build/findings/$1" log="$build/logs/$1.log"
+  mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  # -fork keeps going after a finding, so one run counts them all.
+  (cd "$findings" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+    UBSAN_OPTIONS=print_stacktrace=1 "$build/bin/fuzz_$name" -fork=1 -ignore_crashes=1 \
+    -ignore_ooms=1 -ignore_timeouts=1 -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -timeout=25 -print_final_stats=1 "$corpus" "$top/fuzz/seeds/$name" \
+    "$top/fuzz/regressions/$name" >"$log" 2>&1) || true
+  local execs crashes leaks ooms timeouts
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' |
+    awk '{s+=$1} END {print s+0}')
+  if [ "$execs" = 0 ]; then
+    execs=$(grep -o '#[0-9]*' "$log" | tail -1 | tr -d '#')
+  fi
+  crashes=$(find "$findings" -name 'crash-*' | wc -l)
+  leaks=$(find "$findings" -name 'leak-*' | wc -l)
+  ooms=$(find "$findings" -name 'oom-*' | wc -l)
+  timeouts=$(find "$findings" -name 'timeout-*' | wc -l)
+  printf '%-12s executions %12s  crashes %d  leaks %d  ooms %d  timeouts %d\n' \
+    "$name" "${execs:-0}" "$crashes" "$leaks" "$ooms" "$timeouts"
+}
+export -f run_one
+export build top seconds
+printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_one {}'
