@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
@@ -92,7 +93,16 @@ void Chart::savePicture(const QString& path, PictureFormat format)
             svg.setTitle(QStringLiteral("KORVANT system chart"));
             if (!paintVector(svg, QRectF(QPointF(0, 0), size)))
                 return false;
-            return file.write(buffer.data()) == buffer.size();
+            // A browser without the chart's font falls back to serif letters;
+            // the generic family keeps the labels in a sans-serif face.
+            static const QRegularExpression family(QStringLiteral("font-family=\"([^\",]+)\""));
+            const QString withFallback =
+                QString::fromUtf8(buffer.data())
+                    .replace(family, QStringLiteral("font-family=\"\\1, sans-serif\""))
+                    .replace(QStringLiteral("\"Sans Serif, sans-serif\""),
+                             QStringLiteral("\"sans-serif\""));
+            const QByteArray written = withFallback.toUtf8();
+            return file.write(written) == written.size();
         });
         break;
     case PictureFormat::Pdf:

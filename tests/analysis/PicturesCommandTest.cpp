@@ -226,7 +226,7 @@ TEST_F(PicturesCommand, PortraitsAreDrawnIntoTheirPictures)
     }
 }
 
-// The curve is a path in its colour and the labels are text in the SVG.
+// The labels of an SVG picture are text, in a face any browser has.
 TEST_F(PicturesCommand, SvgKeepsTextAsText)
 {
     QFile project(path("example.ksp"));
@@ -241,9 +241,19 @@ TEST_F(PicturesCommand, SvgKeepsTextAsText)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
     QStringList texts;
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
+    QStringList families;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.attributes().hasAttribute(QLatin1String("font-family")))
+            families.append(xml.attributes().value(QLatin1String("font-family")).toString());
+        if (xml.name() == u"text")
             texts.append(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
+    }
+    // A browser without the chart's fonts would draw serif letters.
+    ASSERT_FALSE(families.isEmpty());
+    for (const QString& family : families)
+        EXPECT_TRUE(family.endsWith(QLatin1String("sans-serif"))) << family.toStdString();
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("x"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("-0.5")) || texts.contains(QStringLiteral("-0,5")))
