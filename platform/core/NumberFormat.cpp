@@ -114,6 +114,32 @@ int scientificDigits(const char* p, const char* end, char* digits, int& exponent
     return count;
 }
 
+// Rounds 16 or 17 shortest digits to 15 where that gives the rounding of
+// the double itself: the double lies within 12 units of the 17th digit of
+// its shortest digits, so only digits 16 and 17 near "50" leave the side of
+// the rounding open. False (digits untouched) there.
+bool roundShortestTo15(char* digits, int& count, int& exponent)
+{
+    const int tail = (digits[15] - '0') * 10 + (count > 16 ? digits[16] - '0' : 0);
+    if (tail >= 38 && tail <= 62)
+        return false;
+    count = 15;
+    if (tail > 50) {
+        int i = 14;
+        for (; i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';
+            ++exponent;
+        }
+    }
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    return true;
+}
+
 // Checks the grammar and writes the number as plain ASCII for from_chars
 // into out, which has room for text.size() characters; returns the end of
 // what was written, or nullptr for text that is not a number. The decimal
@@ -283,7 +309,10 @@ QString floatToStr(double value)
     std::array<char, 20> digits{};
     int exponent = 0;
     int count = scientificDigits(buffer.data(), result.ptr, digits.data(), exponent);
-    if (count > 15 || std::abs(value) < std::numeric_limits<double>::min()) {
+    const bool normal = std::abs(value) >= std::numeric_limits<double>::min();
+    if (count > 15 && normal && exponent < 308 && roundShortestTo15(digits.data(), count, exponent))
+        return generalText(value < 0, digits.data(), count, exponent, decimalSeparator());
+    if (count > 15 || !normal) {
         const std::array<char, 20> shortest = digits;
         const int shortestCount = count;
         const int shortestExponent = exponent;

@@ -1,9 +1,13 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Errors.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 using namespace korvant;
 
@@ -150,6 +154,30 @@ TEST(StrToInt, ErrorQuotesTheText)
         FAIL() << "no error";
     } catch (const ConvertError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("'x' is not a valid integer value"));
+    }
+}
+
+// The text's short cuts (the shortest digits, or those rounded to 15)
+// must give the digits of the double rounded to 15 itself: held against
+// the C library's rounding of every kind of bit pattern, near the rounding
+// boundary most of all.
+TEST_F(SeparatorTest, FloatToStrRoundsLikeTheCLibrary)
+{
+    setDecimalSeparator(u'.');
+    std::mt19937_64 random(20261221);
+    for (int i = 0; i < 300000; ++i) {
+        std::uint64_t bits = random();
+        if (i % 3 == 0) // short decimals, whose shortest digits are few
+            bits = std::bit_cast<std::uint64_t>(double(std::int64_t(bits % 2000000) - 1000000) /
+                                                double(1 << (i % 20)));
+        const double value = std::bit_cast<double>(bits);
+        if (!std::isfinite(value) || value == 0)
+            continue;
+        char reference[40];
+        std::snprintf(reference, sizeof reference, "%.14e", value);
+        const double want = std::strtod(reference, nullptr);
+        const double got = std::strtod(floatToStr(value).toLatin1().constData(), nullptr);
+        ASSERT_EQ(got, want) << reference << " gave " << floatToStr(value).toStdString();
     }
 }
 
