@@ -198,6 +198,22 @@ TEST_F(ConverterForm, ConvertNeedsSaveAsAfterEachOpening)
     EXPECT_TRUE(enabled("ConvertAction"));
 }
 
+// The fault: a cell's line break split it over two lines of the data base.
+// Now each is a blank, and the completion message says so once.
+TEST_F(ConverterForm, LineBreaksInCellsAreNamedInTheCompletionMessage)
+{
+    open(QStringLiteral(KORVANT_SOURCE_DIR
+                        "/tests/workbook/data/real/sj_CRLFR9_dimensions_65536.XLS"),
+         1);
+    saveAs(scratch.path(QStringLiteral("out")), 1);
+    convert();
+    ASSERT_FALSE(runner.messages.empty());
+    EXPECT_EQ(runner.messages.back().text,
+              QStringLiteral("Converting completed\n2 cells held line breaks, written as blanks."));
+    EXPECT_EQ(linesOf(scratch.path(QStringLiteral("out.ksdb"))).count(QStringLiteral("abc def")),
+              2);
+}
+
 TEST_F(ConverterForm, ReadingErrorShowsErrorAndKeepsWhatWasRead)
 {
     open(big, 2);

@@ -314,6 +314,17 @@ TEST_F(DataBaseFilesTest, WritesEachNonEmptyCellTrimmedWithTheCurrentMark)
     }
 }
 
+// The fault: a line break inside a cell wrote it as two lines, so every
+// cell after it moved. CR LF, CR and LF are each one blank, the blanks at
+// the ends go as for any cell, and the writer counts the cells it changed.
+TEST_F(DataBaseFilesTest, LineBreaksInACellAreWrittenAsBlanks)
+{
+    const DataTable table = tableOf({{"t", "a\r\nb", "c\rd\ne", "\nf\r\n", "g\r\n\r\nh", "5"}}, 6);
+    EXPECT_EQ(writeKsdb(table, folder.path("breaks.ksdb")), 4);
+    EXPECT_EQ(folder.read("breaks.ksdb"), "1\r\n6\r\nt\r\na b\r\nc d e\r\nf\r\ng  h\r\n5\r\n");
+    EXPECT_EQ(writeKsdb(tableOf({{"t", "1"}}, 2), folder.path("none.ksdb")), 0);
+}
+
 TEST_F(DataBaseFilesTest, GapsCloseUpAndUntitledColumnsJoinOnReadingBack)
 {
     const DataTable table = tableOf({{"a", "1", "", "2"}, {"", "3"}, {"b", "4"}}, 4);
