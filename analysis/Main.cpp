@@ -5,6 +5,7 @@
 #include "analysis/Options.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/ErrorGuard.h"
+#include "platform/widgets/GridColumnEdges.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "table/DataTableModel.h"
 
@@ -265,6 +266,8 @@ void TForm1::setUpGrid()
     ui.StringGrid1->verticalHeader()->setDefaultSectionSize(24);
     ui.StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui.StringGrid1->horizontalHeader()->setMinimumSectionSize(8);
+    // Without a header the user sizes a column at its edge in the grid itself.
+    new GridColumnEdges(*ui.StringGrid1);
 }
 
 QList<QComboBox*> TForm1::columnSelectors() const

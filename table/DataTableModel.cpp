@@ -21,9 +21,13 @@ int DataTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant DataTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return table_.cell(index.column(), index.row());
+    const QString text = table_.cell(index.column(), index.row());
+    // The tool tip shows a text the column is too narrow for in full.
+    if (role == Qt::ToolTipRole && text.isEmpty())
+        return {};
+    return text;
 }
 
 QVariant DataTableModel::headerData(int, Qt::Orientation, int) const

@@ -354,6 +354,7 @@ void Chart::doReplot()
 void Chart::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    elideLegendTitles();
     requestReplot();
 }
 

@@ -129,6 +129,9 @@ public:
     // The chart as displayed, at its on-screen size, 24-bit colour.
     QImage toImage();
 
+    // The rectangle the data is drawn in, in the chart's coordinates.
+    QRect plotArea() const { return dataRect(); }
+
     // Repaints once at the next frame however often it is asked.
     void requestReplot();
     // Repaints at once (benchmarks, output).
@@ -148,6 +151,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     friend class ChartSeries;
@@ -174,6 +178,10 @@ private:
     void applyDesignedRanges();
     void setUpLegend();
     void rebuildLegend();
+    // Legend titles cut to fit a quarter of the chart's width.
+    void elideLegendTitles();
+    // The whole title of the legend entry at pos; empty where there is none.
+    QString legendTitleAt(const QPoint& pos) const;
     void placeLegend();
     void doReplot();
     // Draws the chart as displayed, scaled into target on a vector device

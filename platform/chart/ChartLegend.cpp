@@ -1,6 +1,10 @@
 #include "platform/chart/Chart.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
 #include <qcustomplot.h>
+
+#include <algorithm>
 
 namespace korvant {
 
@@ -68,6 +72,75 @@ void Chart::placeLegend()
     }
 }
 
+void Chart::elideLegendTitles()
+{
+    QCPLegend* legend = plot_->legend;
+    const QFontMetrics metrics(legend->font());
+    // Beside its text an entry needs the box's, the legend's and its own
+    // margins, the legend's frame, and the symbol with its padding.
+    const QMargins legendMargins = legend->margins();
+    QMargins itemMargins(8, 2, 8, 2);
+    if (legend->itemCount() > 0) {
+        itemMargins = legend->item(0)->margins();
+    }
+    int around = 8 + 4 + legendMargins.left() + legendMargins.right() + itemMargins.left() +
+                 itemMargins.right();
+    if (legendSymbols_) {
+        around += legend->iconSize().width() + legend->iconTextPadding();
+    }
+    const int room =
+        std::max(metrics.horizontalAdvance(QStringLiteral("WWW…")), width() / 4 - around);
+    int widest = 0;
+    for (const auto& s : series_) {
+        const QString shown = metrics.elidedText(s->title_, Qt::ElideRight, room);
+        widest = std::max(widest, metrics.horizontalAdvance(shown) + around);
+        for (QCPAbstractPlottable* p : s->plottables()) {
+            p->setName(shown);
+        }
+    }
+    // Along the top, entries wrap into rows that fit the width.
+    legend->setWrap(legendPosition_ == LegendPosition::Top
+                        ? std::max(1, width() * 9 / 10 / std::max(widest, 1))
+                        : 0);
+}
+
+QString Chart::legendTitleAt(const QPoint& pos) const
+{
+    const QCPLegend* legend = plot_->legend;
+    if (!legend->visible()) {
+        return {};
+    }
+    const QPoint inPlot = pos - plot_->pos();
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i));
+        if (!item || !item->outerRect().contains(inPlot)) {
+            continue;
+        }
+        for (const auto& s : series_) {
+            if (s->active() == item->plottable()) {
+                return s->Title();
+            }
+        }
+    }
+    return {};
+}
+
+bool Chart::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // A cut legend title shows whole as the tool tip of its entry.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString title = legendTitleAt(help->pos());
+        if (title.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), title, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void Chart::setLegendVisible(bool visible)
 {
     plot_->legend->setVisible(visible);
@@ -88,6 +161,7 @@ void Chart::setLegendFont(const QFont& font)
             item->setFont(font);
         }
     }
+    elideLegendTitles();
     requestReplot();
 }
 
@@ -100,6 +174,7 @@ void Chart::setLegendPosition(LegendPosition position)
 {
     legendPosition_ = position;
     placeLegend();
+    elideLegendTitles();
     requestReplot();
 }
 
@@ -108,6 +183,7 @@ void Chart::setLegendSymbolsVisible(bool visible)
     legendSymbols_ = visible;
     plot_->legend->setIconSize(visible ? QSize(32, 18) : QSize(0, 0));
     plot_->legend->setIconTextPadding(visible ? 7 : 0);
+    elideLegendTitles();
     requestReplot();
 }
 

@@ -147,9 +147,7 @@ void ChartSeries::Clear()
 void ChartSeries::setTitle(const QString& title)
 {
     title_ = title;
-    graph_->setName(title);
-    curve_->setName(title);
-    uniform_->setName(title);
+    chart_.elideLegendTitles(); // the legend shows it, cut to its room
     chart_.requestReplot();
 }
 

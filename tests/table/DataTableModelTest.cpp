@@ -26,6 +26,20 @@ TEST(DataTableModelTest, ShowsEveryCellReadOnlyWithoutHeaders)
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
 }
 
+// Fault guarded: a number or title cut by its 64-pixel column with no way to
+// read it whole.
+TEST(DataTableModelTest, ToolTipIsTheWholeText)
+{
+    DataTable table(1, 3);
+    table.setCell(0, 0, "Displacement of the left bearing");
+    table.setCell(0, 1, "0.0998334166468282");
+    DataTableModel model(table);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(),
+              "Displacement of the left bearing");
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::ToolTipRole).toString(), "0.0998334166468282");
+    EXPECT_FALSE(model.data(model.index(2, 0), Qt::ToolTipRole).isValid()); // nothing to show
+}
+
 TEST(DataTableModelTest, ReloadResetsViewsToTheNewTable)
 {
     DataTable table;

@@ -1,5 +1,7 @@
 #include "ChartTestSupport.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using korvant::Chart;
@@ -125,6 +127,51 @@ TEST(ChartLook, LegendPlacementAndSymbolsChangeThePicture)
     chart->setLegendSymbolsVisible(true);
     chart->setLegendPosition(korvant::LegendPosition::Right);
     EXPECT_EQ(chart->toImage(), right);
+}
+
+} // namespace
+
+namespace {
+
+// Fault guarded: a long column title making the legend crush the plot, or
+// the legend's cut title hiding the whole one.
+TEST(ChartLegend, LongTitleLeavesThreeQuartersAndShowsWholeAsToolTip)
+{
+    const QString title = QStringLiteral("Displacement of the left bearing, mm ").repeated(135);
+    for (const auto position : {korvant::LegendPosition::Right, korvant::LegendPosition::Top}) {
+        auto chart = korvant::test::makeGraphChart(2);
+        chart->resize(800, 600);
+        chart->setLegendPosition(position);
+        chart->series(0).setTitle(title);
+        chart->series(1).setTitle(QStringLiteral("x"));
+        korvant::test::addSine(chart->series(0), 100);
+        chart->replotNow();
+        QApplication::processEvents();
+        const QRect plot = chart->plotArea();
+        if (position == korvant::LegendPosition::Right) {
+            EXPECT_LE(chart->width() - (plot.right() + 1), chart->width() / 4);
+        } else {
+            EXPECT_GE(plot.width(), chart->width() * 3 / 4);
+            EXPECT_GE(plot.height(), chart->height() / 2);
+        }
+        EXPECT_EQ(chart->series(0).Title(), title);
+        // The tool tip of the first entry: somewhere outside the plot.
+        QString shown;
+        for (int y = 0; y < chart->height() && shown.isEmpty(); y += 2) {
+            for (int x = 0; x < chart->width() && shown.isEmpty(); x += 4) {
+                if (plot.contains(x, y)) {
+                    continue;
+                }
+                QHelpEvent help(QEvent::ToolTip, QPoint(x, y), chart->mapToGlobal(QPoint(x, y)));
+                QApplication::sendEvent(chart.get(), &help);
+                if (QToolTip::isVisible() && QToolTip::text() == title) {
+                    shown = QToolTip::text();
+                }
+            }
+        }
+        EXPECT_EQ(shown, title) << static_cast<int>(position);
+        QToolTip::hideText();
+    }
 }
 
 } // namespace
