@@ -7,6 +7,7 @@
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
+#include "table/XlsxReader.h"
 
 #include <QFile>
 #include <QLocale>
@@ -133,6 +134,29 @@ TEST_P(RealWorkbook, RoundTripThroughADataBaseAndBothFormats)
             }
         }
     }
+}
+
+// The fault: a nested empty sheetData ended the cell scan of the piece it
+// fell in, so the rows read depended on where the pieces were cut.
+TEST(RealWorkbookPieces, NestedEmptySheetDataEndsNothingWhereverThePiecesFall)
+{
+    setDecimalSeparator(u'.');
+    DataTable original;
+    readXlsx(original, realFile("tl_no_styles_shared_strings.xlsx"));
+    for (const char* name : {"real_nested_sheetdata.xlsx", "real_nested_sheetdata_late.xlsx"}) {
+        for (const qsizetype piece : {64, 4096, 100000, 1 << 20}) {
+            SCOPED_TRACE(testing::Message() << name << " in pieces of " << piece);
+            DataTable table;
+            readXlsx(table, QStringLiteral(KORVANT_TEST_DATA_DIR "/") + QString::fromUtf8(name),
+                     XlsxLimits{std::int64_t(1) << 30, piece});
+            ASSERT_EQ(table.rowCount(), original.rowCount());
+            ASSERT_EQ(table.columnCount(), original.columnCount());
+            for (std::int64_t c = 0; c < table.columnCount(); ++c)
+                for (std::int64_t r = 0; r < table.rowCount(); ++r)
+                    ASSERT_EQ(table.cell(c, r), original.cell(c, r)) << c << "," << r;
+        }
+    }
+    resetDecimalSeparatorFromSystem();
 }
 
 struct RealError

@@ -354,13 +354,16 @@ def derived_from_real():
                                                            '<dimension ref="1:3"/>')
     rewrite(book, "real_row_range_dimension.xlsx", {"xl/worksheets/sheet1.xml": sheet.encode()})
 
-    # Empty sheetData elements nested inside the sheet's, early and late.
+    # Empty sheetData elements nested inside the sheet's, early and late,
+    # and late only (past the first piece the reader takes in).
     book = real("tl_no_styles_shared_strings.xlsx")
-    sheet = part(book, "xl/worksheets/sheet.xml")
-    for row in ("3", "1500"):
-        end = sheet.index("</x:row>", sheet.index('<x:row r="%s"' % row)) + len("</x:row>")
-        sheet = sheet[:end] + "<x:sheetData/>" + sheet[end:]
-    rewrite(book, "real_nested_sheetdata.xlsx", {"xl/worksheets/sheet.xml": sheet.encode()})
+    for name, rows in (("real_nested_sheetdata.xlsx", ("3", "1500")),
+                       ("real_nested_sheetdata_late.xlsx", ("2000",))):
+        sheet = part(book, "xl/worksheets/sheet.xml")
+        for row in rows:
+            end = sheet.index("</x:row>", sheet.index('<x:row r="%s"' % row)) + len("</x:row>")
+            sheet = sheet[:end] + "<x:sheetData/>" + sheet[end:]
+        rewrite(book, name, {"xl/worksheets/sheet.xml": sheet.encode()})
 
 
 if __name__ == "__main__":
