@@ -7,7 +7,9 @@
 #include "sketch/Picture.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -173,6 +175,26 @@ TEST_F(ToleranceTest, CommandLineWritesTheFileTheTabWrites)
         EXPECT_TRUE(text.contains(QString::fromLatin1(inError))) << text.toStdString();
         EXPECT_FALSE(QFile::exists(path("x.txt")));
     }
+}
+
+TEST_F(ToleranceTest, PicturesComeInEveryFormatAndFromTheClipboard)
+{
+    const QImage small = picture.copy(0, 0, 40, 30);
+    for (const char* format : {"tiff", "webp", "png", "jpg"}) {
+        SCOPED_TRACE(format);
+        const QString file = path(QStringLiteral("picture.") + QLatin1String(format));
+        ASSERT_TRUE(small.save(file, format, 100));
+        runner.answerFile(file);
+        action("ToolButton1")->trigger();
+        EXPECT_EQ(form->sourcePicture().size(), small.size());
+    }
+    QImage pasted(25, 15, QImage::Format_RGB32);
+    pasted.fill(qRgb(1, 2, 3));
+    QGuiApplication::clipboard()->setImage(pasted);
+    form->findChild<QAction*>(QStringLiteral("PastePicture"))->trigger();
+    EXPECT_EQ(form->sourcePicture().size(), pasted.size());
+    EXPECT_EQ(form->sourcePicture().pixel(3, 3), qRgb(1, 2, 3));
+    EXPECT_TRUE(action("ToolButton3")->isEnabled());
 }
 
 } // namespace
