@@ -211,18 +211,6 @@ private:
     csv_parser parser_{};
 };
 
-template <typename Read> LoadedCounts emptiedOnFailure(DataTable& table, Read read)
-{
-    table.clear();
-    try {
-        read();
-    } catch (...) {
-        table.clear();
-        throw;
-    }
-    return {table.columnCount(), table.rowCount()};
-}
-
 bool needsQuotes(QStringView text)
 {
     if (text.isEmpty())
@@ -302,7 +290,7 @@ char csvSeparator(QByteArrayView text)
 
 LoadedCounts readCsvText(DataTable& table, QByteArrayView text, const QString& name)
 {
-    return emptiedOnFailure(table, [&] {
+    return readIntoEmptied(table, [&] {
         if (const void* nul = std::memchr(text.data(), 0, std::size_t(text.size()))) {
             const qsizetype at = static_cast<const char*>(nul) - text.data();
             throw badCsv(name, QStringLiteral("It is not a text file: line %1 holds a zero byte")

@@ -74,19 +74,6 @@ bool readsAsNumber(QStringView line, char16_t separator)
     return tryStrToFloat(line).has_value();
 }
 
-// Runs a reader on the emptied table; whatever stops it leaves the table emptied.
-template <typename Read> LoadedCounts loadInto(DataTable& table, Read read)
-{
-    table.clear();
-    try {
-        read();
-    } catch (...) {
-        table.clear();
-        throw;
-    }
-    return {table.columnCount(), table.rowCount()};
-}
-
 // A .ksdb file's lines: the number test runs on the worker threads, the
 // cells go into the table in file order.
 class KsdbLines final : public LinePieces
@@ -255,9 +242,21 @@ void DataBaseCellReader::finish()
     table_.setRowCount(std::max(table_.rowCount(), longest_));
 }
 
+LoadedCounts readIntoEmptied(DataTable& table, const std::function<void()>& read)
+{
+    table.clear();
+    try {
+        read();
+    } catch (...) {
+        table.clear();
+        throw;
+    }
+    return {table.columnCount(), table.rowCount()};
+}
+
 LoadedCounts readKsdb(DataTable& table, const QString& path)
 {
-    return loadInto(table, [&] {
+    return readIntoEmptied(table, [&] {
         KsdbLines lines(table, path, QFileInfo(path).size());
         readLinePieces(path, lines);
         lines.finish();
@@ -266,7 +265,7 @@ LoadedCounts readKsdb(DataTable& table, const QString& path)
 
 LoadedCounts readKsdbBytes(DataTable& table, QByteArrayView bytes, const QString& path)
 {
-    return loadInto(table, [&] {
+    return readIntoEmptied(table, [&] {
         KsdbLines lines(table, path, bytes.size());
         readLinePieces(bytes, path, lines);
         lines.finish();
@@ -332,7 +331,7 @@ std::int64_t writeKsdb(const DataTable& table, const QString& path)
 
 LoadedCounts readTextColumn(DataTable& table, const QString& path)
 {
-    return loadInto(table, [&] {
+    return readIntoEmptied(table, [&] {
         TextColumnLines lines(table, path, QFileInfo(path).size());
         readLinePieces(path, lines);
         lines.finish();
@@ -341,7 +340,7 @@ LoadedCounts readTextColumn(DataTable& table, const QString& path)
 
 LoadedCounts readTextColumnBytes(DataTable& table, QByteArrayView bytes, const QString& path)
 {
-    return loadInto(table, [&] {
+    return readIntoEmptied(table, [&] {
         TextColumnLines lines(table, path, bytes.size());
         readLinePieces(bytes, path, lines);
         lines.finish();

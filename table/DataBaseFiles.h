@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
 
 namespace korvant {
 
@@ -16,6 +17,10 @@ struct LoadedCounts
     std::int64_t columns = 1;
     std::int64_t rows = 1;
 };
+
+// Empties the table and runs a reader on it; whatever stops the reader
+// leaves the table emptied. The counts the reader left.
+LoadedCounts readIntoEmptied(DataTable& table, const std::function<void()>& read);
 
 // Whether a cell line of a .ksdb file or a project is a value rather than a
 // title: it reads as a number with either decimal mark, exactly as it stands.

@@ -3,6 +3,7 @@
 #include "platform/core/NumberFormat.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
+#include "ProcessUsage.h"
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,20 +26,6 @@ QString benchProject(benchmark::State& state)
     return path;
 }
 
-// CPU time of every thread of the process, in milliseconds.
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-void countProcessCpu(benchmark::State& state, double startMs)
-{
-    state.counters["process_cpu_ms"] =
-        benchmark::Counter(processCpuMs() - startMs, benchmark::Counter::kAvgIterations);
-}
-
 bool replayedWhole(const TForm1& form, std::int64_t rows)
 {
     return form.state.RowCount == rows && form.state.SeriesIndex == 6 &&
@@ -58,13 +45,13 @@ void BM_OpenProject(benchmark::State& state)
     form.show();
     QCoreApplication::processEvents();
 
-    const double cpuStart = processCpuMs();
+    const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state) {
         runner.answerFile(path);
         form.ui.OpenProjectAction->trigger();
         QCoreApplication::processEvents(); // the charts and the grid paint
     }
-    countProcessCpu(state, cpuStart);
+    korvant::bench::countProcessCpu(state, cpuStart);
     if (!runner.messages.isEmpty() || !replayedWhole(form, state.range(0)))
         state.SkipWithError("the project was not replayed whole");
 }
@@ -89,12 +76,12 @@ void BM_SaveProject(benchmark::State& state)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("saved.ksp"));
 
-    const double cpuStart = processCpuMs();
+    const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state) {
         runner.answerFile(target);
         form.ui.SaveProjectasAction->trigger();
     }
-    countProcessCpu(state, cpuStart);
+    korvant::bench::countProcessCpu(state, cpuStart);
     if (!runner.messages.isEmpty() || QFile(target).size() != QFile(path).size())
         state.SkipWithError("the project was not saved whole");
 }

@@ -7,6 +7,7 @@
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 
+#include "ProcessUsage.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <malloc.h>
-#include <time.h>
 
 namespace {
 
@@ -55,20 +55,6 @@ QString sampleKsdb(benchmark::State& state)
     return benchData(QStringLiteral("sample%1.ksdb").arg(state.range(0)), state);
 }
 
-// CPU time of every thread of the process, in milliseconds.
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-void countProcessCpu(benchmark::State& state, double startMs)
-{
-    state.counters["process_cpu_ms"] =
-        benchmark::Counter(processCpuMs() - startMs, benchmark::Counter::kAvgIterations);
-}
-
 std::int64_t heapInUse()
 {
     // Heap chunks in use plus the large blocks malloc maps on its own.
@@ -103,13 +89,13 @@ void BM_KsdbRead(benchmark::State& state)
         state.counters["bytes_per_cell_beyond_text"] = perCell;
     }
 
-    const double cpuStart = processCpuMs();
+    const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state) {
         DataTable table;
         korvant::readKsdb(table, path);
         benchmark::DoNotOptimize(table);
     }
-    countProcessCpu(state, cpuStart);
+    korvant::bench::countProcessCpu(state, cpuStart);
     state.SetBytesProcessed(state.iterations() * fileBytes);
     state.counters["file_MB"] = double(fileBytes) / 1e6;
 }
@@ -183,13 +169,13 @@ void BM_TextRead(benchmark::State& state)
     const QString path = benchData(QStringLiteral("column%1.txt").arg(state.range(0)), state);
     if (state.error_occurred())
         return;
-    const double cpuStart = processCpuMs();
+    const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state) {
         DataTable table;
         korvant::readTextColumn(table, path);
         benchmark::DoNotOptimize(table);
     }
-    countProcessCpu(state, cpuStart);
+    korvant::bench::countProcessCpu(state, cpuStart);
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 BENCHMARK(BM_TextRead)->Arg(1048576)->Unit(benchmark::kMillisecond);
