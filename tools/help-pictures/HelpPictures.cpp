@@ -1,22 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Renders the pictures of the help pages from the analysis program itself:
-// its window on each tab after typical constructions, and the Options
-// dialog. Run by tools/make-help-pictures.sh.
+// Renders the pictures of the help pages from the programs themselves: the
+// analysis window on each tab after typical constructions, its Options
+// dialog, the converter with a data base read, and Sketchwell with a curve
+// drawn. Run by tools/make-help-pictures.sh.
 //
 //   korvant_help_pictures FOLDER DATA_BASE [Eng|Rus]
 
 #include "analysis/Main.h"
 #include "analysis/Options.h"
+#include "converter/TForm1.h"
 #include "platform/chart/Chart.h"
+#include "sketch/Main.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -98,6 +104,47 @@ bool renderMainWindow(TForm1& form, const QDir& folder)
     return ok;
 }
 
+// The converter after opening the data base, as a user checks it before
+// converting.
+bool renderConverter(const QString& dataBase, const QDir& folder)
+{
+    korvant::ScriptedDialogRunner runner;
+    korvant::converter::TForm1 converter(runner);
+    converter.show();
+    runner.answerFile(dataBase, 2);
+    converter.OpenActionExecute();
+    for (const korvant::ShownMessage& message : runner.messages)
+        QTextStream(stderr) << "converter message: " << message.text << Qt::endl;
+    return save(converter, folder, QStringLiteral("converter")) && runner.messages.isEmpty();
+}
+
+// Sketchwell with a damped wave drawn by the mouse on its Drawing tab.
+bool renderSketchwell(const QDir& folder)
+{
+    korvant::ScriptedDialogRunner runner;
+    korvant::sketch::TForm1 sketch(runner);
+    sketch.show();
+    settle();
+    QWidget* area = sketch.findChild<QWidget*>(QStringLiteral("PaintBox1"));
+    if (!area)
+        return false;
+    const auto send = [area](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, area->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &event);
+    };
+    const double w = area->width();
+    const double h = area->height();
+    const auto wave = [w, h](double x) {
+        const double t = x / w;
+        return QPointF(x, h / 2 - 0.4 * h * std::exp(-2.5 * t) * std::cos(6.0 * 6.2832 * t));
+    };
+    send(QEvent::MouseButtonPress, wave(10), Qt::LeftButton);
+    for (double x = 12; x < w - 10; x += 2)
+        send(QEvent::MouseMove, wave(x), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, wave(w - 10), Qt::NoButton);
+    return save(sketch, folder, QStringLiteral("sketchwell"));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -119,7 +166,8 @@ int main(int argc, char* argv[])
     form.show();
     settle();
     form.Form4->landvibor(arguments.value(2, QStringLiteral("Eng")));
-    const bool ok = renderMainWindow(form, folder);
+    const bool ok = renderMainWindow(form, folder) && renderConverter(arguments[1], folder) &&
+                    renderSketchwell(folder);
     for (const korvant::ShownMessage& message : runner.messages)
         QTextStream(stderr) << "message: " << message.text << Qt::endl;
     return ok && runner.messages.isEmpty() ? 0 : 1;
