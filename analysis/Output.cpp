@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QPrinter>
 
+#include <algorithm>
+#include <iterator>
+
 // Output and help: printing, the charts as pictures, the help pages.
 
 namespace korvant {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -326,6 +327,19 @@ TEST_F(Output, PrintsThreeLandscapeJobsInOrder)
     const QImage first(path("1 Chart1.png"));
     EXPECT_GT(meanRowOf(first, Qt::red, 0.15, 0.3) - meanRowOf(first, Qt::red, 0.5, 0.6),
               first.height() / 6.0);
+}
+
+// Without any printer the command ends with the standard error and prints
+// nothing. (A machine with a default printer would print; it skips there.)
+TEST_F(Output, NoDefaultPrinterIsTheStandardError)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a default printer";
+    form.ui.PrintAction->trigger();
+    ASSERT_EQ(runner.messages.size(), 1);
+    EXPECT_EQ(runner.messages.first().text,
+              QStringLiteral("There is no default printer currently selected"));
+    EXPECT_EQ(runner.messages.first().icon, MessageIcon::Error);
 }
 
 TEST_F(Output, PrinterErrorIsReportedAndTheOrientationRestored)
