@@ -13,10 +13,12 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <deque>
 #include <future>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -330,11 +332,254 @@ struct SegmentResult
     qint64 lines = 0;
 };
 
+// The usual shape of rows read straight from the bytes: row, c, v and f
+// elements, ASCII text without entities, comments or line feeds of CR. The
+// events are the ones the XML reader would give; anything else, or a problem
+// to report, gives nothing, and the XML reader parses the segment.
+class QuickRows
+{
+public:
+    QuickRows(const QByteArray& rows, const SheetContext& context)
+        : p_(rows.constData()), end_(rows.constData() + rows.size()), context_(context)
+    {
+    }
+
+    std::optional<std::vector<CellEvent>> scan()
+    {
+        for (const char* q = p_; q < end_; ++q) {
+            const auto b = static_cast<unsigned char>(*q);
+            if (b >= 0x80 || b == '&' || b == '\r' || (b < 0x20 && b != '\t' && b != '\n'))
+                return std::nullopt;
+        }
+        if (std::string_view(p_, std::size_t(end_ - p_)).find("]]>") != std::string_view::npos)
+            return std::nullopt;
+        try {
+            while (p_ < end_) {
+                const char* text = p_;
+                while (p_ < end_ && *p_ != '<')
+                    ++p_;
+                if (collecting_)
+                    value_.append(QLatin1String(text, p_ - text));
+                if (p_ == end_)
+                    break;
+                if (!element())
+                    return std::nullopt;
+            }
+        } catch (const SheetProblem&) {
+            return std::nullopt; // the XML reader reports it, with its line
+        }
+        if (depth_ != 0)
+            return std::nullopt;
+        return std::move(events_);
+    }
+
+private:
+    enum Name
+    {
+        Row,
+        Cell,
+        Value,
+        Formula
+    };
+    struct Attribute
+    {
+        std::string_view name;
+        std::string_view value;
+    };
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+    static bool isNameChar(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-' || c == '.' || c == ':';
+    }
+    void skipSpace()
+    {
+        while (p_ < end_ && isSpace(*p_))
+            ++p_;
+    }
+    std::string_view name()
+    {
+        const char* first = p_;
+        const bool starts = p_ < end_ && (std::isalpha(static_cast<unsigned char>(*p_)) ||
+                                          *p_ == '_' || *p_ == ':');
+        while (starts && p_ < end_ && isNameChar(*p_))
+            ++p_;
+        return {first, std::size_t(p_ - first)};
+    }
+    static std::optional<Name> known(std::string_view n)
+    {
+        if (n == "row")
+            return Row;
+        if (n == "c")
+            return Cell;
+        if (n == "v")
+            return Value;
+        if (n == "f")
+            return Formula;
+        return std::nullopt;
+    }
+    static QString text(std::string_view s)
+    {
+        return QString::fromLatin1(s.data(), qsizetype(s.size()));
+    }
+
+    // One tag from its '<'; false for anything this scan does not take.
+    bool element()
+    {
+        ++p_;
+        if (p_ < end_ && *p_ == '/') {
+            ++p_;
+            const std::optional<Name> n = known(name());
+            skipSpace();
+            if (!n || depth_ == 0 || open_[depth_ - 1] != *n || p_ == end_ || *p_ != '>')
+                return false;
+            ++p_;
+            --depth_;
+            finish(*n);
+            return true;
+        }
+        const std::optional<Name> n = known(name());
+        if (!n)
+            return false;
+        std::array<Attribute, 8> attributes;
+        std::size_t count = 0;
+        bool selfClosing = false;
+        for (;;) {
+            const char* before = p_;
+            skipSpace();
+            if (p_ == end_)
+                return false;
+            if (*p_ == '>') {
+                ++p_;
+                break;
+            }
+            if (*p_ == '/') {
+                if (p_ + 1 == end_ || p_[1] != '>')
+                    return false;
+                p_ += 2;
+                selfClosing = true;
+                break;
+            }
+            const std::string_view attributeName = name();
+            if (attributeName.empty() || p_ == before || count == attributes.size())
+                return false; // attributes stand apart by blanks
+            skipSpace();
+            if (p_ == end_ || *p_ != '=')
+                return false;
+            ++p_;
+            skipSpace();
+            if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
+                return false;
+            const char quote = *p_++;
+            const char* value = p_;
+            while (p_ < end_ && *p_ != quote && *p_ != '<' && !isSpace(*p_))
+                ++p_;
+            if (p_ == end_ || *p_ != quote)
+                return false; // blanks in a value are normalised by the XML rules
+            for (std::size_t i = 0; i < count; ++i)
+                if (attributes[i].name == attributeName)
+                    return false;
+            attributes[count++] = {attributeName, {value, std::size_t(p_ - value)}};
+            ++p_;
+        }
+        if (depth_ == open_.size())
+            return false;
+        open_[depth_++] = *n;
+        start(*n, attributes.data(), count);
+        if (selfClosing) {
+            --depth_;
+            finish(*n);
+        }
+        return true;
+    }
+
+    void start(Name n, const Attribute* attributes, std::size_t count)
+    {
+        switch (n) {
+        case Row: {
+            CellEvent row;
+            row.isRow = true;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (attributes[i].name != "r")
+                    continue;
+                const QString number = text(attributes[i].value);
+                bool ok = false;
+                row.row = number.toLongLong(&ok) - 1;
+                if (!ok || row.row < 0 || row.row >= DataTable::MaxRows)
+                    throw SheetProblem{};
+                row.hasPosition = true;
+            }
+            events_.push_back(std::move(row));
+            break;
+        }
+        case Cell: {
+            cell_ = CellEvent();
+            style_ = 0;
+            std::string_view t;
+            for (std::size_t i = 0; i < count; ++i) {
+                const Attribute& a = attributes[i];
+                if (a.name == "r") {
+                    const QString reference = text(a.value);
+                    const std::optional<CellPosition> position = parseCellReference(reference);
+                    if (!position || beyondLimits(*position))
+                        throw SheetProblem{};
+                    cell_.hasPosition = true;
+                    cell_.column = position->column;
+                    cell_.row = position->row;
+                } else if (a.name == "t") {
+                    t = a.value;
+                } else if (a.name == "s") {
+                    style_ = text(a.value).toLongLong();
+                }
+            }
+            type_ = cellType(text(t));
+            value_.resize(0);
+            break;
+        }
+        case Value:
+            collecting_ = true;
+            cell_.hasValue = true;
+            break;
+        case Formula:
+            break;
+        }
+    }
+
+    void finish(Name n)
+    {
+        if (n == Cell) {
+            if (cell_.hasValue)
+                cell_.text = cellText(context_, type_, value_, style_, cell_);
+            events_.push_back(std::move(cell_));
+            cell_ = CellEvent();
+        } else if (n == Value) {
+            collecting_ = false;
+        }
+    }
+
+    const char* p_;
+    const char* const end_;
+    const SheetContext& context_;
+    std::vector<CellEvent> events_;
+    std::array<Name, 8> open_{};
+    std::size_t depth_ = 0;
+    CellEvent cell_;
+    CellType type_ = CellType::Number;
+    qint64 style_ = 0;
+    bool collecting_ = false;
+    QString value_;
+};
+
 // Whole rows of sheetData, parsed on their own.
 SegmentResult parseSegment(const QByteArray& rows, const SheetContext& context)
 {
     SegmentResult result;
     result.lines = rows.count('\n');
+    if (std::optional<std::vector<CellEvent>> quick = QuickRows(rows, context).scan()) {
+        result.events = std::move(*quick);
+        return result;
+    }
     QByteArray wrapped;
     wrapped.reserve(rows.size() + 7);
     wrapped.append("<s>").append(rows).append("</s>");
@@ -450,11 +695,11 @@ private:
 
     // Comments, CDATA sections and processing instructions may hold text
     // that looks like a row's end; a sheetData nested inside has an end tag
-    // that is not the sheet's.
-    bool unsafeMarkup(qsizetype from) const
+    // that is not the sheet's (rows: past the sheet's own start tag).
+    bool unsafeMarkup(qsizetype from, bool rows = true) const
     {
         return pending_.indexOf("<!", from) >= 0 || pending_.indexOf("<?", from) >= 0 ||
-               pending_.indexOf("<" + prefix_ + "sheetData", from) >= 0;
+               (rows && pending_.indexOf("<" + prefix_ + "sheetData", from) >= 0);
     }
 
     // Up to and including the sheetData start tag, checked by one reader;
@@ -483,7 +728,8 @@ private:
                 return false; // UTF-16, or nothing an XML reader would take
             }
             const qsizetype data = findSheetDataTag(declarationEnd);
-            if (unsafeMarkup(declarationEnd))
+            // The sheet's own sheetData tag is no nested one.
+            if (unsafeMarkup(declarationEnd, false))
                 return false;
             if (data >= 0)
                 tagEnd = pending_.indexOf('>', data);

@@ -1,4 +1,5 @@
 #include "HeapCounter.h"
+#include "ProcessUsage.h"
 #include "platform/core/NumberFormat.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
@@ -40,26 +41,31 @@ Files& files(std::int64_t rows)
     return made;
 }
 
-void importBench(benchmark::State& state, bool xls)
+// Reads the workbook at path; the reader works on several threads, and
+// process_cpu_ms counts all of them.
+void importBench(benchmark::State& state, const QString& path)
 {
-    const Files& made = files(state.range(0));
-    const QString& path = xls ? made.xls : made.xlsx;
+    const double cpuStart = bench::processCpuMs();
     for (auto _ : state) {
         DataTable table;
         const LoadedCounts counts = ImportWorkbook(table, path);
         benchmark::DoNotOptimize(counts);
     }
+    bench::countProcessCpu(state, cpuStart);
     state.SetItemsProcessed(state.iterations() * state.range(0) * 8);
 }
 
+// A workbook of 8 numeric columns that openpyxl wrote at build time.
 void BM_ImportXlsx(benchmark::State& state)
 {
-    importBench(state, false);
+    importBench(state,
+                QStringLiteral(KORVANT_BENCH_DATA_DIR "/numbers%1.xlsx").arg(state.range(0)));
 }
 
+// Written by the process itself before the timing: no other writer of .xls is at hand.
 void BM_ImportXls(benchmark::State& state)
 {
-    importBench(state, true);
+    importBench(state, files(state.range(0)).xls);
 }
 
 // Time of the export; then the peak heap of one more export, above the
@@ -80,7 +86,7 @@ void BM_ExportXlsx(benchmark::State& state)
     state.counters["process_max_rss_MB"] = double(usage.ru_maxrss) / 1024;
 }
 
-BENCHMARK(BM_ImportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportXls)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond);
 
