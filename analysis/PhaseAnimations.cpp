@@ -18,7 +18,6 @@ void FigureAnimation::start(FigurePoints figure, std::size_t pointsPerTick)
 FigureAnimation::Tick FigureAnimation::tick(ChartSeries& series)
 {
     const std::size_t n = points.size();
-    ++tickCount;
     if (cursor >= n)
         return {cursor, true};
     if (perTick == 1) {

@@ -16,9 +16,8 @@ struct FigureAnimation
     bool active = false; // running or paused
     bool paused = false;
     FigurePoints points;
-    std::size_t cursor = 0;    // the next point to draw
-    std::size_t perTick = 1;   // 49 for spline samples: the knot sample after them is skipped
-    std::size_t tickCount = 0; // ticks run so far
+    std::size_t cursor = 0;  // the next point to draw
+    std::size_t perTick = 1; // 49 for spline samples: the knot sample after them is skipped
 
     void start(FigurePoints figure, std::size_t pointsPerTick);
     void reset() { *this = FigureAnimation(); }
