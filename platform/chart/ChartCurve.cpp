@@ -63,7 +63,7 @@ void ChartCurve::draw(QCPPainter* painter)
         line.append(line.first()); // a single point still shows as a dot
     }
     // Past this many segments the figure is a dense web whose look smoothing does not
-    // change, and antialiased it takes a thousand times longer to draw.
+    // change, and antialiased it takes about three times as long to draw.
     if (line.size() > 100000)
         painter->setAntialiasing(false);
     flush();
