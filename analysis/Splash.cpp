@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Splash.h"
 #include "platform/widgets/WindowColour.h"
 #include "platform/widgets/WindowPlacement.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the sample data bases of the examples folder.
 
 oscillator.ksdb: a damped mass on a spring driven by a harmonic force,

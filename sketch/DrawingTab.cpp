@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Drawing tab: a curve drawn with the mouse, saved as one height per
 // pixel column.
 #include "sketch/Main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/XlsxReader.h"
 
 #include "table/SheetXmlReader.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds the whole suite in build/ (after installing what is missing),
 # with warnings as errors as CI builds it.
 set -euo pipefail

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test; widget tests use Qt's offscreen platform.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
 "$top/tools/check-format.sh"
+"$top/tools/check-spdx.sh"
 "$top/tools/build.sh"
 export QT_QPA_PLATFORM=offscreen
 # Qt wants a private runtime folder; CI machines and sudo shells often have none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch conversions of a 65,535-row by 8-column data base, each way.
 #include "converter/CommandLine.h"
 

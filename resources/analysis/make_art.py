@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the analysis program's art: toolbar and menu icons, splash, About picture.
 
 Run from anywhere: /usr/bin/python3 make_art.py (Debian python3-pil)  (writes next to this script).

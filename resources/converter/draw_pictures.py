@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the converter's art: toolbar icons (16 x 16), the splash picture
 (840 x 270) and the About picture (128 x 128).
 

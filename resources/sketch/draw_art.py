@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Sketchwell's toolbar icons, window icon and About picture.
 
 Each picture is drawn at four times its size and scaled down, which gives

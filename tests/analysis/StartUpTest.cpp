@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/StartUp.h"
 #include "AnalysisTestSupport.h"
 #include "analysis/Splash.h"

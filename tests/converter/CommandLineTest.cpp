@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "converter/CommandLine.h"
 #include "ConverterTestSupport.h"
 #include "table/Workbook.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/QtTestApplication.h"
 
 // Kept alone in its file, so that a program with a main() of its own does not

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the small workbook fixtures of the workbook tests into data/.
 
 The regular workbooks come from openpyxl and xlwt, tools independent of our

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes book.xlsx with an independent tool (openpyxl): two titled columns."""
 import os
 from openpyxl import Workbook
