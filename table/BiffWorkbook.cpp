@@ -153,13 +153,12 @@ private:
     // the first worksheet substream after the globals.
     BiffRecords firstWorksheet(const BiffRecords& afterGlobals) const
     {
-        for (const qsizetype at : sheetAt_) {
-            BiffRecords sheet(stream_, at);
+        if (!sheetAt_.empty()) {
+            BiffRecords sheet(stream_, sheetAt_.front());
             const std::optional<BiffRecord> bof = sheet.next();
             if (bof && isBof(bof->type) && bof->data.size() >= 4 &&
                 u16(bof->data, 2) == WorksheetKind)
                 return sheet;
-            break;
         }
         BiffRecords scan = afterGlobals;
         int depth = 0;
