@@ -34,6 +34,19 @@ void ChartCurve::draw(QCPPainter* painter)
         }
         line.clear();
     };
+    // Linear axes map a coordinate by one multiply and add, taken from two points of the
+    // axis' own mapping, instead of a call per coordinate.
+    const bool linear = x->scaleType() == QCPAxis::stLinear && y->scaleType() == QCPAxis::stLinear;
+    const double x0 = x->coordToPixel(0);
+    const double xScale = x->coordToPixel(1) - x0;
+    const double y0 = y->coordToPixel(0);
+    const double yScale = y->coordToPixel(1) - y0;
+    auto pixel = [&](double key, double value) {
+        const double px = linear ? x0 + key * xScale : x->coordToPixel(key);
+        const double py = linear ? y0 + value * yScale : y->coordToPixel(value);
+        return QPointF(std::clamp(px, -PixelLimit, PixelLimit),
+                       std::clamp(py, -PixelLimit, PixelLimit));
+    };
     QPointF skipped;
     bool haveSkipped = false;
     for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
@@ -46,8 +59,7 @@ void ChartCurve::draw(QCPPainter* painter)
             flush();
             continue;
         }
-        const QPointF p(std::clamp(x->coordToPixel(it->key), -PixelLimit, PixelLimit),
-                        std::clamp(y->coordToPixel(it->value), -PixelLimit, PixelLimit));
+        const QPointF p = pixel(it->key, it->value);
         if (!line.isEmpty() && std::abs(p.x() - line.last().x()) < 0.5 &&
             std::abs(p.y() - line.last().y()) < 0.5) {
             skipped = p;
