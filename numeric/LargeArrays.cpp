@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numeric/LargeArrays.h"
 
+#include "numeric/ParallelFor.h"
+
 #include <cstdint>
 
 #if defined(__linux__)
@@ -21,6 +23,14 @@ void resizeOutput(std::vector<double>& values, std::size_t count)
         const std::uintptr_t end = first + count * sizeof(double);
         if (end > begin)
             madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        // The system clears fresh memory page by page as it is first touched: touched
+        // in pieces side by side, that happens on every core instead of one.
+        volatile char* const bytes = reinterpret_cast<char*>(values.data());
+        parallelFor((end - first) / page, 256, 1,
+                    [&](std::size_t, std::size_t from, std::size_t to) {
+                        for (std::size_t p = from; p < to; ++p)
+                            bytes[p * page] = 0;
+                    });
     }
 #endif
     values.resize(count);
