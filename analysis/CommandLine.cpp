@@ -28,9 +28,12 @@ FileKind kindOf(const QString& path)
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot < 0 ? QString() : name.mid(dot);
-    if (ext == QLatin1String(".xls") || ext == QLatin1String(".XLS") ||
-        ext == QLatin1String(".xlsx") || ext == QLatin1String(".XLSX"))
-        return FileKind::Workbook;
+    // Macro-enabled workbooks and templates hold a workbook like any other;
+    // the reader goes by the content.
+    for (const char* workbook :
+         {".xls", ".XLS", ".xlsx", ".XLSX", ".xlsm", ".XLSM", ".xltx", ".XLTX"})
+        if (ext == QLatin1String(workbook))
+            return FileKind::Workbook;
     if (ext == QLatin1String(".ksp") || ext == QLatin1String(".KSP"))
         return FileKind::Project;
     if (ext == QLatin1String(".ksdb") || ext == QLatin1String(".KSDB"))
