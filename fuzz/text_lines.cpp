@@ -35,13 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (pieces.lines != lines)
         fuzz::broken("the piecewise reader and the decoder disagree");
-    // No line holds a break, so the lines saved read back as they are
-    // (lone UTF-16 surrogates, which no file can hold, apart).
+    // No line holds a break, so the lines saved read back as they are;
+    // apart from lone UTF-16 surrogates, which no file can hold, and a
+    // leading U+FEFF, which the UTF-8 reader drops by design as the BOM of
+    // a joined file.
     bool wellFormed = true;
     for (const QString& line : lines) {
         if (line.contains(u'\r') || line.contains(u'\n'))
             fuzz::broken("a line holds a line break");
-        wellFormed = wellFormed && QStringView(line).isValidUtf16();
+        wellFormed =
+            wellFormed && QStringView(line).isValidUtf16() && !line.startsWith(QChar(0xFEFF));
     }
     if (wellFormed && decodeLines(encodeLines(lines)) != lines)
         fuzz::broken("saved lines do not read back");

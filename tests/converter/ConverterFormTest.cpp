@@ -4,6 +4,7 @@
 #include "converter/TForm1.h"
 
 #include "tests/support/ScriptedDialogRunner.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -311,46 +312,60 @@ TEST_F(ConverterForm, TypedFormatConvertsNothing)
     EXPECT_TRUE(form.SaveDialog1.DefaultExt.isEmpty());
 }
 
-// A target that cannot be written: the error box, no completion, and the
-// converter goes on working.
+// A target that cannot be written: the error box with the system's reason,
+// no completion, and the converter goes on working. Run without root, for
+// whom no file is read-only.
 TEST_F(ConverterForm, UnwritableTargetShowsErrorAndStaysUsable)
 {
-    QDir(scratch.path({})).mkdir(QStringLiteral("folder.ksdb"));
-    QDir(scratch.path({})).mkdir(QStringLiteral("folder.xls"));
-    const QString readOnly = scratch.writeLines(QStringLiteral("old.ksdb"), {"old"});
-    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
-    const bool rootWritesAnyway = QFileInfo(readOnly).isWritable();
-
-    struct Case
-    {
-        const char* what;
-        QString target;
-        int filter;
-    } cases[] = {
-        {"missing folder, ksdb", scratch.path(QStringLiteral("none/out")), 1},
-        {"missing folder, workbook", scratch.path(QStringLiteral("none/out.xlsx")), 2},
-        {"a folder's name, ksdb", scratch.path(QStringLiteral("folder")), 1},
-        {"a folder's name, workbook", scratch.path(QStringLiteral("folder.xls")), 2},
-        {"read-only file", scratch.path(QStringLiteral("old")), 1},
-    };
-    for (const Case& c : cases) {
-        if (c.target.endsWith(u"old") && rootWritesAnyway)
-            continue; // permissions do not stop the superuser
-        Session fresh;
-        fresh.open(big, 2);
-        fresh.saveAs(c.target, c.filter);
-        fresh.convert();
-        EXPECT_EQ(fresh.errors(), 1) << c.what;
-        EXPECT_EQ(fresh.completions(), 0) << c.what;
-        EXPECT_TRUE(fresh.enabled("ConvertAction")) << c.what;
-
-        fresh.saveAs(scratch.path(QStringLiteral("fine.xlsx")), 2);
-        fresh.convert();
-        EXPECT_EQ(fresh.completions(), 1) << c.what;
-    }
-    if (!rootWritesAnyway) {
-        EXPECT_EQ(linesOf(readOnly), QStringList{"old"});
-    }
+    const std::string failure = test::inUnprivilegedChild([]() -> std::string {
+        Scratch own;
+        const QString source = own.writeLines(QStringLiteral("big.ksdb"), BigKsdb);
+        QDir(own.path({})).mkdir(QStringLiteral("folder.ksdb"));
+        QDir(own.path({})).mkdir(QStringLiteral("folder.xls"));
+        for (const char* name : {"old.ksdb", "old.xlsx", "old.xls"}) {
+            const QString readOnly = own.writeLines(QString::fromLatin1(name), {"old"});
+            QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+        }
+        struct Case
+        {
+            const char* what;
+            QString target;
+            int filter;
+            const char* reason;
+        } cases[] = {
+            {"missing folder, ksdb", own.path(QStringLiteral("none/out")), 1,
+             "No such file or directory"},
+            {"missing folder, workbook", own.path(QStringLiteral("none/out.xlsx")), 2,
+             "No such file or directory"},
+            {"a folder's name, ksdb", own.path(QStringLiteral("folder")), 1, "Is a directory"},
+            {"a folder's name, workbook", own.path(QStringLiteral("folder.xls")), 2,
+             "Is a directory"},
+            {"read-only file, ksdb", own.path(QStringLiteral("old")), 1, "Permission denied"},
+            {"read-only file, xlsx", own.path(QStringLiteral("old.xlsx")), 2, "Permission denied"},
+            {"read-only file, xls", own.path(QStringLiteral("old.xls")), 2, "Permission denied"},
+        };
+        std::string failures;
+        for (const Case& c : cases) {
+            Session fresh;
+            fresh.open(source, 2);
+            fresh.saveAs(c.target, c.filter);
+            fresh.convert();
+            const bool shown = fresh.errors() == 1 &&
+                               fresh.runner.messages.last().text.endsWith(QLatin1String(c.reason));
+            if (!shown || fresh.completions() != 0 || !fresh.enabled("ConvertAction"))
+                failures += std::string(c.what) + ": " +
+                            fresh.runner.messages.last().text.toStdString() + "\n";
+            fresh.saveAs(own.path(QStringLiteral("fine.xlsx")), 2);
+            fresh.convert();
+            if (fresh.completions() != 1)
+                failures += std::string(c.what) + ": no second try\n";
+        }
+        for (const char* name : {"old.ksdb", "old.xlsx", "old.xls"})
+            if (linesOf(own.path(QString::fromLatin1(name))) != QStringList{"old"})
+                failures += std::string(name) + " changed\n";
+        return failures;
+    });
+    EXPECT_EQ(failure, "");
 }
 
 // The format box is at least as wide as designed and shows every item whole.
