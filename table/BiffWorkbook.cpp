@@ -89,6 +89,7 @@ public:
     BiffWorkbookReader(DataTable& table, QByteArrayView stream, const QString& path)
         : stream_(stream), path_(path), cells_(table)
     {
+        cells_.limitCharacters(cellCharacterBudget(stream.size()), path);
     }
 
     LoadedCounts read()

@@ -2,6 +2,7 @@
 #include "table/SheetCells.h"
 
 #include "table/DataTable.h"
+#include "table/WorkbookError.h"
 
 #include <algorithm>
 
@@ -13,11 +14,30 @@ void SheetCells::touch(std::int64_t column, std::int64_t row)
     lastRow_ = std::max(lastRow_, row);
 }
 
+void SheetCells::limitCharacters(std::int64_t characters, const QString& path)
+{
+    characterLimit_ = characters;
+    path_ = path;
+}
+
 void SheetCells::set(std::int64_t column, std::int64_t row, const QString& text)
 {
     touch(column, row);
-    if (!text.isEmpty())
-        table_.setCell(column, row, text);
+    if (text.isEmpty())
+        return;
+    characters_ += text.size();
+    if (characters_ > characterLimit_)
+        throwWorkbookError(path_, QStringLiteral("Its cells hold more than %1 characters, more "
+                                                 "than a file of its size can: it is damaged or "
+                                                 "crafted to harm.")
+                                      .arg(characterLimit_));
+    table_.setCell(column, row, text);
+}
+
+std::int64_t cellCharacterBudget(std::int64_t stateBytes)
+{
+    constexpr std::int64_t Floor = std::int64_t(8) << 20;
+    return Floor + 8 * std::max<std::int64_t>(stateBytes, 0);
 }
 
 LoadedCounts SheetCells::finish()

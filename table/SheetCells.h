@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <limits>
 
 namespace korvant {
 
@@ -17,6 +18,11 @@ class SheetCells
 public:
     explicit SheetCells(DataTable& table) : table_(table) {}
 
+    // At most this many characters in all cells together, else the workbook
+    // error naming path: one long text referred to from many cells would
+    // otherwise fill memory from a small file.
+    void limitCharacters(std::int64_t characters, const QString& path);
+
     // A cell element at (column, row), counted from 0, without a value.
     void touch(std::int64_t column, std::int64_t row);
     // A cell with its text; the empty text writes nothing.
@@ -28,8 +34,16 @@ public:
 
 private:
     DataTable& table_;
+    QString path_;
+    std::int64_t characterLimit_ = std::numeric_limits<std::int64_t>::max();
+    std::int64_t characters_ = 0;
     std::int64_t lastColumn_ = 0;
     std::int64_t lastRow_ = 0;
 };
+
+// What the cells read from stateBytes bytes of a file may hold: more than
+// any real workbook puts in them (a number or a date is a few characters
+// per byte of its record), far less than the memory of a computer.
+std::int64_t cellCharacterBudget(std::int64_t stateBytes);
 
 } // namespace korvant

@@ -315,6 +315,7 @@ LoadedCounts readInOnePass(DataTable& table, const QString& path, ZipArchive& zi
     XmlPartReader reader(path, zip.open(part));
     reader.xml().setNamespaceProcessing(false); // element names are local names all the same
     SheetCells cells(table);
+    cells.limitCharacters(context.characterBudget, path);
     CellPlacer placer(cells);
     try {
         scanCells(
@@ -612,6 +613,7 @@ public:
         : path_(path), part_(part), context_(context), entry_(zip.open(part)), cells_(table),
           placer_(cells_), segmentBytes_(std::max<qsizetype>(segmentBytes, 1))
     {
+        cells_.limitCharacters(context.characterBudget, path);
     }
 
     ~SegmentedSheet()

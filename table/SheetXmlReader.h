@@ -4,6 +4,8 @@
 #include "table/DataBaseFiles.h"
 
 #include <QString>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace korvant {
@@ -17,6 +19,8 @@ struct SheetContext
     std::vector<QString> sharedStrings;
     std::vector<bool> dateStyles; // per cell format: shows its number as a date
     bool date1904 = false;
+    // Characters all cells may hold together (see cellCharacterBudget).
+    std::int64_t characterBudget = std::numeric_limits<std::int64_t>::max();
 };
 
 // Reads the cells of the worksheet part into the table, from A1 to the last

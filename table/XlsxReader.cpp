@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/XlsxReader.h"
 
+#include "table/SheetCells.h"
 #include "table/SheetXmlReader.h"
 #include "table/WorkbookDates.h"
 #include "table/WorkbookError.h"
@@ -108,15 +109,20 @@ public:
         if (sheetPart.isEmpty())
             fail(QStringLiteral("The workbook has no worksheet."));
 
+        std::int64_t textBytes = 0; // of the shared strings the cells refer to
         for (const Relationship& relationship : relationships) {
             // Without its styles part every cell has the general format.
             if (endsWithType(relationship.type, u"styles")) {
                 const QString styles = partName(folder, relationship);
                 if (zip_.contains(styles))
                     readStyles(styles);
-            } else if (endsWithType(relationship.type, u"sharedStrings"))
-                readSharedStrings(partName(folder, relationship));
+            } else if (endsWithType(relationship.type, u"sharedStrings")) {
+                const QString strings = partName(folder, relationship);
+                readSharedStrings(strings);
+                textBytes += zip_.statedSize(strings);
+            }
         }
+        context_.characterBudget = cellCharacterBudget(textBytes + zip_.statedSize(sheetPart));
         return readSheetPart(table_, path_, zip_, sheetPart, context_, segmentBytes_);
     }
 

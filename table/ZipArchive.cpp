@@ -113,6 +113,18 @@ bool ZipArchive::contains(const QString& name) const
     return zip_name_locate(archive_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
+std::int64_t ZipArchive::statedSize(const QString& name) const
+{
+    const zip_int64_t index =
+        zip_name_locate(archive_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(archive_.get(), zip_uint64_t(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE))
+        return 0;
+    return std::int64_t(std::min<zip_uint64_t>(stat.size, zip_uint64_t(budget_)));
+}
+
 ZipEntry ZipArchive::open(const QString& name)
 {
     const zip_int64_t index =

@@ -59,6 +59,9 @@ public:
 
     // Part names compare without regard to case.
     bool contains(const QString& name) const;
+    // The size a part states for itself inflated (0 for a missing part); a
+    // part that inflates beyond it is refused as it is read.
+    std::int64_t statedSize(const QString& name) const;
     // Throws the workbook error for a missing part or one beyond the budget.
     // A part opened again is not counted again.
     ZipEntry open(const QString& name);

@@ -234,6 +234,19 @@ TEST_P(BiffRecord, GivesItsCellsAndTheUsedRange)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BiffRecord, ::testing::ValuesIn(recordCases()));
 
+// One shared text of 8,000 characters (over CONTINUE records) and 5,000
+// cells referring to it: 40 million characters from 60 KB.
+QByteArray amplified()
+{
+    const QByteArray text = u16(8000) + '\0' + QByteArray(8000, 'a');
+    QByteArray sst = record(0x00FC, u32(5000) + u32(1) + text.left(8000));
+    sst += record(0x003C, '\0' + text.mid(8000));
+    QByteArray cells;
+    for (std::uint16_t r = 0; r < 5000; ++r)
+        cells += record(0x00FD, at(r, 0) + u32(0));
+    return biff8(sst, cells);
+}
+
 TEST(BiffRecordErrors, EachNamesTheFileAndWhatIsWrong)
 {
     const QByteArray cell = record(0x0203, at(0, 0) + f64(1));
@@ -250,6 +263,8 @@ TEST(BiffRecordErrors, EachNamesTheFileAndWhatIsWrong)
          "The workbook is damaged."},
         {"a column beyond IV", biff8({}, record(0x0203, at(0, 256) + f64(1))),
          "The workbook is damaged."},
+        {"one long shared text in many cells", amplified(),
+         "more than a file of its size can: it is damaged or crafted to harm."},
         {"only a chart sheet",
          record(0x0809, u16(0x0600) + u16(0x0005) + QByteArray(12, 0)) + record(0x000A, {}) +
              record(0x0809, u16(0x0600) + u16(0x0020) + QByteArray(12, 0)) + record(0x000A, {}),

@@ -181,6 +181,10 @@ TEST(RealWorkbookErrors, RefusedWithTheFileAndAReasonAUserCanActOn)
              RealError{"tl_badfile_noWorksheets.xlsx", "is missing"},
              RealError{"poi_xmlbomb_entities.xlsx", "Document type declarations are not allowed"},
              RealError{"poi_shared_strings_amplification.xlsx", "row number \"0\" is malformed"},
+             // The same with valid rows: 12,000 references to a text of a
+             // million characters would take 24 GB.
+             RealError{"../real_shared_strings_amplification.xlsx",
+                       "more than a file of its size can: it is damaged or crafted to harm."},
              // Readers differ in which of the two entries they show.
              RealError{"poi_duplicate_filename.xlsx",
                        "lists the part \"xl/worksheets/sheet1.xml\" twice"},

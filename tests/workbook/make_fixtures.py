@@ -367,6 +367,21 @@ def derived_from_real():
         rewrite(book, name, {"xl/worksheets/sheet.xml": sheet.encode()})
 
 
+def amplification_from_real():
+    """real/poi_shared_strings_amplification.xlsx with its rows counted from
+    1, so that its thousands of references to one long shared string are
+    valid cells."""
+    import re
+    with open(os.path.join(DATA, "real", "poi_shared_strings_amplification.xlsx"), "rb") as f:
+        book = f.read()
+    sheet = zipfile.ZipFile(io.BytesIO(book)).read("xl/worksheets/sheet1.xml").decode("utf-8")
+    sheet = re.sub(r'<row r="(\d+)"', lambda m: '<row r="%d"' % (int(m.group(1)) + 1), sheet)
+    sheet = re.sub(r'<c r="([A-Z]+)(\d+)"',
+                   lambda m: '<c r="%s%d"' % (m.group(1), int(m.group(2)) + 1), sheet)
+    rewrite(book, "real_shared_strings_amplification.xlsx",
+            {"xl/worksheets/sheet1.xml": sheet.encode()})
+
+
 if __name__ == "__main__":
     os.makedirs(DATA, exist_ok=True)
     range_a1_c10()
@@ -380,3 +395,4 @@ if __name__ == "__main__":
     biff()
     formulas()
     derived_from_real()
+    amplification_from_real()
