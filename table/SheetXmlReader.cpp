@@ -14,7 +14,6 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <deque>
 #include <future>
@@ -344,6 +343,7 @@ public:
     QuickRows(const QByteArray& rows, const SheetContext& context)
         : p_(rows.constData()), end_(rows.constData() + rows.size()), context_(context)
     {
+        events_.reserve(std::size_t(rows.size() / 24)); // a cell element takes 22 bytes or more
     }
 
     std::optional<std::vector<CellEvent>> scan()
@@ -403,8 +403,8 @@ private:
     std::string_view name()
     {
         const char* first = p_;
-        const bool starts = p_ < end_ && (std::isalpha(static_cast<unsigned char>(*p_)) ||
-                                          *p_ == '_' || *p_ == ':');
+        const bool starts = p_ < end_ && ((*p_ >= 'a' && *p_ <= 'z') ||
+                                          (*p_ >= 'A' && *p_ <= 'Z') || *p_ == '_' || *p_ == ':');
         while (starts && p_ < end_ && isNameChar(*p_))
             ++p_;
         return {first, std::size_t(p_ - first)};
@@ -680,20 +680,22 @@ private:
 
     bool readChunk()
     {
-        QByteArray chunk(256 * 1024, Qt::Uninitialized);
+        // Inflated straight onto the end of what is pending, without a copy.
+        constexpr qsizetype ChunkBytes = 256 * 1024;
+        const qsizetype held = pending_.size();
+        pending_.resize(held + ChunkBytes);
         std::int64_t got = 0;
         try {
-            got = entry_.read(chunk.data(), chunk.size());
+            got = entry_.read(pending_.data() + held, ChunkBytes);
         } catch (...) {
+            pending_.resize(held);
             // The rows before a damaged stretch still reach the table.
             while (!inFlight_.empty())
                 mergeOldest();
             throw;
         }
-        if (got == 0)
-            return false;
-        pending_.append(chunk.constData(), qsizetype(got));
-        return true;
+        pending_.resize(held + qsizetype(got));
+        return got != 0;
     }
 
     // Comments, CDATA sections and processing instructions may hold text
@@ -701,8 +703,22 @@ private:
     // that is not the sheet's (rows: past the sheet's own start tag).
     bool unsafeMarkup(qsizetype from, bool rows = true) const
     {
-        return pending_.indexOf("<!", from) >= 0 || pending_.indexOf("<?", from) >= 0 ||
-               (rows && pending_.indexOf("<" + prefix_ + "sheetData", from) >= 0);
+        // One pass from tag to tag: most of the part is rows, so this runs once per tag.
+        const std::string_view text(pending_.constData(), std::size_t(pending_.size()));
+        const std::string_view nested =
+            std::string_view(prefix_.constData(), std::size_t(prefix_.size()));
+        for (std::size_t at = text.find('<', std::size_t(std::max<qsizetype>(from, 0)));
+             at != std::string_view::npos; at = text.find('<', at + 1)) {
+            const std::string_view tag = text.substr(at + 1);
+            if (tag.empty())
+                break;
+            if (tag.front() == '!' || tag.front() == '?')
+                return true;
+            if (rows && tag.size() >= nested.size() + 9 && tag.substr(0, nested.size()) == nested &&
+                tag.substr(nested.size(), 9) == "sheetData")
+                return true;
+        }
+        return false;
     }
 
     // Up to and including the sheetData start tag, checked by one reader;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProcessUsage.h"
 #include "numeric/Lsm.h"
 #include "numeric/Spline.h"
 
@@ -23,27 +24,31 @@ std::vector<double> signal(std::size_t n)
 void BM_Mnk(benchmark::State& state)
 {
     const std::vector<double> y = signal(static_cast<std::size_t>(state.range(0)));
+    const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state) {
         korvant::MnkResult r = korvant::mnk(y, 10);
         benchmark::DoNotOptimize(r.LsmValues.data());
         benchmark::DoNotOptimize(r.LsmDerivative.data());
     }
+    korvant::bench::countProcessCpu(state, cpuStart); // the evaluation runs on every core
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Mnk)->Arg(65535)->Arg(1048576)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mnk)->Arg(65535)->Arg(1048576)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Coefficients and all 50·(N-1) samples of the curve and its derivative.
 void BM_Spline(benchmark::State& state)
 {
     const std::vector<double> y = signal(static_cast<std::size_t>(state.range(0)));
+    const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state) {
         korvant::SplineResult r = korvant::spline(y);
         benchmark::DoNotOptimize(r.SplineValues.data());
         benchmark::DoNotOptimize(r.SplineDerivative.data());
     }
+    korvant::bench::countProcessCpu(state, cpuStart); // the sampling runs on every core
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Spline)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Spline)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
