@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -242,33 +241,86 @@ TEST(MainWindow, EveryCaptionFitsItsControl)
 
 // Renders every tab at the designed size. The pictures land beside the
 // test program for a look; the test checks each one holds a drawn window.
+// The visible controls of a window that are cut off by their parent or
+// overlap a visible sibling, as "name: what" lines.
+QStringList layoutFaults(const QWidget& window)
+{
+    QStringList faults;
+    const auto children = window.findChildren<QWidget*>();
+    for (const QWidget* child : children) {
+        if (!child->isVisibleTo(&window) || child->isWindow() || child->objectName().isEmpty() ||
+            child->objectName().startsWith(QStringLiteral("qt_")))
+            continue;
+        const QWidget* parent = child->parentWidget();
+        // A control wholly outside its parent is hidden by design (the speed
+        // controls below an "Animate:" box that is not ticked); one partly
+        // outside is cut off. One pixel is the designed overlap of the charts.
+        const QRect visible = parent->rect().intersected(child->geometry());
+        if (!visible.isEmpty() &&
+            !parent->rect().adjusted(-1, -1, 1, 1).contains(child->geometry()))
+            faults.append(QStringLiteral("%1 (%2,%3 %4x%5): cut off by %6 (%7x%8)")
+                              .arg(child->objectName())
+                              .arg(child->x())
+                              .arg(child->y())
+                              .arg(child->width())
+                              .arg(child->height())
+                              .arg(parent->objectName())
+                              .arg(parent->width())
+                              .arg(parent->height()));
+        for (const QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (sibling != child && sibling < child && sibling->isVisibleTo(&window) &&
+                !sibling->objectName().isEmpty() &&
+                !sibling->objectName().startsWith(QStringLiteral("qt_")) &&
+                sibling->geometry().intersects(child->geometry()))
+                faults.append(child->objectName() + QStringLiteral(": overlaps ") +
+                              sibling->objectName());
+        }
+    }
+    return faults;
+}
+
+// Guards against a tab whose controls are cut off or overlap, or a chart whose
+// legend leaves the plot no room: what a user would see at the designed size.
 TEST(MainWindow, RendersEveryTabAtTheDesignedSize)
 {
     ScriptedDialogRunner runner;
     TForm1 form(runner, {test::fixture(QStringLiteral("three.ksdb"))});
     form.show();
     QCoreApplication::processEvents();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
-    QDir().mkpath(folder);
 
     for (int tab = 0; tab < form.ui.PageControl1->count(); ++tab) {
         form.ui.PageControl1->setCurrentIndex(tab);
         QCoreApplication::processEvents();
-        const QImage image = form.grab().toImage();
-        image.save(QStringLiteral("%1/main-tab%2.png").arg(folder).arg(tab + 1));
-        ASSERT_FALSE(image.isNull());
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 7)
-            for (int x = 0; x < image.width(); x += 7)
-                colours.insert(image.pixel(x, y));
-        EXPECT_GT(colours.size(), 20) << "tab " << tab + 1;
+        QWidget* page = form.ui.PageControl1->widget(tab);
+        const QStringList faults = layoutFaults(*page);
+        EXPECT_TRUE(faults.isEmpty())
+            << "tab " << tab + 1 << ": " << faults.join(QStringLiteral("; ")).toStdString();
+        for (Chart* chart : page->findChildren<Chart*>()) {
+            if (!chart->isVisibleTo(&form))
+                continue;
+            const QRect plot = chart->plotArea();
+            EXPECT_GE(plot.width(), chart->width() / 2) << chart->objectName().toStdString();
+            EXPECT_GE(plot.height(), chart->height() / 2) << chart->objectName().toStdString();
+        }
     }
-    form.Form4->show();
+    // Ticking "Animate:" grows the group to show the speed and progress bars whole.
+    form.ui.PageControl1->setCurrentIndex(1);
+    form.ui.CheckBox1->setChecked(true);
     QCoreApplication::processEvents();
-    form.Form4->grab().save(folder + QStringLiteral("/options.png"));
-    form.AboutBox->show();
-    QCoreApplication::processEvents();
-    form.AboutBox->grab().save(folder + QStringLiteral("/about.png"));
+    const QStringList animated = layoutFaults(*form.ui.PageControl1->widget(1));
+    EXPECT_TRUE(animated.isEmpty()) << animated.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(form.ui.GroupBox2->rect().contains(form.ui.TrackBar1->geometry()));
+    EXPECT_TRUE(form.ui.GroupBox2->rect().contains(form.ui.ProgressBar1->geometry()));
+
+    for (QDialog* dialog :
+         {static_cast<QDialog*>(form.Form4), static_cast<QDialog*>(form.AboutBox.get())}) {
+        dialog->show();
+        QCoreApplication::processEvents();
+        const QStringList faults = layoutFaults(*dialog);
+        EXPECT_TRUE(faults.isEmpty()) << dialog->objectName().toStdString() << ": "
+                                      << faults.join(QStringLiteral("; ")).toStdString();
+        dialog->hide();
+    }
 }
 
 } // namespace

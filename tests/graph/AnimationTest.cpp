@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace korvant {
 namespace {
@@ -87,8 +88,9 @@ TEST_F(Animation, RunsUnderItsTimer)
     animate();
     construct();
     EXPECT_EQ(form.Timer1->interval(), 1);
-    while (form.graphAnimation.active)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A regression that never ends the animation fails here instead of hanging.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.graphAnimation.active; }, 10000))
+        << "the animation did not end within 10 s";
     EXPECT_EQ(slot(0).count(), 20);
     EXPECT_EQ(form.state.SeriesIndex, 1);
 }

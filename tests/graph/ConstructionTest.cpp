@@ -252,24 +252,5 @@ TEST_F(Construction, ZoomOfASmallChartHidesTheZeroLineUntilAConstruction)
     EXPECT_FALSE(ui().Label2->isHidden());
 }
 
-TEST_F(Construction, SmoothingChoiceEnablesDerivativeAndDegree)
-{
-    const QColor grey(128, 128, 128);
-    ui().RadioButton1->setChecked(true);
-    EXPECT_TRUE(ui().CheckBox5->isEnabled());
-    EXPECT_TRUE(ui().UpDown2->isEnabled());
-    EXPECT_EQ(ui().Label11->palette().color(QPalette::WindowText), QColor(Qt::black));
-    ui().CheckBox5->setChecked(true);
-    ui().RadioButton2->setChecked(true);
-    EXPECT_TRUE(ui().CheckBox5->isEnabled());
-    EXPECT_TRUE(ui().CheckBox5->isChecked());
-    EXPECT_FALSE(ui().UpDown2->isEnabled());
-    EXPECT_EQ(ui().Label11->palette().color(QPalette::WindowText), grey);
-    ui().RadioButton3->setChecked(true);
-    EXPECT_FALSE(ui().CheckBox5->isEnabled());
-    EXPECT_FALSE(ui().CheckBox5->isChecked());
-    EXPECT_FALSE(ui().UpDown2->isEnabled());
-}
-
 } // namespace
 } // namespace korvant

@@ -100,7 +100,7 @@ TEST_F(FiveGraphs, SplineRunDrawsWholeIntervals)
     ASSERT_TRUE(form.Timer5->isActive());
     QStringList times;
     int ticks = 0;
-    while (form.fiveGraphAnimation.active) {
+    while (form.fiveGraphAnimation.active && ticks < 1000) {
         tick();
         ++ticks;
         times.append(ui().Label20->text());

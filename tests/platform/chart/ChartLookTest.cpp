@@ -40,21 +40,65 @@ TEST(ChartLook, AxisThroughTheMiddleShowsAndHides)
     EXPECT_LT(blackOnRow(chart->toImage(), row), 20); // only where the left axis crosses
 }
 
-TEST(ChartLook, HiddenAxisLabelsAndHiddenLegendChangeThePicture)
+// Red pixels of a horizontal band of the picture, within the plot's columns.
+int redInBand(const QImage& image, const QRect& plot, int top, int bottom)
+{
+    return countPixels(image.copy(plot.left(), top, plot.width(), bottom - top + 1), Qt::red, 60);
+}
+
+// Guards against a curve drawn in the wrong colour or at the wrong height:
+// a level line at 0.5 lies a quarter of the way down the plot, in red.
+TEST(ChartLook, CurveIsDrawnInItsColourAtItsPlace)
+{
+    auto chart = korvant::test::makeGraphChart(2);
+    chart->setLegendVisible(false);
+    chart->series(0).AddXY(0, 0.5);
+    chart->series(0).AddXY(1, 0.5);
+    chart->series(1).AddXY(0, -0.5);
+    chart->series(1).AddXY(1, -0.5);
+    const QImage image = chart->toImage();
+    const QRect plot = chart->plotArea();
+    const int y = plot.top() + qRound((1.01 - 0.5) / 2.02 * (plot.height() - 1));
+    EXPECT_GT(redInBand(image, plot, y - 2, y + 2), plot.width() * 4 / 5);
+    // No red anywhere else in the plot: not above the line, not on the orange one below.
+    EXPECT_EQ(redInBand(image, plot, plot.top(), y - 4), 0);
+    EXPECT_EQ(redInBand(image, plot, y + 4, plot.bottom()), 0);
+}
+
+// Guards against a legend drawn over the plot or one that, hidden, still takes
+// its room: the legend stands beside the plot with the curve's colour, and
+// hiding it gives its width back to the plot.
+TEST(ChartLook, LegendStandsBesideThePlotAndHidingItWidensThePlot)
 {
     auto chart = korvant::test::makeGraphChart(1);
     chart->series(0).setTitle(QStringLiteral("Column 1"));
-    const QImage withLegend = chart->toImage();
+    korvant::test::addSine(chart->series(0), 100);
+    chart->replotNow();
+    const QRect withLegend = chart->plotArea();
+    const QImage shown = chart->toImage();
+    const QRect besidePlot(withLegend.right() + 2, 0, chart->width() - withLegend.right() - 2,
+                           chart->height());
+    EXPECT_GT(countPixels(shown.copy(besidePlot), Qt::red, 60), 5) << "no legend symbol";
+    EXPECT_LE(chart->width() - withLegend.right(), chart->width() / 3);
+
     chart->setLegendVisible(false);
     EXPECT_FALSE(chart->isLegendVisible());
-    const QImage withoutLegend = chart->toImage();
-    EXPECT_NE(withLegend, withoutLegend);
-    chart->setLegendVisible(true);
-    EXPECT_EQ(chart->toImage(), withLegend);
+    chart->replotNow();
+    const QRect withoutLegend = chart->plotArea();
+    EXPECT_GT(withoutLegend.width(), withLegend.width());
+    const QImage hidden = chart->toImage();
+    const QRect rightOfPlot(withoutLegend.right() + 2, 0,
+                            chart->width() - withoutLegend.right() - 2, chart->height());
+    if (rightOfPlot.width() > 0) {
+        EXPECT_EQ(countPixels(hidden.copy(rightOfPlot), Qt::red, 60), 0);
+    }
 
+    chart->setLegendVisible(true);
     chart->setAxisLabelsVisible(ChartAxis::Left, false);
     EXPECT_FALSE(chart->axisLabelsVisible(ChartAxis::Left));
-    EXPECT_NE(chart->toImage(), withLegend);
+    chart->replotNow();
+    // Without its labels the left axis takes less room.
+    EXPECT_LT(chart->plotArea().left(), withLegend.left());
 }
 
 TEST(ChartLook, BackgroundIsALightBlueGradient)
