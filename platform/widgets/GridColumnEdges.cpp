@@ -17,7 +17,8 @@ constexpr int EdgeReach = 3;
 
 } // namespace
 
-GridColumnEdges::GridColumnEdges(QTableView& view) : QObject(&view), view_(view)
+GridColumnEdges::GridColumnEdges(QTableView& view)
+    : QObject(&view), view_(view), viewport_(view.viewport())
 {
     view_.viewport()->setMouseTracking(true);
     view_.viewport()->installEventFilter(this);
@@ -48,7 +49,7 @@ int GridColumnEdges::edgeAt(int x) const
 
 bool GridColumnEdges::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != view_.viewport()) {
+    if (watched != viewport_) {
         return false;
     }
     switch (event->type()) {

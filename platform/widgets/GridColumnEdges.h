@@ -23,6 +23,9 @@ private:
     int edgeAt(int x) const;
 
     QTableView& view_;
+    // Compared by address: the view's own accessor must not be called while
+    // the view is being destroyed and its viewport still sends events.
+    const QObject* const viewport_;
     int dragged_ = -1;
     int dragStartX_ = 0;
     int startWidth_ = 0;

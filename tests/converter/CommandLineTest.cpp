@@ -4,11 +4,14 @@
 #include "table/Workbook.h"
 #include "tests/support/Unprivileged.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTextStream>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace korvant::converter {
@@ -240,6 +243,42 @@ TEST(ConverterCommandLine, ExportBeyondTheFormatSaysWhichLimit)
         EXPECT_TRUE(run.err.contains(out)) << run.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
+}
+
+// Killed in the middle of a large conversion, the converter left its hidden
+// temporaries (90 MB for a million rows) beside the target for good.
+TEST(ConverterCommandLine, NextSaveClearsWhatAKilledConversionLeft)
+{
+    Scratch scratch;
+    QStringList lines{"1", "1000000", "value"};
+    lines.reserve(1000003);
+    for (int r = 1; r < 1000000; ++r)
+        lines.append(QString::number(r * 0.001, 'f', 3));
+    const QString source = scratch.writeLines(QStringLiteral("big.ksdb"), lines);
+    const QString target = scratch.path(QStringLiteral("out.xlsx"));
+    const QDir folder(scratch.path({}));
+    const auto temporaries = [&] {
+        return folder.entryList({QStringLiteral(".out.xlsx~*")}, QDir::Files | QDir::Hidden);
+    };
+
+    QProcess converter;
+    converter.start(QStringLiteral(KORVANT_CONVERTER_PATH), {"--to", "xlsx", source, target});
+    ASSERT_TRUE(converter.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (temporaries().isEmpty() && converter.state() == QProcess::Running &&
+           waited.elapsed() < 120000)
+        QThread::msleep(2);
+    ASSERT_FALSE(temporaries().isEmpty()) << "the conversion ended before it could be killed";
+    converter.kill();
+    converter.waitForFinished();
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    const QString small = scratch.writeLines(QStringLiteral("small.ksdb"), Source);
+    const ProgramRun run = runInProcess({"--to", "xlsx", small, target});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(temporaries(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(target));
 }
 
 TEST(ConverterCommandLine, ChosenOnlyByItsOptions)
