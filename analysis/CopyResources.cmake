@@ -1,7 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Copies the folders the program looks for beside itself, when they exist.
+# Copies the folders the program looks for beside itself.
 foreach(dir Languages Help Settings)
-  if(EXISTS "${SOURCE}/${dir}")
-    file(COPY "${SOURCE}/${dir}" DESTINATION "${DESTINATION}")
-  endif()
+  file(COPY "${SOURCE}/${dir}" DESTINATION "${DESTINATION}")
 endforeach()
