@@ -425,6 +425,20 @@ private:
     {
         return QString::fromLatin1(s.data(), qsizetype(s.size()));
     }
+    // A short ASCII value widened on the stack: the references and types of
+    // every cell are read without a string of their own.
+    struct Wide
+    {
+        explicit Wide(std::string_view s) : size(qsizetype(std::min(s.size(), chars.size())))
+        {
+            std::copy_n(s.begin(), size, chars.begin());
+            whole = std::size_t(size) == s.size();
+        }
+        QStringView view() const { return QStringView(chars.data(), size); }
+        std::array<char16_t, 32> chars{};
+        qsizetype size;
+        bool whole;
+    };
 
     // One tag from its '<'; false for anything this scan does not take.
     bool element()
@@ -522,8 +536,11 @@ private:
             for (std::size_t i = 0; i < count; ++i) {
                 const Attribute& a = attributes[i];
                 if (a.name == "r") {
-                    const QString reference = text(a.value);
-                    const std::optional<CellPosition> position = parseCellReference(reference);
+                    const Wide reference(a.value);
+                    if (!reference.whole)
+                        throw SheetProblem{}; // no reference is that long
+                    const std::optional<CellPosition> position =
+                        parseCellReference(reference.view());
                     if (!position || beyondLimits(*position))
                         throw SheetProblem{};
                     cell_.hasPosition = true;
@@ -532,10 +549,12 @@ private:
                 } else if (a.name == "t") {
                     t = a.value;
                 } else if (a.name == "s") {
-                    style_ = text(a.value).toLongLong();
+                    const Wide style(a.value);
+                    style_ = style.whole ? style.view().toLongLong() : text(a.value).toLongLong();
                 }
             }
-            type_ = cellType(text(t));
+            const Wide type(t);
+            type_ = type.whole ? cellType(type.view()) : cellType(text(t));
             value_.resize(0);
             break;
         }
