@@ -158,20 +158,36 @@ TEST(ChartLook, CurveInInsertionOrderIsDrawnAcrossGaps)
 
 namespace {
 
-TEST(ChartLook, LegendPlacementAndSymbolsChangeThePicture)
+// Guards against a legend placed over the plot or symbols that stay when
+// turned off: on top, the legend sits above the plot, which takes the whole
+// width; without symbols, the legend shows no line in the curve's colour.
+TEST(ChartLook, LegendOnTopSitsAboveThePlotAndSymbolsFollowTheirSwitch)
 {
     auto chart = korvant::test::makeGraphChart(1);
     chart->series(0).setTitle(QStringLiteral("Phase"));
-    const QImage right = chart->toImage();
+    chart->replotNow();
+    const QRect right = chart->plotArea();
+    const QImage rightImage = chart->toImage();
+
     chart->setLegendPosition(korvant::LegendPosition::Top);
     EXPECT_EQ(chart->legendPosition(), korvant::LegendPosition::Top);
-    const QImage top = chart->toImage();
-    EXPECT_NE(top, right);
+    chart->replotNow();
+    const QRect top = chart->plotArea();
+    EXPECT_GT(top.top(), right.top());
+    EXPECT_GT(top.width(), right.width());
+    const QRect above(0, 0, chart->width(), top.top());
+    const QImage topImage = chart->toImage();
+    EXPECT_GT(countPixels(topImage.copy(above), Qt::red, 60), 5) << "no symbol above the plot";
+
     chart->setLegendSymbolsVisible(false);
-    EXPECT_NE(chart->toImage(), top);
+    chart->replotNow();
+    EXPECT_EQ(countPixels(chart->toImage().copy(above), Qt::red, 60), 0);
+
     chart->setLegendSymbolsVisible(true);
     chart->setLegendPosition(korvant::LegendPosition::Right);
-    EXPECT_EQ(chart->toImage(), right);
+    chart->replotNow();
+    EXPECT_EQ(chart->plotArea(), right);
+    EXPECT_EQ(chart->toImage(), rightImage);
 }
 
 } // namespace
