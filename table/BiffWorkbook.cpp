@@ -8,7 +8,11 @@
 #include "table/WorkbookError.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -253,14 +257,53 @@ private:
 
     void place(std::uint32_t column, std::uint32_t row, const QString& text)
     {
+        placeNumbers();
         if (column >= ColumnLimit)
             damaged();
         cells_.set(column, row, text);
     }
 
+    // Numbers wait in a batch whose texts are made side by side; any other
+    // cell places the batch first, so cells land in record order.
     void placeNumber(std::uint32_t column, std::uint32_t row, double number, bool isDate)
     {
-        place(column, row, numberCellText(number, isDate, date1904_));
+        if (column >= ColumnLimit) {
+            placeNumbers();
+            damaged();
+        }
+        numbers_.push_back({column, row, number, isDate});
+        if (numbers_.size() == NumberBatch)
+            placeNumbers();
+    }
+
+    void placeNumbers()
+    {
+        if (numbers_.empty())
+            return;
+        std::vector<QString> texts(numbers_.size());
+        const auto format = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                texts[i] = numberCellText(numbers_[i].number, numbers_[i].isDate, date1904_);
+        };
+        const std::size_t pieces =
+            std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8),
+                                    1, numbers_.size() / 8192 + 1);
+        const std::size_t step = (numbers_.size() + pieces - 1) / pieces;
+        std::vector<std::future<void>> workers;
+        for (std::size_t begin = step; begin < numbers_.size(); begin += step) {
+            const std::size_t end = std::min(begin + step, numbers_.size());
+            try {
+                workers.push_back(std::async(std::launch::async, format, begin, end));
+            } catch (const std::system_error&) {
+                format(begin, end); // no thread to be had: this one does it
+            }
+        }
+        format(0, std::min(step, numbers_.size()));
+        for (std::future<void>& worker : workers)
+            worker.get();
+        for (std::size_t i = 0; i < numbers_.size(); ++i)
+            cells_.set(numbers_[i].column, numbers_[i].row, texts[i]);
+        numbers_.clear();
     }
 
     // A formula's stored result; a text result follows in a STRING record.
@@ -290,6 +333,21 @@ private:
     }
 
     void readSheet(BiffRecords records)
+    {
+        try {
+            readSheetRecords(records);
+        } catch (...) {
+            // The table keeps the cells read before the error.
+            try {
+                placeNumbers();
+            } catch (...) {
+            }
+            throw;
+        }
+        placeNumbers();
+    }
+
+    void readSheetRecords(BiffRecords& records)
     {
         int depth = 1; // charts and objects may nest substreams of their own
         while (const std::optional<BiffRecord> record = records.next()) {
@@ -431,6 +489,15 @@ private:
     std::vector<std::uint16_t> xfFormat_;
     std::vector<QString> sharedStrings_;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> pendingText_;
+    struct PendingNumber
+    {
+        std::uint32_t column;
+        std::uint32_t row;
+        double number;
+        bool isDate;
+    };
+    static constexpr std::size_t NumberBatch = std::size_t(1) << 16;
+    std::vector<PendingNumber> numbers_;
 };
 
 } // namespace

@@ -22,26 +22,6 @@ DataTable numericTable(std::int64_t rows)
     return table;
 }
 
-struct Files
-{
-    QTemporaryDir folder;
-    QString xlsx = folder.filePath("numbers.xlsx");
-    QString xls = folder.filePath("numbers.xls");
-};
-
-Files& files(std::int64_t rows)
-{
-    static Files made;
-    static bool done = false;
-    if (!done) {
-        const DataTable table = numericTable(rows);
-        ExportWorkbook(table, made.xlsx);
-        ExportWorkbook(table, made.xls);
-        done = true;
-    }
-    return made;
-}
-
 // Reads the workbook at path; the reader works on several threads, and
 // process_cpu_ms counts all of them.
 void importBench(benchmark::State& state, const QString& path)
@@ -63,10 +43,10 @@ void BM_ImportXlsx(benchmark::State& state)
                 QStringLiteral(KORVANT_BENCH_DATA_DIR "/numbers%1.xlsx").arg(state.range(0)));
 }
 
-// Written by the process itself before the timing: no other writer of .xls is at hand.
+// The same table as a BIFF8 workbook that xlwt wrote at build time.
 void BM_ImportXls(benchmark::State& state)
 {
-    importBench(state, files(state.range(0)).xls);
+    importBench(state, QStringLiteral(KORVANT_BENCH_DATA_DIR "/numbers%1.xls").arg(state.range(0)));
 }
 
 // Time of the export; then the peak heap of one more export, above the
