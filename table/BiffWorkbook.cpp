@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/BiffWorkbook.h"
 
+#include "platform/core/NumberFormat.h"
 #include "table/BiffRecords.h"
 #include "table/BiffText.h"
 #include "table/SheetCells.h"
@@ -280,10 +281,19 @@ private:
     {
         if (numbers_.empty())
             return;
-        std::vector<QString> texts(numbers_.size());
+        // Plain numbers straight into one character array, a fixed room
+        // each; a date (longer, and rare) as a string of its own.
+        std::vector<char16_t> characters(numbers_.size() * FloatTextRoom);
+        std::vector<qsizetype> lengths(numbers_.size());
+        std::vector<QString> dates(numbers_.size());
         const auto format = [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                texts[i] = numberCellText(numbers_[i].number, numbers_[i].isDate, date1904_);
+            for (std::size_t i = begin; i < end; ++i) {
+                const PendingNumber& n = numbers_[i];
+                if (n.isDate)
+                    dates[i] = numberCellText(n.number, true, date1904_);
+                else
+                    lengths[i] = floatToChars(n.number, characters.data() + i * FloatTextRoom);
+            }
         };
         const std::size_t pieces =
             std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8),
@@ -301,8 +311,12 @@ private:
         format(0, std::min(step, numbers_.size()));
         for (std::future<void>& worker : workers)
             worker.get();
-        for (std::size_t i = 0; i < numbers_.size(); ++i)
-            cells_.set(numbers_[i].column, numbers_[i].row, texts[i]);
+        for (std::size_t i = 0; i < numbers_.size(); ++i) {
+            const QStringView text =
+                numbers_[i].isDate ? QStringView(dates[i])
+                                   : QStringView(characters.data() + i * FloatTextRoom, lengths[i]);
+            cells_.set(numbers_[i].column, numbers_[i].row, text);
+        }
         numbers_.clear();
     }
 

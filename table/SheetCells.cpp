@@ -20,7 +20,7 @@ void SheetCells::limitCharacters(std::int64_t characters, const QString& path)
     path_ = path;
 }
 
-void SheetCells::set(std::int64_t column, std::int64_t row, const QString& text)
+void SheetCells::set(std::int64_t column, std::int64_t row, QStringView text)
 {
     touch(column, row);
     if (text.isEmpty())

@@ -4,6 +4,7 @@
 #include "table/DataBaseFiles.h"
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <limits>
 
@@ -26,7 +27,7 @@ public:
     // A cell element at (column, row), counted from 0, without a value.
     void touch(std::int64_t column, std::int64_t row);
     // A cell with its text; the empty text writes nothing.
-    void set(std::int64_t column, std::int64_t row, const QString& text);
+    void set(std::int64_t column, std::int64_t row, QStringView text);
     // Gives the table the used range's C columns and R + 2 rows (the two
     // empty rows are dropped where they would pass the row limit); returns
     // R and C, at least 1 each.

@@ -13,6 +13,7 @@
 #include <fast_float/fast_float.h>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace korvant {
 
@@ -53,12 +54,12 @@ bool isDigit(char16_t c)
 }
 
 // Formats digits[0..count) times ten to the exponent in the general format.
-QString generalText(bool negative, const char* digits, int count, int exponent, QChar separator)
+// Written straight into out (FloatTextRoom characters): a number is a few
+// dozen characters, and appending them to a string one by one cost more
+// than the digits themselves.
+qsizetype generalText(bool negative, const char* digits, int count, int exponent, QChar separator,
+                      char16_t* out)
 {
-    // Built in a local buffer and made a string once: a number is a few
-    // dozen characters, and appending them one by one cost more than the
-    // digits themselves.
-    std::array<char16_t, 48> out{};
     std::size_t n = 0;
     const auto put = [&](char16_t c) { out[n++] = c; };
     if (negative)
@@ -95,7 +96,7 @@ QString generalText(bool negative, const char* digits, int count, int exponent, 
         for (const char* p = power; p < written.ptr; ++p)
             put(char16_t(*p));
     }
-    return QString(reinterpret_cast<const QChar*>(out.data()), qsizetype(n));
+    return qsizetype(n);
 }
 
 // The significant digits (no trailing zeros) and the decimal exponent of a
@@ -292,12 +293,22 @@ qint64 strToInt(const QString& text)
 
 QString floatToStr(double value)
 {
+    std::array<char16_t, FloatTextRoom> text{};
+    return QString(reinterpret_cast<const QChar*>(text.data()), floatToChars(value, text.data()));
+}
+
+qsizetype floatToChars(double value, char16_t* out)
+{
+    const auto word = [out](std::u16string_view text) {
+        std::copy(text.begin(), text.end(), out);
+        return qsizetype(text.size());
+    };
     if (std::isnan(value))
-        return QStringLiteral("NAN");
+        return word(u"NAN");
     if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        return word(value < 0 ? u"-INF" : u"INF");
     if (value == 0)
-        return QStringLiteral("0");
+        return word(u"0");
 
     // 15 significant digits, correctly rounded. When the shortest digits
     // that read back are no more than 15, they are that rounding (a normal
@@ -312,7 +323,7 @@ QString floatToStr(double value)
     int count = scientificDigits(buffer.data(), result.ptr, digits.data(), exponent);
     const bool normal = std::abs(value) >= std::numeric_limits<double>::min();
     if (count > 15 && normal && exponent < 308 && roundShortestTo15(digits.data(), count, exponent))
-        return generalText(value < 0, digits.data(), count, exponent, decimalSeparator());
+        return generalText(value < 0, digits.data(), count, exponent, decimalSeparator(), out);
     if (count > 15 || !normal) {
         const std::array<char, 20> shortest = digits;
         const int shortestCount = count;
@@ -329,7 +340,7 @@ QString floatToStr(double value)
             exponent = shortestExponent;
         }
     }
-    return generalText(value < 0, digits.data(), count, exponent, decimalSeparator());
+    return generalText(value < 0, digits.data(), count, exponent, decimalSeparator(), out);
 }
 
 } // namespace korvant

@@ -37,5 +37,9 @@ std::optional<qint64> tryStrToInt(QStringView text);
 // else scientific like 1,5E-7 or 1E20; trailing zeros dropped; -0 is "0".
 // NaN and infinities are "NAN", "INF" and "-INF".
 QString floatToStr(double value);
+// The same text written to out, which has room for FloatTextRoom
+// characters; returns its length. For readers that make many numbers.
+inline constexpr qsizetype FloatTextRoom = 32;
+qsizetype floatToChars(double value, char16_t* out);
 
 } // namespace korvant
