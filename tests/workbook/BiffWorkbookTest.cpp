@@ -283,6 +283,31 @@ TEST(BiffRecordErrors, EachNamesTheFileAndWhatIsWrong)
     }
 }
 
+// Numbers are made into text in batches: a later record for the same cell
+// still wins, and an error keeps the numbers read before it.
+TEST(BiffRecordErrors, CellsLandInRecordOrderAndStayBeforeAnError)
+{
+    setDecimalSeparator(u'.');
+    DataTable table;
+    readBiffWorkbook(table,
+                     biff8({}, record(0x0203, at(0, 0) + f64(1)) +
+                                   record(0x0204, at(0, 0) + compressed("text")) +
+                                   record(0x0204, at(1, 0) + compressed("text")) +
+                                   record(0x0203, at(1, 0) + f64(2))),
+                     "t.xls");
+    EXPECT_EQ(table.cell(0, 0), "text");
+    EXPECT_EQ(table.cell(0, 1), "2");
+
+    QByteArray cells;
+    for (std::uint16_t r = 0; r < 1000; ++r)
+        cells += record(0x0203, at(r, 0) + f64(r));
+    cells += record(0x00FD, at(1000, 0) + u32(7)); // a shared string that is not there
+    DataTable cut;
+    EXPECT_THROW(readBiffWorkbook(cut, biff8({}, cells), "t.xls"), FormatError);
+    EXPECT_EQ(cut.cell(0, 999), "999");
+    resetDecimalSeparatorFromSystem();
+}
+
 // A stream cut inside a record keeps the cells before the cut.
 TEST(BiffRecordErrors, StreamCutShortKeepsTheCellsBefore)
 {
