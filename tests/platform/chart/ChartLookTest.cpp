@@ -111,19 +111,28 @@ TEST(ChartLook, BackgroundIsALightBlueGradient)
     EXPECT_GT(top.lightness(), bottom.lightness());
 }
 
-TEST(ChartLook, View3DChangesThePicture)
+// Guards against a 3-D view that loses curves or draws them over the depth
+// room: every curve still shows in its colour, the plot makes room for the
+// depth above and to the right, and switching back gives the flat picture.
+TEST(ChartLook, View3DShowsEveryCurveAndLeavesRoomForTheDepth)
 {
     auto chart = korvant::test::makeGraphChart(3);
     for (int i = 0; i < 3; ++i) {
         korvant::test::addSine(chart->series(i), 100, i);
     }
     chart->replotNow();
+    const QRect flatPlot = chart->plotArea();
     const QImage flat = chart->grab().toImage();
     chart->setView3D(true);
     EXPECT_TRUE(chart->isView3D());
     chart->replotNow();
+    const QRect deepPlot = chart->plotArea();
     const QImage deep = chart->grab().toImage();
-    EXPECT_NE(flat, deep);
+    EXPECT_GT(deepPlot.top(), flatPlot.top());
+    EXPECT_LT(deepPlot.right(), flatPlot.right());
+    for (const QColor colour : {QColor(Qt::red), QColor(255, 128, 0), QColor(Qt::darkGreen)}) {
+        EXPECT_GT(countPixels(deep, colour, 40), 50) << colour.name().toStdString();
+    }
     chart->setView3D(false);
     chart->replotNow();
     EXPECT_EQ(chart->grab().toImage(), flat);
