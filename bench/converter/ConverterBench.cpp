@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The batch conversions of a 65,535-row by 8-column data base, each way.
+#include "ProcessUsage.h"
 #include "converter/CommandLine.h"
 
 #include "platform/core/NumberFormat.h"
-#include "table/DataBaseFiles.h"
-#include "table/DataTable.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cmath>
 
 namespace {
 
@@ -16,25 +14,19 @@ using korvant::converter::TargetFormat;
 
 constexpr int Columns = 8;
 
-// A data base of the given rows (title row included), written once per size.
+// Sources written at build time, so the files existed before this process;
+// the readers work on several threads, and process_cpu_ms counts all of them.
 struct Files
 {
     explicit Files(std::int64_t rows)
+        : ksdb(QStringLiteral(KORVANT_BENCH_DATA_DIR "/sample%1.ksdb").arg(rows)),
+          xlsx(QStringLiteral(KORVANT_BENCH_DATA_DIR "/numbers%1.xlsx").arg(rows))
     {
         korvant::setDecimalSeparator(u'.');
-        korvant::DataTable table(Columns, rows);
-        for (int c = 0; c < Columns; ++c) {
-            table.setCell(c, 0, QStringLiteral("Signal %1").arg(c + 1));
-            for (std::int64_t r = 1; r < rows; ++r)
-                table.setCell(c, r,
-                              korvant::floatToStr(std::sin(0.001 * double(r) * (c + 1)) * 100));
-        }
-        korvant::writeKsdb(table, ksdb);
-        korvant::converter::convertFile(ksdb, xlsx, TargetFormat::Xlsx);
     }
     QTemporaryDir dir;
-    QString ksdb = dir.filePath(QStringLiteral("source.ksdb"));
-    QString xlsx = dir.filePath(QStringLiteral("source.xlsx"));
+    QString ksdb;
+    QString xlsx;
     QString out = dir.filePath(QStringLiteral("out"));
 };
 
@@ -42,8 +34,10 @@ void BM_CommandLineKsdbToXlsx(benchmark::State& state)
 {
     const Files files(state.range(0));
     const QString target = files.out + QStringLiteral(".xlsx");
+    const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state)
         korvant::converter::convertFile(files.ksdb, target, TargetFormat::Xlsx);
+    korvant::bench::countProcessCpu(state, cpuStart);
 }
 BENCHMARK(BM_CommandLineKsdbToXlsx)->Arg(65535)->Unit(benchmark::kMillisecond);
 
@@ -51,8 +45,10 @@ void BM_CommandLineXlsxToKsdb(benchmark::State& state)
 {
     const Files files(state.range(0));
     const QString target = files.out + QStringLiteral(".ksdb");
+    const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state)
         korvant::converter::convertFile(files.xlsx, target, TargetFormat::Ksdb);
+    korvant::bench::countProcessCpu(state, cpuStart);
 }
 BENCHMARK(BM_CommandLineXlsxToKsdb)->Arg(65535)->Unit(benchmark::kMillisecond);
 
