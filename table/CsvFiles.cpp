@@ -72,7 +72,7 @@ public:
         if (firstRow_) {
             firstFields_.append(text.toString());
         } else if (!text.isEmpty()) {
-            table_.setCell(column_, row_, text);
+            table_.appendCell(column_, row_, text);
         }
         ++column_;
         widest_ = std::max(widest_, column_);

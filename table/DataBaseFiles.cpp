@@ -161,7 +161,7 @@ public:
         for (qsizetype i = 0; i < piece.count(); ++i) {
             // Lines beyond the limit are only counted, for the message.
             if (count_ < DataTable::MaxRows)
-                table_.setCell(0, count_, piece.line(i));
+                table_.appendCell(0, count_, piece.line(i));
             ++count_;
         }
         return true;
@@ -231,7 +231,7 @@ void DataBaseCellReader::add(QStringView line, bool value)
                           QStringLiteral("Column %1 needs more rows than a table holds (%2)")
                               .arg(column_ + 1)
                               .arg(DataTable::MaxRows));
-    table_.setCell(column_, row_, line);
+    table_.appendCell(column_, row_, line);
     ++row_;
     longest_ = std::max(longest_, row_);
     characters_ += line.size();

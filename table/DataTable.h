@@ -34,6 +34,20 @@ public:
     // Stores the text; a cell beyond the counts grows them (up to the
     // limits, beyond them FormatError).
     void setCell(std::int64_t column, std::int64_t row, QStringView text);
+    // setCell for loaders, which fill each column from the top: quick when
+    // the row is the column's next one.
+    void appendCell(std::int64_t column, std::int64_t row, QStringView text)
+    {
+        if (column >= 0 && std::size_t(column) < columns_.size() && row < MaxRows &&
+            row == columns_[std::size_t(column)].size() && !text.isEmpty() &&
+            std::uint64_t(text.size()) <= 0xFFFFFFFFu) {
+            columns_[std::size_t(column)].append(text);
+            if (row >= rowCount_)
+                rowCount_ = row + 1;
+        } else {
+            setCell(column, row, text);
+        }
+    }
     void setCell(std::int64_t column, std::int64_t row, const QString& text)
     {
         setCell(column, row, QStringView(text));

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace korvant {
 
 QStringView TextColumn::at(std::int64_t row) const
@@ -93,14 +97,39 @@ void TextColumn::truncate(std::int64_t rows)
     compact();
 }
 
+namespace {
+
+// Room of a few megabytes asks for huge pages: a loaded column then takes a
+// page fault per 2 MB instead of one per 4 KB, which cost more than the
+// reading itself.
+template <typename T> void adviseHugePages(const std::vector<T>& values)
+{
+#if defined(__linux__)
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(values.data());
+    const std::uintptr_t begin = (first + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (first + values.capacity() * sizeof(T)) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)values;
+#endif
+}
+
+} // namespace
+
 void TextColumn::reserve(std::int64_t rows, std::int64_t characters)
 {
     if (rows > 0) {
         begins_.reserve(std::size_t(rows));
         lengths_.reserve(std::size_t(rows));
+        adviseHugePages(begins_);
+        adviseHugePages(lengths_);
     }
-    if (characters > 0)
+    if (characters > 0) {
         characters_.reserve(std::size_t(characters));
+        adviseHugePages(characters_);
+    }
 }
 
 void TextColumn::compact()

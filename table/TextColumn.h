@@ -17,6 +17,15 @@ public:
     // Valid until the column next changes.
     QStringView at(std::int64_t row) const;
     void set(std::int64_t row, QStringView text);
+    // The loaders' case, set(size(), text) for a text of 1 to 2^32 - 1
+    // characters that is no view of this column, without the other checks.
+    void append(QStringView text)
+    {
+        const auto length = std::uint32_t(text.size());
+        begins_.push_back(characters_.size());
+        lengths_.push_back(length);
+        characters_.insert(characters_.end(), text.utf16(), text.utf16() + length);
+    }
     // Drops every row from `rows` on.
     void truncate(std::int64_t rows);
     void reserve(std::int64_t rows, std::int64_t characters);
