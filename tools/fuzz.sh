@@ -3,8 +3,9 @@
 # Runs every fuzz target for SECONDS (default 60), a few at a time, in a
 # clang build with libFuzzer, ASan and UBSan (build-fuzz/), and prints one
 # line per target: executions, crashes, leaks, out-of-memory, timeouts.
-# Findings are kept in build-fuzz/findings/TARGET/; copy each one into
-# fuzz/regressions/TARGET/ once the reader is fixed.
+# A run's findings are kept in build-fuzz/findings/TARGET/ until the next
+# run; copy each one into fuzz/regressions/TARGET/ once the reader is fixed.
+# FUZZ_JOBS sets how many run at a time (4).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -15,12 +16,20 @@ CXX=clang++ CC=clang cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebIn
   -DKORVANT_FUZZ=ON -DKORVANT_BUILD_TESTS=OFF -DKORVANT_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target korvant_fuzzers >/dev/null
 
-targets=$(cd "$top/fuzz" && ls seeds)
+# FUZZ_TARGETS="xls xlsx" runs only those.
+targets=${FUZZ_TARGETS:-$(cd "$top/fuzz" && ls seeds)}
 run_one() {
   local name=$1 corpus="$build/corpus/$1" findings="$build/findings/$1" log="$build/logs/$1.log"
+  # Each run reports its own findings.
+  rm -rf "$findings"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  # glib keeps no frame pointers: only the slow unwinder sees through it to
+  # the libgsf frame that fuzz/lsan.supp names.
+  local unwind=""
+  [ "$name" = xls ] && unwind=":fast_unwind_on_malloc=0"
   # -fork keeps going after a finding, so one run counts them all.
-  (cd "$findings" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+  (cd "$findings" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1$unwind" \
+    LSAN_OPTIONS=suppressions="$top/fuzz/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1 "$build/bin/fuzz_$name" -fork=1 -ignore_crashes=1 \
     -ignore_ooms=1 -ignore_timeouts=1 -max_total_time="$seconds" -rss_limit_mb=2048 \
     -timeout=25 -print_final_stats=1 "$corpus" "$top/fuzz/seeds/$name" \
