@@ -4,6 +4,7 @@
 #include "platform/core/NumberFormat.h"
 #include "table/CellReference.h"
 #include "table/DataTable.h"
+#include "table/PlainNumberText.h"
 #include "table/SheetCells.h"
 #include "table/WorkbookDates.h"
 #include "table/WorkbookError.h"
@@ -126,13 +127,16 @@ QString cellText(const SheetContext& context, CellType type, const QString& valu
         return value;
     switch (type) {
     case CellType::Number: {
+        const bool date = style >= 0 && style < qint64(context.dateStyles.size()) &&
+                          context.dateStyles[size_t(style)];
+        // Most numbers are written as the general format writes them: no conversion.
+        if (!date)
+            if (std::optional<QString> plain = plainNumberText(value))
+                return *std::move(plain);
         const std::optional<double> number = parseXmlNumber(value);
         if (!number)
             throw SheetProblem{QStringLiteral("%1 holds no number.").arg(cellLabel(cell))};
-        return numberCellText(*number,
-                              style >= 0 && style < qint64(context.dateStyles.size()) &&
-                                  context.dateStyles[size_t(style)],
-                              context.date1904);
+        return numberCellText(*number, date, context.date1904);
     }
     case CellType::SharedString: {
         bool ok = false;
