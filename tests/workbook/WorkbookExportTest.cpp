@@ -101,7 +101,8 @@ TEST_F(WorkbookExport, XlsxReadByAnIndependentReader)
         openpyxl(path("out.xlsx"), "[wb.sheetnames, [[c.value for c in row] for row in "
                                    "ws.iter_rows(min_row=1, max_row=4, max_col=2)]]");
     if (result.isNull())
-        GTEST_SKIP() << "python3 with openpyxl is not installed";
+        FAIL()
+            << "python3 with openpyxl is not installed (python3-openpyxl is in the package list)";
     const QJsonArray expected =
         QJsonDocument::fromJson(
             QStringLiteral(

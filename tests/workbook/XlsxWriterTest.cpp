@@ -59,7 +59,8 @@ TEST_F(XlsxWriter, TextsSurviveBothReaders)
 
     const QJsonValue read = openpyxl(path("texts.xlsx"), "[c.value for c in ws['A']]");
     if (read.isNull())
-        GTEST_SKIP() << "python3 with openpyxl is not installed";
+        FAIL()
+            << "python3 with openpyxl is not installed (python3-openpyxl is in the package list)";
     const QJsonArray values = read.toArray();
     ASSERT_EQ(values.size(), cases.size());
     for (qsizetype r = 0; r < cases.size(); ++r) {
@@ -77,7 +78,8 @@ TEST_F(XlsxWriter, TextsThatReadAsNumbersBecomeNumberCells)
     const QJsonValue read =
         openpyxl(path("numbers.xlsx"), "[[c.data_type, c.value] for c in ws['A']]");
     if (read.isNull())
-        GTEST_SKIP() << "python3 with openpyxl is not installed";
+        FAIL()
+            << "python3 with openpyxl is not installed (python3-openpyxl is in the package list)";
     const QJsonArray values = read.toArray();
     ASSERT_EQ(values.size(), expected.size());
     for (qsizetype r = 0; r < expected.size(); ++r) {
@@ -105,7 +107,8 @@ TEST_F(XlsxWriter, DimensionIsTheUsedRange)
         ASSERT_NO_THROW(ExportWorkbook(c.table, path(c.name)));
         const QJsonValue read = openpyxl(path(c.name), "ws.calculate_dimension()", true);
         if (read.isNull())
-            GTEST_SKIP() << "python3 with openpyxl is not installed";
+            FAIL() << "python3 with openpyxl is not installed (python3-openpyxl is in the package "
+                      "list)";
         EXPECT_EQ(read.toString(), c.dimension);
     }
 }
