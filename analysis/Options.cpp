@@ -69,19 +69,18 @@ TForm4::~TForm4() = default;
 
 void TForm4::onToggled(QAbstractButton* button, Handler handler)
 {
-    connect(button, &QAbstractButton::toggled, this, [this, handler] {
-        guarded(main_.runner(), this, [this, handler] { (this->*handler)(); });
-    });
+    connect(button, &QAbstractButton::toggled, this, guardedSlot(main_.runner(), this, handler));
 }
 
 void TForm4::onToggledOn(QAbstractButton* button, Handler handler)
 {
     // A radio button acts when it becomes selected, by a click or from code;
     // becoming unselected does nothing, its partner acts.
-    connect(button, &QAbstractButton::toggled, this, [this, handler](bool on) {
-        if (on)
-            guarded(main_.runner(), this, [this, handler] { (this->*handler)(); });
-    });
+    connect(button, &QAbstractButton::toggled, this,
+            [slot = guardedSlot(main_.runner(), this, handler)](bool on) {
+                if (on)
+                    slot();
+            });
 }
 
 void TForm4::CheckBox1Click()
