@@ -5,6 +5,7 @@
 #include "platform/core/TextLineFile.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTableModel.h"
+#include "table/ReadByFilter.h"
 #include "table/Workbook.h"
 
 #include <QFileInfo>
@@ -19,6 +20,7 @@ enum class FileKind
     Project,
     DataBase,
     Text,
+    Csv,
     Unknown
 };
 
@@ -40,6 +42,10 @@ FileKind kindOf(const QString& path)
         return FileKind::DataBase;
     if (ext == QLatin1String(".txt") || ext == QLatin1String(".TXT"))
         return FileKind::Text;
+    // What the open dialog's CSV filter reads.
+    for (const char* csv : {".csv", ".CSV", ".tsv", ".TSV"})
+        if (ext == QLatin1String(csv))
+            return FileKind::Csv;
     return FileKind::Unknown;
 }
 
@@ -86,6 +92,11 @@ void TForm1::loadCommandLineFile(const QString& path)
         break;
     case FileKind::Text:
         keepCounts(readByFilter(3, path));
+        ZapolnenieComboboxov();
+        ui.consGraph->setEnabled(true);
+        break;
+    case FileKind::Csv:
+        keepCounts(readByFilter(CsvFilterIndex, path));
         ZapolnenieComboboxov();
         ui.consGraph->setEnabled(true);
         break;

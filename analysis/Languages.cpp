@@ -22,18 +22,33 @@ void setTab(QTabWidget* tabs, QWidget* page, const QString& text)
     tabs->setTabText(tabs->indexOf(page), text);
 }
 
+// A menu caption's "&" marks its shortcut letter; a tooltip or a window
+// title would show it as it stands ("&About"). "&&" is a plain "&".
+QString withoutMnemonic(const QString& text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
 // A hint shows as the tooltip and in the status line.
 void setHint(QAction* action, const QString& text)
 {
-    action->setToolTip(text);
-    action->setStatusTip(text);
+    action->setToolTip(withoutMnemonic(text));
+    action->setStatusTip(withoutMnemonic(text));
 }
 
 // A translated caption wider than its designed box (Russian in the smoothing
 // rows) gets, with the buttons beside it, a smaller indicator closer to the
 // text, so the whole word shows without moving the control; buttons whose
-// captions fit keep the usual look.
-void fitCaptions(QWidget* root)
+// captions fit keep the usual look. English is the designed look: it only
+// gets that look back, as it was at start.
+void fitCaptions(QWidget* root, bool compactWhereTooWide)
 {
     QList<QAbstractButton*> buttons;
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
@@ -45,7 +60,7 @@ void fitCaptions(QWidget* root)
             button->setStyleSheet(QString());
             button->setFont(QFont()); // the window's again
         }
-        if (button->sizeHint().width() > button->width())
+        if (compactWhereTooWide && button->sizeHint().width() > button->width())
             crowded.insert(button->parentWidget());
     }
     for (QAbstractButton* button : buttons) {
@@ -167,7 +182,7 @@ void TForm4::landvibor(const QString& lan)
         label->setText(m.Label3->text());
     setHint(m.PrintAction, m.PrintAction->text());
     setHint(m.ExitAction, m.ExitAction->text());
-    setWindowTitle(m.OptionsAction->text());
+    setWindowTitle(withoutMnemonic(m.OptionsAction->text()));
     setHint(m.OptionsAction, m.OptionsAction->text());
     setHint(m.AboutAction, m.AboutAction->text());
     m.OpenProjectAction->setText(main_.OpenDialog2.Title);
@@ -177,7 +192,7 @@ void TForm4::landvibor(const QString& lan)
     // The About box: its first credit line is line 34, its caption line 21.
     Ui::TAboutBox& about = main_.AboutBox->ui;
     about.Label5->setText(lines[34]);
-    main_.AboutBox->setWindowTitle(lines[21]);
+    main_.AboutBox->setWindowTitle(withoutMnemonic(lines[21]));
     about.Lab10->setText(lines[35]);
     about.Label2->setText(lines[36]);
     about.Label1->setText(lines[37]);
@@ -209,7 +224,7 @@ void TForm4::landvibor(const QString& lan)
     for (QAbstractButton* box : {ui.CheckBox4, ui.CheckBox5})
         box->setText(ui.CheckBox2->text());
 
-    fitCaptions(&main_); // this dialog included, as the main window's child
+    fitCaptions(&main_, russian); // this dialog included, as the main window's child
 }
 
 void TForm4::useQtTranslations(bool russian)

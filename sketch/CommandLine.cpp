@@ -81,12 +81,24 @@ Request parse(const QStringList& arguments)
 
 bool isDigitizeCommand(const QStringList& arguments)
 {
-    return arguments.contains(QStringLiteral("--digitize"));
+    for (const char* option : {"--digitize", "--help", "-h"})
+        if (arguments.contains(QLatin1String(option)))
+            return true;
+    return false;
 }
 
 int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
-    Q_UNUSED(out);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        out << QStringLiteral("Sketchwell            draws or digitizes a curve in a window")
+            << Qt::endl
+            << Usage.mid(7) << Qt::endl
+            << QStringLiteral("    writes the curve of the colour in PICTURE as a one-column data "
+                              "base; a tolerance of 0 to 100 (default 0, the exact colour) lets "
+                              "the pixels of a scan or a JPEG match by their colour distance")
+            << Qt::endl;
+        return 0;
+    }
     try {
         const Request request = parse(arguments);
         const QImage picture = loadPicture(request.picture);

@@ -22,7 +22,12 @@ QStringList qtNameFilters(const QString& filter)
         QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
         for (QString& pattern : patterns)
             pattern = pattern.trimmed();
-        filters.append(QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(u' ')));
+        // A name that shows its patterns already, "bitmap file(*.bmp)", would
+        // show them twice: Qt's list in parentheses takes their place.
+        QString name = parts[i].trimmed();
+        if (name.endsWith(u')') && name.contains(u'('))
+            name = name.left(name.lastIndexOf(u'(')).trimmed();
+        filters.append(QStringLiteral("%1 (%2)").arg(name, patterns.join(u' ')));
     }
     return filters;
 }

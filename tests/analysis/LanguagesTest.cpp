@@ -156,11 +156,25 @@ QStringList shippedLines(const QString& lan)
         QDir(resourceDir(QStringLiteral("Languages"))).filePath(QStringLiteral("%1.ln").arg(lan)));
 }
 
+// Tooltips, status hints and window titles show a menu line without the
+// "&" of its shortcut letter (a title read "&About").
+QString shownAs(const Target& target, const QString& line)
+{
+    const QString name = QString::fromLatin1(target.name);
+    if (!name.endsWith(QLatin1String(" hint")) && name != u"Form4" && name != u"AboutBox")
+        return line;
+    QString plain = line;
+    plain.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    plain.remove(u'&');
+    plain.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return plain;
+}
+
 void expectLines(TForm1& form, const QStringList& lines, bool everyTarget = true)
 {
     for (const Target& target : targets())
         if (everyTarget || !target.designedOtherwise) {
-            EXPECT_EQ(target.text(form), lines.value(target.line))
+            EXPECT_EQ(target.text(form), shownAs(target, lines.value(target.line)))
                 << target.name << " (line " << target.line << ")";
         }
 }
@@ -239,7 +253,7 @@ TEST_F(Languages, AStoredRussianShowsTheWindowInRussianFromTheStart)
     EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
     EXPECT_TRUE(options().ui.RadioButton4->isChecked());
     expectLines(window, shippedLines(QStringLiteral("Rus")));
-    EXPECT_EQ(window.AboutBox->windowTitle(), QStringLiteral("&О программе"));
+    EXPECT_EQ(window.AboutBox->windowTitle(), QStringLiteral("О программе"));
     EXPECT_EQ(qtCancelText(), QStringLiteral("Отмена"));
 
     // No Russian caption is cut off by its designed box.

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Extensions, CommandLine,
                                          CommandLineCase{"book.xlsx", "book.XLTX", 2, true},
                                          CommandLineCase{"column.txt", "column.TXT", 1, true},
                                          CommandLineCase{"column.txt", "column.Txt", 0, false},
+                                         CommandLineCase{"semicolons.csv", "data.csv", 2, true},
+                                         CommandLineCase{"semicolons.csv", "data.TSV", 2, true},
                                          CommandLineCase{"three.ksdb", "no-extension", 0, false}),
                          [](const testing::TestParamInfo<CommandLineCase>& info) {
                              std::string name = info.param.fileName;

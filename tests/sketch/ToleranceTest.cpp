@@ -168,6 +168,17 @@ TEST_F(ToleranceTest, CommandLineWritesTheFileTheTabWrites)
         {{"--digitize", jpeg, "--colour", colour}, 2, "OUT.txt"},
         {{"--digitize", jpeg, "--colour", colour, path("no/x.txt")}, 1, "x.txt"},
     };
+    const auto help = [&] {
+        QProcess process;
+        process.start(QStringLiteral(SKETCHWELL_PATH), {"--help"});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::pair(process.exitCode(),
+                         QString::fromLocal8Bit(process.readAllStandardOutput()));
+    }();
+    EXPECT_EQ(help.first, 0);
+    EXPECT_TRUE(help.second.contains(QStringLiteral("--digitize PICTURE")))
+        << help.second.toStdString();
+
     for (const auto& [arguments, expected, inError] : failures) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const auto [code, text] = run(arguments);

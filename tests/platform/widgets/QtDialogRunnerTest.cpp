@@ -46,12 +46,15 @@ TEST(QtDialogRunner, FileDialogTranslatesTheFilterBothWays)
     });
     FileDialogRequest request;
     request.title = QStringLiteral("Open data base");
-    request.filter = QStringLiteral("Data base|*.ksdb|Text|*.txt;*.dat");
+    // A name that shows its patterns already shows them once.
+    request.filter =
+        QStringLiteral("Data base|*.ksdb|Text|*.txt;*.dat|CSV files (*.csv;*.tsv)|*.csv;*.tsv");
     request.filterIndex = 2;
     const FileDialogAnswer answer = QtDialogRunner().runFileDialog(request);
 
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Data base (*.ksdb)"),
-                                    QStringLiteral("Text (*.txt *.dat)")}));
+                                    QStringLiteral("Text (*.txt *.dat)"),
+                                    QStringLiteral("CSV files (*.csv *.tsv)")}));
     EXPECT_EQ(selectedFilter, QStringLiteral("Text (*.txt *.dat)"));
     EXPECT_EQ(mode, QFileDialog::ExistingFile);
     EXPECT_TRUE(answer.accepted);
