@@ -56,4 +56,19 @@ done
 "$root/bin/KORVANT_converter" --to xlsx "$data_base" "$stage/out.xlsx" >/dev/null ||
   fail "the installed converter failed"
 [ -s "$stage/out.xlsx" ] || fail "the installed converter wrote nothing"
+# The installed analysis program starts from its own tree: it replays a
+# project of two columns (phase and pseudo-phase portrait) into pictures.
+{
+  printf '2\r\n41\r\n'
+  for _ in $(seq 24); do printf -- '-1\r\n'; done
+  printf '0\r\n1\r\n5\r\n0\r\n1\r\n1\r\n5\r\n'
+  awk 'BEGIN { printf "sin\r\n"; for (i = 0; i < 40; i++) printf "%.4f\r\n", sin(i * 0.3);
+               printf "cos\r\n"; for (i = 0; i < 40; i++) printf "%.4f\r\n", cos(i * 0.3) }'
+} >"$stage/portraits.ksp"
+env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$stage/config" \
+  "$root/bin/KORVANT_system" --save-pictures "$stage/p" --format png "$stage/portraits.ksp" ||
+  fail "the installed KORVANT_system did not save the pictures"
+for picture in p.png p-pp.png p-ppp.png; do
+  [ -s "$stage/$picture" ] || fail "the installed KORVANT_system wrote no $picture"
+done
 echo "install tree complete and valid"
