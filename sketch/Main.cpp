@@ -51,6 +51,9 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
                                           "QToolBar::separator { width: 8px; }"));
     ui->ToolBar1->addWidget(ui->Panel1);
     ui->Panel1->setFixedSize(22, 22);
+    // A plain edge all round: a sunken one loses its light sides on the white
+    // toolbar while the swatch is white too.
+    ui->Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
     ui->Panel1->setBackgroundRole(QPalette::Window);
     setSwatch(Qt::white);
 
