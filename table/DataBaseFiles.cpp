@@ -97,8 +97,20 @@ public:
 
     bool take(const TextLines& piece, const std::vector<std::uint8_t>& marks) override
     {
-        for (qsizetype i = 0; i < piece.count(); ++i)
-            takeLine(piece.line(i), marks[std::size_t(i)] != 0);
+        for (qsizetype i = 0; i < piece.count();) {
+            if (!cells_ || marks[std::size_t(i)] == 0) {
+                takeLine(piece.line(i), marks[std::size_t(i)] != 0);
+                ++i;
+                continue;
+            }
+            // A run of values goes into the table at once.
+            qsizetype end = i + 1;
+            while (end < piece.count() && marks[std::size_t(end)] != 0)
+                ++end;
+            lineCount_ += end - i;
+            cells_->addValues(piece, i, end - i);
+            i = end;
+        }
         return true;
     }
 
@@ -235,6 +247,28 @@ void DataBaseCellReader::add(QStringView line, bool value)
     ++row_;
     longest_ = std::max(longest_, row_);
     characters_ += line.size();
+}
+
+void DataBaseCellReader::addValues(const TextLines& lines, qsizetype first, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    // The first line of all starts column 0 even as a value; the rest go
+    // into the current column in one piece when the table can take them so.
+    if (column_ < 0) {
+        add(lines.line(first), true);
+        ++first;
+        --count;
+    }
+    if (!table_.appendLines(column_, row_, lines, first, count)) {
+        for (qsizetype i = first; i < first + count; ++i)
+            add(lines.line(i), true);
+        return;
+    }
+    for (qsizetype i = first; i < first + count; ++i)
+        characters_ += lines.lengths[std::size_t(i)];
+    row_ += count;
+    longest_ = std::max(longest_, row_);
 }
 
 void DataBaseCellReader::finish()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/TextLineFile.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -40,6 +42,9 @@ public:
     void add(QStringView line);
     // With the number test made already (isValueLine).
     void add(QStringView line, bool value);
+    // Lines first .. first + count - 1 of a loaded text, every one a value
+    // line, as add would take them one by one.
+    void addValues(const TextLines& lines, qsizetype first, qsizetype count);
     // Grows the row count to the longest column read.
     void finish();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/TextLineFile.h"
 #include "table/TextColumn.h"
 
 #include <QString>
@@ -34,6 +35,11 @@ public:
     // Stores the text; a cell beyond the counts grows them (up to the
     // limits, beyond them FormatError).
     void setCell(std::int64_t column, std::int64_t row, QStringView text);
+    // Lines first .. first + count - 1 of a loaded text, none empty, into the
+    // column from `row` down when that row is the column's next one and the
+    // rows fit the limit; false (nothing done) otherwise.
+    bool appendLines(std::int64_t column, std::int64_t row, const TextLines& lines, qsizetype first,
+                     qsizetype count);
     // setCell for loaders, which fill each column from the top: quick when
     // the row is the column's next one.
     void appendCell(std::int64_t column, std::int64_t row, QStringView text)

@@ -73,6 +73,26 @@ void TextColumn::set(std::int64_t row, QStringView text)
         compact();
 }
 
+void TextColumn::appendLines(const char16_t* text, const std::uint32_t* starts,
+                             const std::uint32_t* lengths, std::size_t count)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        characters += lengths[i];
+    std::size_t at = characters_.size();
+    const std::size_t firstRow = begins_.size();
+    characters_.resize(at + characters);
+    begins_.resize(firstRow + count);
+    lengths_.resize(firstRow + count);
+    char16_t* pool = characters_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(pool + at, text + starts[i], lengths[i] * sizeof(char16_t));
+        begins_[firstRow + i] = at;
+        lengths_[firstRow + i] = lengths[i];
+        at += lengths[i];
+    }
+}
+
 void TextColumn::appendCharacters(QStringView text)
 {
     const char16_t* source = text.utf16();
@@ -99,18 +119,27 @@ void TextColumn::truncate(std::int64_t rows)
 
 namespace {
 
-// Room of a few megabytes asks for huge pages: a loaded column then takes a
-// page fault per 2 MB instead of one per 4 KB, which cost more than the
-// reading itself.
-template <typename T> void adviseHugePages(const std::vector<T>& values)
+// Room reserved for a loaded column is made resident at once: one call
+// instead of a page fault per 4 KB as the cells arrive, which cost more than
+// the reading itself. Room of megabytes asks for huge pages as well. Both
+// are hints; where the system has neither, the pages come as they are used.
+template <typename T> void prepareRoom(const std::vector<T>& values)
 {
 #if defined(__linux__)
-    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    constexpr std::uintptr_t Page = 4096;
+    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(values.data());
-    const std::uintptr_t begin = (first + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (first + values.capacity() * sizeof(T)) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    const std::uintptr_t last = first + values.capacity() * sizeof(T);
+    const std::uintptr_t hugeBegin = (first + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t hugeEnd = last & ~(Huge - 1);
+    if (hugeEnd > hugeBegin)
+        madvise(reinterpret_cast<void*>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+    const std::uintptr_t begin = (first + Page - 1) & ~(Page - 1);
+    const std::uintptr_t end = last & ~(Page - 1);
+    if (end > begin + 16 * Page)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
 #else
     (void)values;
 #endif
@@ -123,12 +152,12 @@ void TextColumn::reserve(std::int64_t rows, std::int64_t characters)
     if (rows > 0) {
         begins_.reserve(std::size_t(rows));
         lengths_.reserve(std::size_t(rows));
-        adviseHugePages(begins_);
-        adviseHugePages(lengths_);
+        prepareRoom(begins_);
+        prepareRoom(lengths_);
     }
     if (characters > 0) {
         characters_.reserve(std::size_t(characters));
-        adviseHugePages(characters_);
+        prepareRoom(characters_);
     }
 }
 

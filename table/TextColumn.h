@@ -19,6 +19,10 @@ public:
     void set(std::int64_t row, QStringView text);
     // The loaders' case, set(size(), text) for a text of 1 to 2^32 - 1
     // characters that is no view of this column, without the other checks.
+    // The same for `count` lines of a loaded text at once, each of 1 to
+    // 2^32 - 1 characters: text + starts[i], lengths[i] long.
+    void appendLines(const char16_t* text, const std::uint32_t* starts,
+                     const std::uint32_t* lengths, std::size_t count);
     void append(QStringView text)
     {
         const auto length = std::uint32_t(text.size());

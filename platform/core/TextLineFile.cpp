@@ -347,6 +347,8 @@ class TextSink
 {
 public:
     explicit TextSink(qsizetype bytes) : text_(bytes, Qt::Uninitialized) {}
+    // Into a text that may keep the room of an earlier piece.
+    TextSink(qsizetype bytes, QString&& reused) : text_(std::move(reused)) { text_.resize(bytes); }
 
     char16_t* room(qsizetype n)
     {
@@ -476,8 +478,9 @@ public:
     {
         if (size_ == 0)
             return;
+        // Resident at once: the whole file is read into it straight away.
         void* p = ::mmap(nullptr, std::size_t(size_), PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
         data_ = static_cast<char*>(p);
@@ -543,11 +546,14 @@ private:
     QByteArrayView bytes_;
 };
 
-// Decodes a whole text (or a piece of whole lines) and finds its lines.
-TextLines decodeLines(QByteArrayView bytes, Encoding encoding, const QString& path)
+// Decodes a whole text (or a piece of whole lines) and finds its lines,
+// into `lines`, whose room from an earlier piece is used again.
+void decodeLinesInto(TextLines& lines, QByteArrayView bytes, Encoding encoding, const QString& path)
 {
-    TextLines lines;
+    lines.starts.clear();
+    lines.lengths.clear();
     if (encoding == Encoding::Utf8WithInvalidBytes) {
+        lines.text.clear();
         lines.text.reserve(bytes.size());
         visitInvalidUtf8(bytes, [&](QStringView line) {
             lines.starts.push_back(std::uint32_t(lines.text.size()));
@@ -555,12 +561,18 @@ TextLines decodeLines(QByteArrayView bytes, Encoding encoding, const QString& pa
             lines.text += line;
             return true;
         });
-        return lines;
+        return;
     }
-    TextSink sink(bytes.size());
+    TextSink sink(bytes.size(), std::move(lines.text));
     decodeInto(bytes, encoding, sink, path);
     lines.text = sink.take();
     splitLines(lines, encoding == Encoding::Utf8);
+}
+
+TextLines decodeLines(QByteArrayView bytes, Encoding encoding, const QString& path)
+{
+    TextLines lines;
+    decodeLinesInto(lines, bytes, encoding, path);
     return lines;
 }
 
@@ -672,7 +684,7 @@ void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reade
     const std::size_t count = ends.size();
     const auto makePiece = [&](std::size_t i, Piece& piece) {
         const qsizetype begin = i == 0 ? 0 : ends[i - 1];
-        piece.lines = decodeLines(bytes.sliced(begin, ends[i] - begin), encoding, path);
+        decodeLinesInto(piece.lines, bytes.sliced(begin, ends[i] - begin), encoding, path);
         reader.mark(piece.lines, piece.marks);
     };
 
@@ -695,7 +707,10 @@ void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reade
                     return;
                 i = next++;
             }
-            Piece piece;
+            // The caller is done with the piece this slot held: it is filled
+            // again in place, with the room it has.
+            Piece& piece = ring[i % window];
+            piece.error = nullptr;
             try {
                 makePiece(i, piece);
             } catch (...) {
@@ -703,8 +718,7 @@ void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reade
             }
             {
                 const std::lock_guard lock(mutex);
-                ring[i % window] = std::move(piece);
-                ring[i % window].ready = true;
+                piece.ready = true;
             }
             changed.notify_all();
         }
@@ -733,20 +747,20 @@ void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reade
     }
 
     for (std::size_t i = 0; i < count; ++i) {
-        Piece piece;
+        // Read in place; the slot goes back to the workers with `taken`.
+        Piece& piece = ring[i % window];
         if (threads.empty()) {
             makePiece(i, piece);
         } else {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return ring[i % window].ready; });
-            piece = std::move(ring[i % window]);
-            ring[i % window].ready = false;
+            changed.wait(lock, [&] { return piece.ready; });
         }
         if (piece.error)
             std::rethrow_exception(piece.error);
         const bool going = reader.take(piece.lines, piece.marks);
         {
             const std::lock_guard lock(mutex);
+            piece.ready = false;
             taken = i + 1;
         }
         changed.notify_all();
