@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 // The phase portrait: a smoothed column against its derivative, drawn at once or point by
 // point under Timer2.
 
@@ -36,22 +38,32 @@ void TForm1::Button5Click()
     const int degree = ui.UpDown3->value();
     smoothColumn(smoothing, degree);
 
-    FigurePoints figure;
+    // The smoothed values against their derivative, each over its largest magnitude.
+    const SharedArray* values = &state.LsmValues;
+    double valuesMax = state.LsmMax;
+    const SharedArray* slopes = &state.LsmDerivative;
+    double slopesMax = state.LsmDerivativeMax;
     std::size_t perTick = 1;
-    if (smoothing == Smoothing::Lsm) {
-        figure = phasePortraitPoints(state.LsmValues, state.LsmMax, state.LsmDerivative,
-                                     state.LsmDerivativeMax);
-    } else if (state.SplinePointCount > 0) {
-        figure = phasePortraitPoints(state.SplineValues, state.SplineMax, state.SplineDerivative,
-                                     state.SplineDerivativeMax);
+    if (smoothing == Smoothing::Spline) {
+        values = &state.SplineValues;
+        valuesMax = state.SplineMax;
+        slopes = &state.SplineDerivative;
+        slopesMax = state.SplineDerivativeMax;
         perTick = SplineSamplesPerTick;
-    } else {
-        // One value has no spline: its point stands still, with no change.
-        figure = phasePortraitPoints(state.SourceValues, state.SourceMax,
-                                     std::vector<double>(state.SourceValues.size()), 0);
     }
+    // One value has no spline: its point stands still, with no change.
+    SharedArray still;
+    if (smoothing == Smoothing::Spline && state.SplinePointCount == 0) {
+        still = std::vector<double>(state.SourceValues.size());
+        values = &state.SourceValues;
+        valuesMax = state.SourceMax;
+        slopes = &still;
+        slopesMax = 0;
+        perTick = 1;
+    }
+    const std::size_t points = std::min(values->size(), slopes->size());
 
-    ui.ProgressBar2->setMaximum(static_cast<int>(figure.size()));
+    ui.ProgressBar2->setMaximum(static_cast<int>(points));
     ChartSeries& series = ui.Chart2->series(0);
     series.Clear();
     const QString title = ui.ComboBox2->itemText(column);
@@ -60,11 +72,13 @@ void TForm1::Button5Click()
     ui.Label2->setText(title);
 
     if (animated) {
-        phaseAnimation.start(std::move(figure), perTick);
+        // The animation plots its own copy, which no later construction can change.
+        phaseAnimation.start(phasePortraitPoints(*values, valuesMax, *slopes, slopesMax), perTick);
         ui.ProgressBar2->setValue(0);
         Timer2->start();
     } else {
-        series.addPoints(figure.x.data(), figure.y.data(), static_cast<int>(figure.size()));
+        // Drawn at once, the series shares the smoothing's arrays instead of a copy.
+        series.setSharedCurve(values->share(), valuesMax, slopes->share(), slopesMax);
     }
 
     // Recorded at once, so an animation aborted later is still replayed.

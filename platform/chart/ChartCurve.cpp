@@ -1,8 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/chart/ChartCurve.h"
 
+#include "platform/chart/LineRaster.h"
+
+#include "numeric/ParallelFor.h"
+
+#include <QPaintEngine>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace korvant {
 
@@ -10,30 +19,280 @@ namespace {
 
 // Far beyond any screen, still safe for the rasteriser after a deep zoom.
 constexpr double PixelLimit = 1e5;
+// Past this many points the figure is a dense web whose look smoothing does not change:
+// antialiased it takes about three times as long to draw, and on a raster device (past
+// this many in view) it is stepped into pixels at a fraction of a stroker's cost.
+constexpr qsizetype DensePoints = 100000;
+// Points of a dense figure each thread reduces and draws at the least.
+constexpr std::size_t DenseSegmentsPerThread = 100000;
+// Larger overlays than this (device pixels a side) are left to the painter.
+constexpr int LargestOverlay = 16384;
+
+// Where a dense figure's overlay lies: the clip rectangle in device pixels, with the map
+// from the painter's coordinates onto it.
+struct OverlayPlace
+{
+    QTransform toDevice;
+    QRect area;
+    double width; // of the line, device pixels
+};
+
+// Nothing when the painter's device, pen or transform do not allow an overlay.
+std::optional<OverlayPlace> overlayPlace(const QCPPainter& painter, const QPen& pen)
+{
+    if (!ChartCurve::rasterises(painter, pen) || !painter.hasClipping())
+        return std::nullopt;
+    const QTransform t = painter.deviceTransform();
+    const QRect area = t.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    if (area.isEmpty() || area.width() > LargestOverlay || area.height() > LargestOverlay)
+        return std::nullopt;
+    const double width = std::max(pen.isCosmetic() ? pen.widthF() : pen.widthF() * t.m11(), 1.0);
+    return OverlayPlace{t, area, width};
+}
+
+QImage blankImage(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The dense figure's pixels, drawn on an overlay of the clip rectangle and laid over the
+// device in one blit, so the painter's clip, opacity and composition still apply.
+class DenseOverlay
+{
+public:
+    DenseOverlay(const OverlayPlace& place, const QColor& colour)
+        : image_(blankImage(place.area.size())), scale_(place.toDevice.m11()),
+          dx_(place.toDevice.dx() - place.area.left()), dy_(place.toDevice.dy() - place.area.top()),
+          // The overlay's pixels are the device's: at the device's own ratio they land one
+          // on one.
+          target_(place.toDevice.inverted().map(QPointF(place.area.topLeft()))),
+          raster_(image_, colour, place.width)
+    {
+        image_.setDevicePixelRatio(scale_);
+    }
+    DenseOverlay(const DenseOverlay&) = delete;
+    DenseOverlay& operator=(const DenseOverlay&) = delete;
+
+    // One run of the line along the points; runs may be drawn on several threads at once.
+    class Stroke
+    {
+    public:
+        explicit Stroke(DenseOverlay& overlay) : overlay_(overlay) {}
+        // The line on to p, or a new stretch from p.
+        void to(QPointF p)
+        {
+            const QPointF next = overlay_.device(p);
+            if (open_)
+                overlay_.raster_.segment(last_, next);
+            else
+                overlay_.raster_.dot(next); // a lone point, or the start's cap
+            open_ = true;
+            last_ = next;
+        }
+        // Ends a stretch of the line.
+        void end()
+        {
+            if (open_)
+                overlay_.raster_.dot(last_);
+            open_ = false;
+        }
+
+    private:
+        DenseOverlay& overlay_;
+        QPointF last_;
+        bool open_ = false;
+    };
+
+    void paint(QPainter& painter)
+    {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(target_, image_);
+        painter.restore();
+    }
+
+private:
+    QPointF device(QPointF p) const { return {p.x() * scale_ + dx_, p.y() * scale_ + dy_}; }
+
+    QImage image_;
+    double scale_;
+    double dx_;
+    double dy_;
+    QPointF target_;
+    LineRaster raster_;
+};
+
+// Collects the reduced line in stretches between gaps and draws it through the painter;
+// once it is dense and the device allows, what it holds goes onto an overlay, on which
+// the caller draws the rest.
+class CurveOutput
+{
+public:
+    CurveOutput(QCPPainter& painter, const QPen& pen, std::size_t count)
+        : painter_(painter), pen_(pen),
+          view_(painter.hasClipping() ? painter.clipBoundingRect() : QRectF())
+    {
+        line_.reserve(static_cast<qsizetype>(std::min<std::size_t>(count, DensePoints + 1)));
+    }
+
+    void add(QPointF p)
+    {
+        line_.append(p);
+        // Dense where it is seen: a figure mostly beyond the plot keeps the painter.
+        if (view_.contains(p) && ++inView_ > DensePoints && !triedOverlay_)
+            goDense();
+    }
+    void endStretch()
+    {
+        if (line_.size() > (ends_.empty() ? 0 : ends_.back()))
+            ends_.push_back(line_.size());
+    }
+    // The overlay the rest of the line is to be drawn on; null while there is none.
+    DenseOverlay* overlay() { return overlay_ ? &*overlay_ : nullptr; }
+
+    void finish()
+    {
+        if (overlay_) {
+            overlay_->paint(painter_);
+            return;
+        }
+        endStretch();
+        if (line_.size() > DensePoints)
+            painter_.setAntialiasing(false);
+        painter_.setPen(pen_);
+        painter_.setBrush(Qt::NoBrush);
+        qsizetype begin = 0;
+        for (const qsizetype end : ends_) {
+            if (end - begin == 1) {
+                // A single point still shows as a dot.
+                const QPointF dot[2] = {line_[begin], line_[begin]};
+                painter_.drawPolyline(dot, 2);
+            } else {
+                painter_.drawPolyline(line_.constData() + begin, static_cast<int>(end - begin));
+            }
+            begin = end;
+        }
+    }
+
+private:
+    void goDense()
+    {
+        triedOverlay_ = true;
+        // Unsmoothed, as the painter would draw it: this also drops the half-pixel shift
+        // the chart's painter keeps while smoothing.
+        painter_.setAntialiasing(false);
+        const std::optional<OverlayPlace> place = overlayPlace(painter_, pen_);
+        if (!place)
+            return;
+        overlay_.emplace(*place, pen_.color());
+        // Every stretch collected so far, the last one too: the caller takes the line up
+        // again from its last point.
+        endStretch();
+        DenseOverlay::Stroke stroke(*overlay_);
+        qsizetype begin = 0;
+        for (const qsizetype end : ends_) {
+            for (qsizetype k = begin; k < end; ++k)
+                stroke.to(line_[k]);
+            stroke.end();
+            begin = end;
+        }
+        line_ = QVector<QPointF>();
+        ends_.clear();
+    }
+
+    QCPPainter& painter_;
+    QPen pen_;
+    QRectF view_;          // the clip rectangle, empty without a clip
+    qsizetype inView_ = 0; // points collected inside it
+    QVector<QPointF> line_;
+    std::vector<qsizetype> ends_; // where each finished stretch of line_ ends
+    std::optional<DenseOverlay> overlay_;
+    bool triedOverlay_ = false;
+};
 
 } // namespace
 
 ChartCurve::ChartCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis, valueAxis) {}
 
+bool ChartCurve::rasterises(const QCPPainter& painter, const QPen& pen)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    if (painter.modes().testFlag(QCPPainter::pmVectorized))
+        return false;
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern)
+        return false;
+    // Scaled alike both ways and moved, nothing else.
+    const QTransform t = painter.deviceTransform();
+    return t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0;
+}
+
+QCPRange ChartCurve::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const
+{
+    if (shared_.empty())
+        return QCPCurve::getKeyRange(foundRange, inSignDomain);
+    double low = 0;
+    double high = 0;
+    foundRange = shared_.range(true, low, high, inSignDomain == QCP::sdPositive,
+                               inSignDomain == QCP::sdNegative);
+    return foundRange ? QCPRange(low, high) : QCPRange();
+}
+
+QCPRange ChartCurve::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
+                                   const QCPRange& inKeyRange) const
+{
+    if (shared_.empty())
+        return QCPCurve::getValueRange(foundRange, inSignDomain, inKeyRange);
+    double low = 0;
+    double high = 0;
+    if (inKeyRange == QCPRange()) {
+        foundRange = shared_.range(false, low, high, inSignDomain == QCP::sdPositive,
+                                   inSignDomain == QCP::sdNegative);
+        return foundRange ? QCPRange(low, high) : QCPRange();
+    }
+    // Only the points whose key lies in the range.
+    foundRange = false;
+    for (std::size_t k = 0; k < shared_.size(); ++k) {
+        const double key = shared_.x(k);
+        const double value = shared_.y(k);
+        if (!inKeyRange.contains(key) || std::isnan(value) ||
+            (inSignDomain == QCP::sdPositive && !(value > 0)) ||
+            (inSignDomain == QCP::sdNegative && !(value < 0)))
+            continue;
+        low = foundRange ? std::min(low, value) : value;
+        high = foundRange ? std::max(high, value) : value;
+        foundRange = true;
+    }
+    return foundRange ? QCPRange(low, high) : QCPRange();
+}
+
 void ChartCurve::draw(QCPPainter* painter)
 {
-    if (mDataContainer->isEmpty() || mPen.style() == Qt::NoPen) {
+    if (mPen.style() == Qt::NoPen)
         return;
+    if (!shared_.empty()) {
+        drawPoints(painter, shared_.size(),
+                   [this](std::size_t k) { return std::pair(shared_.x(k), shared_.y(k)); });
+    } else if (!mDataContainer->isEmpty()) {
+        const auto begin = mDataContainer->constBegin();
+        drawPoints(painter, static_cast<std::size_t>(mDataContainer->size()),
+                   [begin](std::size_t k) {
+                       const auto it = begin + static_cast<qsizetype>(k);
+                       return std::pair(it->key, it->value);
+                   });
     }
+}
+
+template <class Point>
+void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point)
+{
     QCPAxis* x = keyAxis();
     QCPAxis* y = valueAxis();
     applyDefaultAntialiasingHint(painter);
-    painter->setPen(mPen);
-    painter->setBrush(Qt::NoBrush);
-
-    QVector<QPointF> line;
-    line.reserve(std::min(mDataContainer->size(), 1 << 16));
-    auto flush = [&] {
-        if (line.size() > 1) {
-            painter->drawPolyline(line.constData(), static_cast<int>(line.size()));
-        }
-        line.clear();
-    };
+    CurveOutput output(*painter, mPen, count);
     // Linear axes map a coordinate by one multiply and add, taken from two points of the
     // axis' own mapping, instead of a call per coordinate.
     const bool linear = x->scaleType() == QCPAxis::stLinear && y->scaleType() == QCPAxis::stLinear;
@@ -47,39 +306,74 @@ void ChartCurve::draw(QCPPainter* painter)
         return QPointF(std::clamp(px, -PixelLimit, PixelLimit),
                        std::clamp(py, -PixelLimit, PixelLimit));
     };
-    QPointF skipped;
-    bool haveSkipped = false;
-    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
-        if (std::isnan(it->key) || std::isnan(it->value)) {
-            // A gap in the curve.
-            if (haveSkipped) {
-                line.append(skipped);
-                haveSkipped = false;
+    // The points first..end-1 reduced to the pixel grid (a point within half a pixel of
+    // the last one drawn is passed over, unless it ends a stretch), into the sink: add a
+    // point, end a stretch. With a start point the line goes on from it.
+    auto reduce = [&](std::size_t first, std::size_t end, const QPointF* start, auto&& add,
+                      auto&& endStretch) {
+        QPointF last;
+        bool started = start != nullptr; // the current stretch has a point
+        if (start)
+            last = *start;
+        QPointF skipped;
+        bool haveSkipped = false;
+        for (std::size_t k = first; k < end; ++k) {
+            const auto [key, value] = point(k);
+            if (std::isnan(key) || std::isnan(value)) {
+                // A gap in the curve.
+                if (haveSkipped) {
+                    add(skipped);
+                    haveSkipped = false;
+                }
+                endStretch();
+                started = false;
+                continue;
             }
-            flush();
-            continue;
+            const QPointF p = pixel(key, value);
+            if (started && std::abs(p.x() - last.x()) < 0.5 && std::abs(p.y() - last.y()) < 0.5) {
+                skipped = p;
+                haveSkipped = true;
+                continue;
+            }
+            if (!add(p))
+                return k + 1; // the sink asks for no more
+            last = p;
+            started = true;
+            haveSkipped = false;
         }
-        const QPointF p = pixel(it->key, it->value);
-        if (!line.isEmpty() && std::abs(p.x() - line.last().x()) < 0.5 &&
-            std::abs(p.y() - line.last().y()) < 0.5) {
-            skipped = p;
-            haveSkipped = true;
-            continue;
-        }
-        line.append(p);
-        haveSkipped = false;
+        if (haveSkipped)
+            add(skipped);
+        endStretch();
+        return end;
+    };
+    const std::size_t taken = reduce(
+        0, count, nullptr,
+        [&](QPointF p) {
+            output.add(p);
+            return output.overlay() == nullptr;
+        },
+        [&] { output.endStretch(); });
+    if (DenseOverlay* overlay = output.overlay(); overlay && taken < count) {
+        // The rest in pieces side by side, each taking the line up from the point before it.
+        parallelFor(count - taken, DenseSegmentsPerThread, 1,
+                    [&](std::size_t, std::size_t begin, std::size_t end) {
+                        DenseOverlay::Stroke stroke(*overlay);
+                        const auto [key, value] = point(taken + begin - 1);
+                        std::optional<QPointF> start;
+                        if (!std::isnan(key) && !std::isnan(value)) {
+                            start = pixel(key, value);
+                            stroke.to(*start);
+                        }
+                        reduce(
+                            taken + begin, taken + end, start ? &*start : nullptr,
+                            [&](QPointF p) {
+                                stroke.to(p);
+                                return true;
+                            },
+                            [&] { stroke.end(); });
+                    });
     }
-    if (haveSkipped) {
-        line.append(skipped);
-    }
-    if (line.size() == 1) {
-        line.append(line.first()); // a single point still shows as a dot
-    }
-    // Past this many segments the figure is a dense web whose look smoothing does not
-    // change, and antialiased it takes about three times as long to draw.
-    if (line.size() > 100000)
-        painter->setAntialiasing(false);
-    flush();
+    output.finish();
 }
 
 } // namespace korvant

@@ -1,20 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/chart/SharedCurvePoints.h"
+
 #include <qcustomplot.h>
+
+class QPen;
 
 namespace korvant {
 
-// A parametric line drawn in insertion order. It draws from its points reduced
-// to the pixel grid (consecutive points within half a pixel merge), so long
-// phase portraits repaint quickly.
+// A parametric line drawn in insertion order, from its own points or from shared ones.
+// It draws from its points reduced to the pixel grid (consecutive points within half a
+// pixel merge), and a dense figure on a raster device is stepped straight into pixels,
+// so long phase portraits repaint quickly.
 class ChartCurve : public QCPCurve
 {
 public:
     ChartCurve(QCPAxis* keyAxis, QCPAxis* valueAxis);
 
+    // The shared points take the place of the curve's own (which should be empty).
+    void setShared(SharedCurvePoints points) { shared_ = std::move(points); }
+    const SharedCurvePoints& shared() const { return shared_; }
+    void clearShared() { shared_ = SharedCurvePoints(); }
+
+    QCPRange getKeyRange(bool& foundRange,
+                         QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange& inKeyRange = QCPRange()) const override;
+
+    // Whether a dense curve drawn by this painter with this pen is stepped into pixels
+    // rather than stroked: on raster devices, for a plain solid pen.
+    static bool rasterises(const QCPPainter& painter, const QPen& pen);
+
 protected:
     void draw(QCPPainter* painter) override;
+
+private:
+    template <class Point> void drawPoints(QCPPainter* painter, std::size_t count, Point point);
+
+    SharedCurvePoints shared_;
 };
 
 } // namespace korvant

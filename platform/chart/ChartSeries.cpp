@@ -88,6 +88,38 @@ void ChartSeries::setUniform(std::shared_ptr<const std::vector<double>> values,
     chart_.requestReplot();
 }
 
+void ChartSeries::setSharedCurve(std::shared_ptr<const std::vector<double>> xs, double xScale,
+                                 std::shared_ptr<const std::vector<double>> ys, double yScale)
+{
+    SharedCurvePoints points(std::move(xs), xScale, std::move(ys), yScale);
+    if (order_ == XOrder::Ascending) {
+        Clear();
+        const int n = static_cast<int>(points.size());
+        std::vector<double> px(points.size()), py(points.size());
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            px[k] = points.x(k);
+            py[k] = points.y(k);
+        }
+        addPoints(px.data(), py.data(), n);
+        return;
+    }
+    const bool wasUniform = isUniform();
+    graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
+    uniform_->clearValues();
+    curve_->setShared(std::move(points));
+    if (wasUniform) {
+        applyVisibility();
+        chart_.rebuildLegend();
+    }
+    chart_.requestReplot();
+}
+
+bool ChartSeries::hasSharedCurve() const
+{
+    return order_ == XOrder::AsAdded && !curve_->shared().empty();
+}
+
 bool ChartSeries::isUniform() const
 {
     return !uniform_->values().empty();
@@ -109,6 +141,16 @@ QCPAbstractPlottable* ChartSeries::active() const
 
 void ChartSeries::materialise()
 {
+    if (hasSharedCurve()) {
+        const SharedCurvePoints& shared = curve_->shared();
+        QVector<QCPCurveData> points(static_cast<qsizetype>(shared.size()));
+        for (std::size_t k = 0; k < shared.size(); ++k)
+            points[static_cast<qsizetype>(k)] =
+                QCPCurveData(static_cast<double>(k), shared.x(k), shared.y(k));
+        curve_->data()->set(points, true);
+        curve_->clearShared();
+        return;
+    }
     if (!isUniform())
         return;
     const UniformValues& u = uniform_->values();
@@ -136,6 +178,7 @@ void ChartSeries::Clear()
     // New containers: clearing the old ones would keep their capacity.
     graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
     curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
+    curve_->clearShared();
     const bool wasUniform = isUniform();
     uniform_->clearValues();
     if (wasUniform) {
@@ -207,6 +250,8 @@ int ChartSeries::count() const
 {
     if (isUniform())
         return static_cast<int>(uniform_->values().size());
+    if (hasSharedCurve())
+        return static_cast<int>(curve_->shared().size());
     return order_ == XOrder::Ascending ? graph_->data()->size() : curve_->data()->size();
 }
 
@@ -222,6 +267,8 @@ double ChartSeries::x(int i) const
     checkIndex(i);
     if (isUniform())
         return uniform_->values().x(static_cast<std::size_t>(i));
+    if (hasSharedCurve())
+        return curve_->shared().x(static_cast<std::size_t>(i));
     return order_ == XOrder::Ascending ? graph_->data()->at(i)->key : curve_->data()->at(i)->key;
 }
 
@@ -230,6 +277,8 @@ double ChartSeries::y(int i) const
     checkIndex(i);
     if (isUniform())
         return uniform_->values().y(static_cast<std::size_t>(i));
+    if (hasSharedCurve())
+        return curve_->shared().y(static_cast<std::size_t>(i));
     return order_ == XOrder::Ascending ? graph_->data()->at(i)->value
                                        : curve_->data()->at(i)->value;
 }

@@ -14,6 +14,7 @@ class QCPCurve;
 namespace korvant {
 
 class Chart;
+class ChartCurve;
 class UniformGraph;
 
 // How a series keeps its points: sorted by X (a function of X), or joined in
@@ -47,6 +48,12 @@ public:
     void setUniform(std::shared_ptr<const std::vector<double>> values, double pointsPerUnit,
                     double scale);
     bool isUniform() const;
+    // Replaces the points by (xs[k] / xScale, ys[k] / yScale) for k below the shorter
+    // array's length (0 where a scale is 0), joined in that order. An as-added series
+    // shares the arrays instead of copying them; adding a point afterwards turns them into
+    // ordinary points first. An ascending series takes them as ordinary points.
+    void setSharedCurve(std::shared_ptr<const std::vector<double>> xs, double xScale,
+                        std::shared_ptr<const std::vector<double>> ys, double yScale);
     // Removes the points and frees the memory they held.
     void Clear();
 
@@ -84,7 +91,8 @@ private:
     bool range(bool keys, double& low, double& high) const;
     void checkIndex(int i) const;
     void applyVisibility();
-    // Uniform points become ordinary ones of the current order.
+    bool hasSharedCurve() const;
+    // Uniform or shared points become ordinary ones of the current order.
     void materialise();
     QCPAbstractPlottable* active() const;
     std::vector<QCPAbstractPlottable*> plottables() const;
@@ -92,7 +100,7 @@ private:
     Chart& chart_;
     int slot_;
     QCPGraph* graph_;       // owned by the plot; used while ascending
-    QCPCurve* curve_;       // owned by the plot; used while as added
+    ChartCurve* curve_;     // owned by the plot; used while as added
     UniformGraph* uniform_; // owned by the plot; used while it holds points
     XOrder order_ = XOrder::Ascending;
     QString title_;

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+
+#include <atomic>
+#include <cstdint>
+
+namespace korvant {
+
+// Straight segments of one opaque or translucent colour stepped into an image
+// without smoothing, for figures of millions of segments that a painter's
+// stroker takes far longer over. A line one pixel wide or thinner lights one
+// pixel in each column (or row) it crosses, where a painter's unsmoothed
+// one-pixel pen puts it; a wider line covers the pixels whose centres lie within half its width
+// of the line, and a dot at each end of a stretch of segments stands for its
+// square caps. Coordinates are the image's pixels;
+// whatever falls outside the image is left out. Several threads may draw on one
+// raster at once.
+class LineRaster
+{
+public:
+    // The image must be Format_ARGB32_Premultiplied; it is drawn on, not owned.
+    LineRaster(QImage& image, const QColor& colour, double width);
+
+    // The line from a towards b. A thin one stops short of the pixel holding b, which the
+    // next segment (or the dot at the end) draws.
+    void segment(QPointF a, QPointF b);
+    // A square of the line's width about p: a lone point, or the cap at an end.
+    void dot(QPointF p);
+
+private:
+    void thin(QPointF a, QPointF b);
+    void thick(QPointF a, QPointF b);
+    void store(int column, int row)
+    {
+        // Several threads may light the same pixel, always with the same colour.
+        std::atomic_ref<std::uint32_t>(bits_[static_cast<qsizetype>(row) * stride_ + column])
+            .store(pixel_, std::memory_order_relaxed);
+    }
+    // Rows first..last (inclusive) of one column, or columns of one row.
+    void columnSpan(int column, int first, int last);
+    void rowSpan(int row, int first, int last);
+    // The whole segment lies beyond one edge of the image (with a margin).
+    bool outside(QPointF a, QPointF b, double margin) const
+    {
+        return (a.x() < -margin && b.x() < -margin) || (a.y() < -margin && b.y() < -margin) ||
+               (a.x() > columns_ + margin && b.x() > columns_ + margin) ||
+               (a.y() > rows_ + margin && b.y() > rows_ + margin);
+    }
+
+    std::uint32_t* bits_;
+    qsizetype stride_; // pixels per row
+    int columns_;
+    int rows_;
+    std::uint32_t pixel_;
+    double width_;
+};
+
+} // namespace korvant

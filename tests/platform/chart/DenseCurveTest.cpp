@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ChartTestSupport.h"
+
+#include "platform/chart/ChartCurve.h"
+#include "platform/chart/LineRaster.h"
+#include "platform/core/Errors.h"
+
+#include <QPainter>
+#include <QPicture>
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using korvant::Chart;
+using korvant::ChartCurve;
+using korvant::ChartSeries;
+using korvant::LineRaster;
+using korvant::XOrder;
+
+namespace {
+
+using Values = std::vector<double>;
+
+const QColor Ink(64, 0, 0);
+
+QImage blank(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+bool inked(const QImage& image, int x, int y)
+{
+    const QRgb p = image.pixel(x, y);
+    return std::abs(qRed(p) - Ink.red()) + qGreen(p) + qBlue(p) < 40;
+}
+
+// How two drawings of one line differ: the pixels each inks, and how many inked pixels of
+// either have no inked pixel of the other within one pixel.
+struct Difference
+{
+    int first = 0;
+    int second = 0;
+    int farther = 0;
+};
+
+Difference compare(const QImage& a, const QImage& b)
+{
+    Difference d;
+    auto near = [](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.valid(x + dx, y + dy) && inked(image, x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inA = inked(a, x, y);
+            const bool inB = inked(b, x, y);
+            d.first += inA ? 1 : 0;
+            d.second += inB ? 1 : 0;
+            if ((inA && !near(b, x, y)) || (inB && !near(a, x, y)))
+                ++d.farther;
+        }
+    }
+    return d;
+}
+
+struct RasterCase
+{
+    const char* name;
+    std::vector<QPointF> line;
+};
+
+class RasterLikePainter : public testing::TestWithParam<RasterCase>
+{
+};
+
+// Fault guarded: the fast rasteriser drawing a line off its place, too thick or too thin,
+// past the image's edge, or not at all, against what a painter's unsmoothed pen draws.
+TEST_P(RasterLikePainter, SamePixelsWithinOne)
+{
+    const std::vector<QPointF>& line = GetParam().line;
+    for (const double width : {1.0, 2.0}) {
+        QImage fast = blank(120, 90);
+        QImage painted = fast;
+        // As a curve draws a stretch: the segments, and a dot at either end for the caps.
+        LineRaster raster(fast, Ink, width);
+        for (std::size_t i = 1; i < line.size(); ++i)
+            raster.segment(line[i - 1], line[i]);
+        raster.dot(line.front());
+        raster.dot(line.back());
+        QPainter painter(&painted);
+        painter.setPen(QPen(Ink, width));
+        if (line.size() == 1) {
+            const QPointF dot[2] = {line[0], line[0]};
+            painter.drawPolyline(dot, 2);
+        } else {
+            painter.drawPolyline(line.data(), static_cast<int>(line.size()));
+        }
+        painter.end();
+        const Difference d = compare(fast, painted);
+        EXPECT_EQ(d.farther, 0) << "width " << width;
+        EXPECT_NEAR(d.first, d.second, 0.1 * d.second + 2) << "width " << width;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RasterLikePainter,
+    testing::Values(RasterCase{"flat", {{10.3, 20.7}, {100.8, 31.2}}},
+                    RasterCase{"steep", {{60.2, 3.4}, {71.9, 86.6}}},
+                    RasterCase{"upAndLeft", {{110.5, 80.5}, {15.25, 12.75}}},
+                    RasterCase{"onPixelEdges", {{10, 10}, {50, 10}, {50, 60}, {10, 60}}},
+                    RasterCase{"zigzag", {{5, 5}, {30, 80}, {55, 8}, {80, 85}, {115, 3}}},
+                    RasterCase{"leavingTheImage", {{-40, 45.5}, {60.3, -30}, {170, 120}}},
+                    RasterCase{"farBeyondIt", {{-1e5, -1e5}, {1e5, 1e5}}},
+                    RasterCase{"wholyOutside", {{130, 10}, {400, 80}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineRaster, LonePointIsADotOfTheLineWidth)
+{
+    for (const int width : {1, 2, 3}) {
+        QImage image = blank(20, 20);
+        LineRaster(image, Ink, width).dot({10.2, 7.7});
+        EXPECT_EQ(korvant::test::countPixels(image, Ink), width * width) << width;
+        EXPECT_TRUE(inked(image, 10, 7)) << width;
+    }
+}
+
+// A dense web of points: a loop of 25 turns with noise, 160,000 points.
+Values webX(bool withGap = false)
+{
+    Values v(160000);
+    for (std::size_t k = 0; k < v.size(); ++k)
+        v[k] = 0.95 * std::sin(static_cast<double>(k) * 25 * 6.2832 / 160000 * 7);
+    if (withGap)
+        v[90000] = std::numeric_limits<double>::quiet_NaN();
+    return v;
+}
+
+Values webY()
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> noise(-0.05, 0.05);
+    Values v(160000);
+    for (std::size_t k = 0; k < v.size(); ++k)
+        v[k] = 0.9 * std::cos(static_cast<double>(k) * 25 * 6.2832 / 160000) + noise(random);
+    return v;
+}
+
+// The plot with one dense curve drawn by a painter in the given mode.
+QImage renderCurve(QCustomPlot& plot, bool vectorMode, bool* rasterised)
+{
+    QImage image = blank(500, 380);
+    QCPPainter painter(&image);
+    if (vectorMode)
+        painter.setMode(QCPPainter::pmVectorized);
+    *rasterised = ChartCurve::rasterises(painter, QPen(Ink, 1));
+    plot.toPainter(&painter, image.width(), image.height());
+    painter.end();
+    return image;
+}
+
+// Fault guarded: the dense figure's fast path drawing other pixels than the painter does
+// (place, colour, width), or drawing beyond the plot.
+TEST(DenseCurve, FastPathDrawsWherePainterDraws)
+{
+    for (const bool gap : {false, true}) {
+        for (const int width : {1, 2}) {
+            QCustomPlot plot;
+            auto* curve = new ChartCurve(plot.xAxis, plot.yAxis);
+            curve->setPen(QPen(Ink, width));
+            const Values xs = webX(gap);
+            const Values ys = webY();
+            QVector<QCPCurveData> points(static_cast<qsizetype>(xs.size()));
+            for (std::size_t k = 0; k < xs.size(); ++k)
+                points[static_cast<qsizetype>(k)] =
+                    QCPCurveData(static_cast<double>(k), xs[k], ys[k]);
+            curve->data()->set(points, true);
+            // Part of the figure lies beyond the plot.
+            plot.xAxis->setRange(-0.8, 1.0);
+            plot.yAxis->setRange(-1.0, 0.7);
+            bool fastUsed = false;
+            bool painterUsed = true;
+            const QImage fast = renderCurve(plot, false, &fastUsed);
+            const QImage painted = renderCurve(plot, true, &painterUsed);
+            ASSERT_TRUE(fastUsed);
+            ASSERT_FALSE(painterUsed);
+            const Difference d = compare(fast, painted);
+            EXPECT_GT(d.second, 20000) << "gap " << gap << " width " << width;
+            EXPECT_NEAR(d.first, d.second, 0.03 * d.second) << "gap " << gap << " width " << width;
+            EXPECT_LE(d.farther, d.second / 1000) << "gap " << gap << " width " << width;
+            // Nothing beyond the plot's rectangle.
+            const QRect inside = plot.axisRect()->rect().adjusted(-1, -1, 1, 1);
+            int outside = 0;
+            for (int y = 0; y < fast.height(); ++y)
+                for (int x = 0; x < fast.width(); ++x)
+                    outside += inked(fast, x, y) && !inside.contains(x, y) ? 1 : 0;
+            EXPECT_EQ(outside, 0) << "gap " << gap << " width " << width;
+        }
+    }
+}
+
+TEST(DenseCurve, VectorDevicesAreLeftToThePainter)
+{
+    QPicture picture;
+    QCPPainter onPicture(&picture);
+    EXPECT_FALSE(ChartCurve::rasterises(onPicture, QPen(Ink, 1)));
+    onPicture.end();
+    QImage image = blank(10, 10);
+    QCPPainter onImage(&image);
+    EXPECT_TRUE(ChartCurve::rasterises(onImage, QPen(Ink, 1)));
+    EXPECT_FALSE(ChartCurve::rasterises(onImage, QPen(Ink, 1, Qt::DashLine)));
+    onImage.rotate(10);
+    EXPECT_FALSE(ChartCurve::rasterises(onImage, QPen(Ink, 1)));
+}
+
+std::shared_ptr<const Values> shared(Values v)
+{
+    return std::make_shared<const Values>(std::move(v));
+}
+
+// Fault guarded: a series sharing a figure's arrays reporting other points, count or
+// ranges than the same figure added point by point.
+TEST(SharedCurve, SameAsThePointsAdded)
+{
+    struct Case
+    {
+        Values xs;
+        double xScale;
+        Values ys;
+        double yScale;
+    };
+    const Case cases[] = {{{1, -3, 2}, 3, {4, 0, -8}, 8},
+                          {{1, 2, 3, 4}, 0, {2, 1}, -2}, // zero scale, shorter y
+                          {webX(), 0.95, webY(), 1}};
+    for (const Case& c : cases) {
+        Chart chart;
+        ChartSeries& sharing = chart.addSeries();
+        ChartSeries& plain = chart.addSeries();
+        sharing.setXOrder(XOrder::AsAdded);
+        plain.setXOrder(XOrder::AsAdded);
+        sharing.setSharedCurve(shared(c.xs), c.xScale, shared(c.ys), c.yScale);
+        const std::size_t n = std::min(c.xs.size(), c.ys.size());
+        Values xs(n), ys(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            xs[k] = c.xScale == 0 ? 0 : c.xs[k] / c.xScale;
+            ys[k] = c.yScale == 0 ? 0 : c.ys[k] / c.yScale;
+        }
+        plain.addPoints(xs.data(), ys.data(), static_cast<int>(n));
+        ASSERT_EQ(sharing.count(), plain.count());
+        for (int i = 0; i < plain.count(); ++i) {
+            ASSERT_EQ(sharing.x(i), plain.x(i)) << i;
+            ASSERT_EQ(sharing.y(i), plain.y(i)) << i;
+        }
+        EXPECT_THROW(sharing.x(sharing.count()), korvant::IndexError);
+        double s[4] = {}, p[4] = {};
+        ASSERT_EQ(sharing.bounds(s[0], s[1], s[2], s[3]), plain.bounds(p[0], p[1], p[2], p[3]));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(s[i], p[i]) << i;
+    }
+}
+
+// Fault guarded: a gap in a shared figure turning its ranges into NaN.
+TEST(SharedCurve, GapsAreLeftOutOfTheRanges)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Chart chart;
+    ChartSeries& s = chart.addSeries();
+    s.setXOrder(XOrder::AsAdded);
+    s.setSharedCurve(shared({nan, 5, -1}), 5, shared({1, nan, 2}), 1);
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    ASSERT_TRUE(s.bounds(minX, maxX, minY, maxY));
+    EXPECT_EQ(minX, -0.2);
+    EXPECT_EQ(maxX, 1);
+    EXPECT_EQ(minY, 1);
+    EXPECT_EQ(maxY, 2);
+    EXPECT_TRUE(std::isnan(s.x(0)));
+}
+
+// Fault guarded: points added to, or the order changed of, a sharing series losing the
+// shared ones; a cleared series keeping the arrays alive.
+TEST(SharedCurve, AddReorderAndClear)
+{
+    Chart chart;
+    ChartSeries& s = chart.addSeries();
+    s.setXOrder(XOrder::AsAdded);
+    auto xs = shared({4, 2});
+    const std::weak_ptr<const Values> watch = xs;
+    s.setSharedCurve(std::move(xs), 2, shared({1, 3}), 1);
+    s.AddXY(-1, 5);
+    ASSERT_EQ(s.count(), 3);
+    EXPECT_EQ(s.x(0), 2);
+    EXPECT_EQ(s.y(1), 3);
+    EXPECT_EQ(s.x(2), -1);
+    EXPECT_TRUE(watch.expired()); // the points are the series' own now
+
+    s.setSharedCurve(shared({3, 1, 2}), 1, shared({30, 10, 20}), 10);
+    s.setXOrder(XOrder::Ascending);
+    ASSERT_EQ(s.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.x(i), i + 1);
+        EXPECT_EQ(s.y(i), i + 1);
+    }
+
+    s.setXOrder(XOrder::AsAdded);
+    auto again = shared({1, 2});
+    const std::weak_ptr<const Values> watchAgain = again;
+    s.setSharedCurve(std::move(again), 1, shared({1, 2}), 1);
+    s.Clear();
+    EXPECT_TRUE(watchAgain.expired());
+    EXPECT_EQ(s.count(), 0);
+}
+
+// Fault guarded: a figure drawn from shared arrays looking different from the same
+// figure's points added to the series.
+TEST(SharedCurve, DrawnLikeThePointsAdded)
+{
+    QImage pictures[2];
+    for (int plain = 0; plain < 2; ++plain) {
+        auto chart = korvant::test::makeGraphChart(1);
+        chart->setLegendVisible(false);
+        chart->setAxisRange(korvant::ChartAxis::Bottom, -1.01, 1.01);
+        ChartSeries& s = chart->series(0);
+        s.setColor(Ink);
+        s.setXOrder(XOrder::AsAdded);
+        const Values xs = webX();
+        const Values ys = webY();
+        if (plain)
+            s.addPoints(xs.data(), ys.data(), static_cast<int>(xs.size()));
+        else
+            s.setSharedCurve(shared(xs), 1, shared(ys), 1);
+        pictures[plain] = chart->toImage();
+    }
+    EXPECT_GT(korvant::test::countPixels(pictures[0], Ink, 20), 10000);
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+} // namespace
