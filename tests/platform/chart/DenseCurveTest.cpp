@@ -156,56 +156,66 @@ Values webY()
     return v;
 }
 
-// The plot with one dense curve drawn by a painter in the given mode.
-QImage renderCurve(QCustomPlot& plot, bool vectorMode, bool* rasterised)
+// The plot with one dense curve drawn by a painter in the given mode, on an image of that
+// many device pixels to a pixel.
+QImage renderCurve(QCustomPlot& plot, bool vectorMode, int ratio, bool* rasterised)
 {
-    QImage image = blank(500, 380);
+    QImage image = blank(500 * ratio, 380 * ratio);
+    image.setDevicePixelRatio(ratio);
     QCPPainter painter(&image);
     if (vectorMode)
         painter.setMode(QCPPainter::pmVectorized);
     *rasterised = ChartCurve::rasterises(painter, QPen(Ink, 1));
-    plot.toPainter(&painter, image.width(), image.height());
+    plot.toPainter(&painter, 500, 380);
     painter.end();
     return image;
 }
 
 // Fault guarded: the dense figure's fast path drawing other pixels than the painter does
-// (place, colour, width), or drawing beyond the plot.
+// (place, colour, width, on a high-density screen), or drawing beyond the plot.
 TEST(DenseCurve, FastPathDrawsWherePainterDraws)
 {
-    for (const bool gap : {false, true}) {
-        for (const int width : {1, 2}) {
-            QCustomPlot plot;
-            auto* curve = new ChartCurve(plot.xAxis, plot.yAxis);
-            curve->setPen(QPen(Ink, width));
-            const Values xs = webX(gap);
-            const Values ys = webY();
-            QVector<QCPCurveData> points(static_cast<qsizetype>(xs.size()));
-            for (std::size_t k = 0; k < xs.size(); ++k)
-                points[static_cast<qsizetype>(k)] =
-                    QCPCurveData(static_cast<double>(k), xs[k], ys[k]);
-            curve->data()->set(points, true);
-            // Part of the figure lies beyond the plot.
-            plot.xAxis->setRange(-0.8, 1.0);
-            plot.yAxis->setRange(-1.0, 0.7);
-            bool fastUsed = false;
-            bool painterUsed = true;
-            const QImage fast = renderCurve(plot, false, &fastUsed);
-            const QImage painted = renderCurve(plot, true, &painterUsed);
-            ASSERT_TRUE(fastUsed);
-            ASSERT_FALSE(painterUsed);
-            const Difference d = compare(fast, painted);
-            EXPECT_GT(d.second, 20000) << "gap " << gap << " width " << width;
-            EXPECT_NEAR(d.first, d.second, 0.03 * d.second) << "gap " << gap << " width " << width;
-            EXPECT_LE(d.farther, d.second / 1000) << "gap " << gap << " width " << width;
-            // Nothing beyond the plot's rectangle.
-            const QRect inside = plot.axisRect()->rect().adjusted(-1, -1, 1, 1);
-            int outside = 0;
-            for (int y = 0; y < fast.height(); ++y)
-                for (int x = 0; x < fast.width(); ++x)
-                    outside += inked(fast, x, y) && !inside.contains(x, y) ? 1 : 0;
-            EXPECT_EQ(outside, 0) << "gap " << gap << " width " << width;
-        }
+    struct Case
+    {
+        bool gap;
+        int width;
+        int ratio;
+    };
+    for (const Case c : {Case{false, 1, 1}, Case{true, 1, 1}, Case{false, 2, 1}, Case{true, 2, 1},
+                         Case{false, 1, 2}}) {
+        const std::string name = "gap " + std::to_string(c.gap) + " width " +
+                                 std::to_string(c.width) + " ratio " + std::to_string(c.ratio);
+        QCustomPlot plot;
+        auto* curve = new ChartCurve(plot.xAxis, plot.yAxis);
+        curve->setPen(QPen(Ink, c.width));
+        const Values xs = webX(c.gap);
+        const Values ys = webY();
+        QVector<QCPCurveData> points(static_cast<qsizetype>(xs.size()));
+        for (std::size_t k = 0; k < xs.size(); ++k)
+            points[static_cast<qsizetype>(k)] = QCPCurveData(static_cast<double>(k), xs[k], ys[k]);
+        curve->data()->set(points, true);
+        // Part of the figure lies beyond the plot.
+        plot.xAxis->setRange(-0.8, 1.0);
+        plot.yAxis->setRange(-1.0, 0.7);
+        bool fastUsed = false;
+        bool painterUsed = true;
+        const QImage fast = renderCurve(plot, false, c.ratio, &fastUsed);
+        const QImage painted = renderCurve(plot, true, c.ratio, &painterUsed);
+        ASSERT_TRUE(fastUsed);
+        ASSERT_FALSE(painterUsed);
+        const Difference d = compare(fast, painted);
+        EXPECT_GT(d.second, 20000) << name;
+        EXPECT_NEAR(d.first, d.second, 0.03 * d.second) << name;
+        EXPECT_LE(d.farther, d.second / 1000) << name;
+        // Nothing beyond the plot's rectangle.
+        const QRect plotRect = plot.axisRect()->rect();
+        const QRect inside = QRect(plotRect.topLeft() * c.ratio, plotRect.size() * c.ratio)
+                                 .adjusted(-c.ratio, -c.ratio, c.ratio, c.ratio);
+        int outside = 0;
+        for (int y = 0; y < fast.height(); ++y)
+            for (int x = 0; x < fast.width(); ++x)
+                outside += inked(fast, x, y) && !inside.contains(x, y) ? 1 : 0;
+        EXPECT_EQ(outside, 0) << name;
     }
 }
 
