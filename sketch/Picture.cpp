@@ -42,6 +42,14 @@ QImage decodePicture(const QByteArray& bytes, const QString& path)
     reader.setAllocationLimit(AllocationLimitMegabytes);
     if (!reader.canRead())
         throw FileError::cannotOpen(path, reader.errorString());
+    // Only the formats the open dialog offers: the readers of rarer ones
+    // (animations, icons) trust the sizes a file states and may exhaust memory.
+    static const QByteArrayList offered = {"bmp", "png",  "jpeg", "jpg",
+                                           "gif", "tiff", "tif",  "webp"};
+    if (!offered.contains(reader.format()))
+        throw FileError::cannotOpen(
+            path, QStringLiteral("It is not a picture of a format the program reads (BMP, PNG, "
+                                 "JPEG, GIF, TIFF, WebP)."));
     if (const std::optional<QString> why = whyPictureIsIncomplete(bytes, reader.format()))
         throw FileError::cannotOpen(path, *why);
     const QSize size = reader.size();

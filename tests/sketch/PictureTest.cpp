@@ -103,6 +103,8 @@ TEST(Picture, WholePicturesOfEveryFormatAreRead)
         {"jpeg", [] { return encoded(plot(333, 97), "JPEG", 95); }},
         {"gif, made with Pillow", [] { return fixture("curve.gif"); }},
         {"rle8 bmp", [] { return rle8Bitmap(true); }},
+        {"tiff", [] { return encoded(plot(333, 97), "TIFF"); }},
+        {"webp", [] { return encoded(plot(333, 97), "WEBP", 100); }},
     };
     for (const Whole& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,6 +154,9 @@ TEST(Picture, PicturesThatCannotBeReadWholeAreRefused)
         {"jpeg, without its end mark", jpeg.chopped(2)},
         {"gif, half", gif.first(gif.size() / 2)},
         {"gif, without its trailer", gif.chopped(1)},
+        // A format the open dialog does not offer, whose reader followed the
+        // 16 million pixels its header states into memory it did not have.
+        {"mng", fixture("huge.mng")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
