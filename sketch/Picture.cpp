@@ -15,8 +15,10 @@ namespace {
 // Scanned plots can be large; Qt's default cap (256 MB) would refuse a
 // 10,000 x 10,000 picture.
 constexpr int AllocationLimitMegabytes = 2048;
-// The decoded picture and its 24-bit copy must both fit that cap.
-constexpr qint64 MaxPixels = qint64(AllocationLimitMegabytes) * 1024 * 1024 / 8;
+// A 10,000 x 10,000 scan at most: decoding, laying over white and the 24-bit
+// copy take up to 11 bytes a pixel together, so a small file that states a
+// vast picture cannot take the memory of the machine.
+constexpr qint64 MaxPixels = 100'000'000;
 } // namespace
 
 QImage loadPicture(const QString& path)
