@@ -54,7 +54,13 @@ QImage decodePicture(const QByteArray& bytes, const QString& path)
                                  "JPEG, GIF, TIFF, WebP)."));
     if (const std::optional<QString> why = whyPictureIsIncomplete(bytes, reader.format()))
         throw FileError::cannotOpen(path, *why);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // A GIF decoder allocates the logical screen its header states, whatever
+    // size its frames have: a 28-byte file may state 18,000 x 14,000.
+    if (reader.format() == "gif" && bytes.size() >= 10) {
+        const auto byte = [&](int i) { return int(static_cast<unsigned char>(bytes[i])); };
+        size = size.expandedTo(QSize(byte(6) | byte(7) << 8, byte(8) | byte(9) << 8));
+    }
     if (size.isValid() && qint64(size.width()) * size.height() > MaxPixels)
         throw FileError::cannotOpen(
             path, QStringLiteral("A picture of %1 x %2 pixels is more than the program can hold.")

@@ -157,6 +157,10 @@ TEST(Picture, PicturesThatCannotBeReadWholeAreRefused)
         // A format the open dialog does not offer, whose reader followed the
         // 16 million pixels its header states into memory it did not have.
         {"mng", fixture("huge.mng")},
+        // 28 bytes whose logical screen of 18,247 x 14,409 the GIF decoder
+        // allocated whatever its frames said.
+        {"gif screen beyond its frame", QByteArray::fromHex("474946383761474649383761"
+                                                            "2c2c7e00002c7e00002c0000003b69ff")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
