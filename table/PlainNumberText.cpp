@@ -14,7 +14,7 @@ bool isDigit(QChar c)
 
 } // namespace
 
-std::optional<QString> plainNumberText(QStringView text)
+bool isPlainNumberText(QStringView text)
 {
     constexpr qsizetype MaxDigits = 15;
     qsizetype at = 0;
@@ -25,33 +25,38 @@ std::optional<QString> plainNumberText(QStringView text)
         ++at;
     const qsizetype wholeDigits = at - whole;
     if (wholeDigits == 0 || (wholeDigits > 1 && text[whole] == u'0'))
-        return std::nullopt; // no digit before the point, or a leading zero
+        return false; // no digit before the point, or a leading zero
     qsizetype significant = text[whole] == u'0' ? 0 : wholeDigits;
-    qsizetype point = -1;
     if (at < text.size() && text[at] == u'.') {
-        point = at++;
+        ++at;
         const qsizetype fraction = at;
         while (at < text.size() && isDigit(text[at]))
             ++at;
         if (at == fraction || text[at - 1] == u'0')
-            return std::nullopt; // a point without digits, or a trailing zero
+            return false; // a point without digits, or a trailing zero
         if (significant == 0) {
             // 0.000ddd: below 1E-5 the number is written in scientific notation.
             qsizetype zeros = 0;
             while (text[fraction + zeros] == u'0')
                 ++zeros;
             if (zeros > 4)
-                return std::nullopt;
+                return false;
             significant = at - fraction - zeros;
         } else {
             significant += at - fraction;
         }
     }
     if (at != text.size() || significant > MaxDigits || wholeDigits > MaxDigits)
+        return false;
+    return significant > 0 || text.size() == 1;
+}
+
+std::optional<QString> plainNumberText(QStringView text)
+{
+    if (!isPlainNumberText(text))
         return std::nullopt;
-    if (significant == 0)
-        return text.size() == 1 ? std::optional<QString>(QStringLiteral("0")) : std::nullopt;
     QString out = text.toString();
+    const qsizetype point = out.indexOf(u'.');
     if (point >= 0)
         out[point] = decimalSeparator();
     return out;

@@ -13,5 +13,7 @@ namespace korvant {
 // and 1E15 in size. Such a number reads back to the same digits, so only the
 // decimal point becomes the locale's. Nothing for any other text.
 std::optional<QString> plainNumberText(QStringView text);
+// Whether plainNumberText gives a text for this one.
+bool isPlainNumberText(QStringView text);
 
 } // namespace korvant

@@ -31,7 +31,15 @@ void SheetCells::set(std::int64_t column, std::int64_t row, QStringView text)
                                                  "than a file of its size can: it is damaged or "
                                                  "crafted to harm.")
                                       .arg(characterLimit_));
-    table_.setCell(column, row, text);
+    table_.appendCell(column, row, text);
+}
+
+bool SheetCells::countCharacters(std::int64_t characters)
+{
+    if (characters > characterLimit_ - characters_)
+        return false;
+    characters_ += characters;
+    return true;
 }
 
 std::int64_t cellCharacterBudget(std::int64_t stateBytes)

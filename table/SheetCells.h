@@ -28,6 +28,11 @@ public:
     void touch(std::int64_t column, std::int64_t row);
     // A cell with its text; the empty text writes nothing.
     void set(std::int64_t column, std::int64_t row, QStringView text);
+    // For cells the caller writes into table() itself, with touch for their
+    // range: counts their characters, or is false and counts nothing when
+    // they would pass the limit.
+    bool countCharacters(std::int64_t characters);
+    DataTable& table() { return table_; }
     // Gives the table the used range's C columns and R + 2 rows (the two
     // empty rows are dropped where they would pass the row limit); returns
     // R and C, at least 1 each.

@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/SheetXmlReader.h"
 
-#include "platform/core/NumberFormat.h"
+#include "platform/core/Errors.h"
 #include "table/CellReference.h"
 #include "table/DataTable.h"
-#include "table/PlainNumberText.h"
 #include "table/SheetCells.h"
-#include "table/WorkbookDates.h"
+#include "table/SheetSegment.h"
 #include "table/WorkbookError.h"
 #include "table/XmlPartReader.h"
 #include "table/ZipArchive.h"
 
-#include <QDateTime>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string_view>
@@ -29,155 +28,20 @@ namespace {
 
 using Token = QXmlStreamReader::TokenType;
 
-// A fault found while scanning cells; xml faults carry their line.
-struct SheetProblem
-{
-    QString reason;
-    bool xml = false;
-    qint64 line = 0;
-};
-
-// One row or cell element, in document order. Elements without a
-// reference take their place from the ones before, which only the
-// in-order placement knows.
-struct CellEvent
-{
-    bool isRow = false;
-    bool hasPosition = false;
-    bool hasValue = false;
-    std::int64_t column = 0;
-    std::int64_t row = 0;
-    QString text;
-};
-
-enum class CellType
-{
-    Number,
-    SharedString,
-    InlineString,
-    FormulaString,
-    Boolean,
-    Error,
-    Date
-};
-
-CellType cellType(QStringView t)
-{
-    if (t.isEmpty() || t == u"n")
-        return CellType::Number;
-    if (t == u"s")
-        return CellType::SharedString;
-    if (t == u"inlineStr")
-        return CellType::InlineString;
-    if (t == u"b")
-        return CellType::Boolean;
-    if (t == u"e")
-        return CellType::Error;
-    if (t == u"d")
-        return CellType::Date;
-    return CellType::FormulaString; // "str", and unknown types keep their text
-}
-
-std::optional<double> parseXmlNumber(QStringView text)
-{
-    text = text.trimmed();
-    if (text.startsWith(u'+'))
-        text = text.sliced(1);
-    std::array<char, 64> ascii{};
-    if (text.isEmpty() || text.size() > qsizetype(ascii.size()))
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80)
-            return std::nullopt;
-        ascii[size_t(i)] = char(c);
-    }
-    double value = 0;
-    const char* end = ascii.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(ascii.data(), end, value);
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
-
-bool isTrue(QStringView text)
-{
-    return text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0;
-}
-
 bool beyondLimits(const CellPosition& position)
 {
     return position.column >= DataTable::MaxColumns || position.row >= DataTable::MaxRows;
 }
 
-QString cellLabel(const CellEvent& cell)
-{
-    if (!cell.hasPosition)
-        return QStringLiteral("A cell");
-    QString letters;
-    for (std::int64_t c = cell.column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(char16_t(u'A' + (c - 1) % 26)));
-    return QStringLiteral("The cell %1%2").arg(letters).arg(cell.row + 1);
-}
-
-QString cellText(const SheetContext& context, CellType type, const QString& value, qint64 style,
-                 const CellEvent& cell)
-{
-    if (value.isEmpty())
-        return value;
-    switch (type) {
-    case CellType::Number: {
-        const bool date = style >= 0 && style < qint64(context.dateStyles.size()) &&
-                          context.dateStyles[size_t(style)];
-        // Most numbers are written as the general format writes them: no conversion.
-        if (!date)
-            if (std::optional<QString> plain = plainNumberText(value))
-                return *std::move(plain);
-        const std::optional<double> number = parseXmlNumber(value);
-        if (!number)
-            throw SheetProblem{QStringLiteral("%1 holds no number.").arg(cellLabel(cell))};
-        return numberCellText(*number, date, context.date1904);
-    }
-    case CellType::SharedString: {
-        bool ok = false;
-        const qulonglong index = value.trimmed().toULongLong(&ok);
-        if (!ok || index >= context.sharedStrings.size())
-            throw SheetProblem{QStringLiteral("%1 refers to a shared string that does not exist.")
-                                   .arg(cellLabel(cell))};
-        return context.sharedStrings[size_t(index)];
-    }
-    case CellType::Boolean:
-        return isTrue(value.trimmed()) ? QStringLiteral("True") : QStringLiteral("False");
-    case CellType::Date: {
-        const QDateTime moment = QDateTime::fromString(value.trimmed(), Qt::ISODate);
-        if (!moment.isValid())
-            return value;
-        return moment.time() == QTime(0, 0) ? dateText(moment.date())
-                                            : dateTimeText(moment.date(), moment.time());
-    }
-    case CellType::InlineString:
-    case CellType::FormulaString:
-        return decodeXmlEscapes(value);
-    case CellType::Error:
-        return value;
-    }
-    return value;
-}
-
 // The hot path: the cells of sheetData, token by token, until its end or
 // the document's; depth counts the sheetData elements open at the start, so
 // that an empty one nested inside ends nothing. Throws SheetProblem.
-template <typename NextToken, typename Sink>
-void scanCells(QXmlStreamReader& xml, NextToken next, Sink sink, const SheetContext& context,
-               int sheetDataDepth)
+template <typename NextToken>
+void scanCells(QXmlStreamReader& xml, NextToken next, SegmentBuilder& cells, int sheetDataDepth)
 {
-    CellType type = CellType::Number;
-    qint64 style = 0;
     bool collecting = false;
     bool inInline = false;
     int phonetic = 0; // inside a reading aid, which is no part of the text
-    CellEvent cell;
-    QString value;
 
     for (;;) {
         switch (next()) {
@@ -189,7 +53,7 @@ void scanCells(QXmlStreamReader& xml, NextToken next, Sink sink, const SheetCont
                 const QXmlStreamAttributes attributes = xml.attributes();
                 QStringView reference;
                 QStringView t;
-                style = 0;
+                qint64 style = 0;
                 for (const QXmlStreamAttribute& attribute : attributes) {
                     const QStringView attributeName = attribute.name();
                     if (attributeName == u"r")
@@ -199,9 +63,9 @@ void scanCells(QXmlStreamReader& xml, NextToken next, Sink sink, const SheetCont
                     else if (attributeName == u"s")
                         style = attribute.value().toLongLong();
                 }
-                cell = CellEvent();
+                std::optional<CellPosition> position;
                 if (!reference.isNull()) {
-                    const std::optional<CellPosition> position = parseCellReference(reference);
+                    position = parseCellReference(reference);
                     if (!position)
                         throw SheetProblem{QStringLiteral("The cell reference \"%1\" is malformed.")
                                                .arg(reference)};
@@ -209,53 +73,45 @@ void scanCells(QXmlStreamReader& xml, NextToken next, Sink sink, const SheetCont
                         throw SheetProblem{QStringLiteral("The cell reference \"%1\" lies beyond "
                                                           "1048576 rows or 16384 columns.")
                                                .arg(reference)};
-                    cell.hasPosition = true;
-                    cell.column = position->column;
-                    cell.row = position->row;
                 }
-                type = cellType(t);
-                value.resize(0); // keeps the buffer
+                cells.beginCell(position.has_value(), position ? position->column : 0,
+                                position ? position->row : 0, cellType(t), style);
             } else if (name == u"v") {
                 collecting = !inInline;
-                cell.hasValue = true;
+                cells.markValue();
             } else if (name == u"is") {
                 inInline = true;
-                cell.hasValue = true;
-                type = CellType::InlineString;
+                cells.markValue();
+                cells.setType(CellType::InlineString);
             } else if (name == u"t") {
                 collecting = inInline && phonetic == 0;
             } else if (name == u"rPh") {
                 ++phonetic;
             } else if (name == u"row") {
-                CellEvent row;
-                row.isRow = true;
+                std::optional<std::int64_t> row;
                 const QStringView number = xml.attributes().value(QLatin1String("r"));
                 if (!number.isNull()) {
                     bool ok = false;
-                    row.row = number.toLongLong(&ok) - 1;
-                    if (!ok || row.row < 0)
+                    row = number.toLongLong(&ok) - 1;
+                    if (!ok || *row < 0)
                         throw SheetProblem{
                             QStringLiteral("The row number \"%1\" is malformed.").arg(number)};
-                    if (row.row >= DataTable::MaxRows)
-                        throw SheetProblem{QStringLiteral("The row %1 lies beyond 1048576 rows.")
-                                               .arg(row.row + 1)};
-                    row.hasPosition = true;
+                    if (*row >= DataTable::MaxRows)
+                        throw SheetProblem{
+                            QStringLiteral("The row %1 lies beyond 1048576 rows.").arg(*row + 1)};
                 }
-                sink(std::move(row));
+                cells.row(row);
             }
             break;
         }
         case Token::Characters:
             if (collecting)
-                value += xml.text();
+                cells.appendValue(xml.text());
             break;
         case Token::EndElement: {
             const QStringView name = xml.name();
             if (name == u"c") {
-                if (cell.hasValue)
-                    cell.text = cellText(context, type, value, style, cell);
-                sink(std::move(cell));
-                cell = CellEvent();
+                cells.endCell();
             } else if (name == u"v" || name == u"t") {
                 collecting = false;
             } else if (name == u"is") {
@@ -275,43 +131,6 @@ void scanCells(QXmlStreamReader& xml, NextToken next, Sink sink, const SheetCont
     }
 }
 
-// Places row and cell elements in document order and writes them.
-class CellPlacer
-{
-public:
-    explicit CellPlacer(SheetCells& cells) : cells_(cells) {}
-
-    void apply(CellEvent& event)
-    {
-        if (event.isRow) {
-            row_ = event.hasPosition ? event.row : row_ + 1;
-            if (row_ >= DataTable::MaxRows)
-                throw SheetProblem{
-                    QStringLiteral("The row %1 lies beyond 1048576 rows.").arg(row_ + 1)};
-            column_ = -1;
-            return;
-        }
-        if (event.hasPosition) {
-            column_ = event.column;
-            row_ = event.row;
-        } else {
-            row_ = std::max<std::int64_t>(row_, 0); // a cell outside any row
-            if (++column_ >= DataTable::MaxColumns)
-                throw SheetProblem{
-                    QStringLiteral("The row %1 has more than 16384 cells.").arg(row_ + 1)};
-        }
-        if (event.hasValue)
-            cells_.set(column_, row_, event.text);
-        else
-            cells_.touch(column_, row_);
-    }
-
-private:
-    SheetCells& cells_;
-    std::int64_t row_ = -1;
-    std::int64_t column_ = -1;
-};
-
 LoadedCounts readInOnePass(DataTable& table, const QString& path, ZipArchive& zip,
                            const QString& part, const SheetContext& context)
 {
@@ -319,64 +138,96 @@ LoadedCounts readInOnePass(DataTable& table, const QString& path, ZipArchive& zi
     reader.xml().setNamespaceProcessing(false); // element names are local names all the same
     SheetCells cells(table);
     cells.limitCharacters(context.characterBudget, path);
-    CellPlacer placer(cells);
+    SegmentPlacer placer(cells, context);
+    SheetSegment segment;
+    SegmentBuilder builder(context, PlacementStart{}, segment);
+    // Written as they come, a run at a time.
+    builder.flushEvery(std::size_t(1) << 16, [&] { placer.apply(segment); });
     try {
         scanCells(
-            reader.xml(), [&] { return reader.next(); }, [&](CellEvent&& e) { placer.apply(e); },
-            context, 0);
+            reader.xml(), [&] { return reader.next(); }, builder, 0);
     } catch (const SheetProblem& problem) {
+        builder.finish();
+        placer.apply(segment);
         throwWorkbookError(path, problem.reason);
+    } catch (const Error&) {
+        builder.finish();
+        placer.apply(segment); // the cells before malformed XML
+        throw;
     }
+    builder.finish();
+    placer.apply(segment);
     return cells.finish();
 }
 
-struct SegmentResult
+// Comments, CDATA sections and processing instructions may hold text that
+// looks like a row's end; a sheetData nested inside has an end tag that is
+// not the sheet's (rows: past the sheet's own start tag). nested is the
+// sheet's element prefix.
+bool unsafeMarkup(std::string_view text, std::string_view nested, bool rows = true)
 {
-    std::vector<CellEvent> events;
-    std::optional<SheetProblem> problem;
-    qint64 lines = 0;
-};
+    // One pass from tag to tag.
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + 1)) {
+        const std::string_view tag = text.substr(at + 1);
+        if (tag.empty())
+            break;
+        if (tag.front() == '!' || tag.front() == '?')
+            return true;
+        if (rows && tag.size() >= nested.size() + 9 && tag.substr(0, nested.size()) == nested &&
+            tag.substr(nested.size(), 9) == "sheetData")
+            return true;
+    }
+    return false;
+}
 
 // The usual shape of rows read straight from the bytes: row, c, v and f
 // elements, ASCII text without entities, comments or line feeds of CR. The
-// events are the ones the XML reader would give; anything else, or a problem
-// to report, gives nothing, and the XML reader parses the segment.
+// cells are the ones the XML reader would give; for anything else, or a
+// problem to report, the XML reader parses the run.
 class QuickRows
 {
 public:
-    QuickRows(const QByteArray& rows, const SheetContext& context)
-        : p_(rows.constData()), end_(rows.constData() + rows.size()), context_(context)
+    enum class Outcome
     {
-        events_.reserve(std::size_t(rows.size() / 24)); // a cell element takes 22 bytes or more
+        Read,
+        Unsafe, // markup the cutting may have split
+        Other
+    };
+
+    QuickRows(const QByteArray& rows, SegmentBuilder& cells)
+        : p_(rows.constData()), end_(rows.constData() + rows.size()), cells_(cells)
+    {
     }
 
-    std::optional<std::vector<CellEvent>> scan()
+    Outcome scan()
     {
+        // One branch-free pass the compiler widens to vectors.
+        unsigned char unusual = 0;
         for (const char* q = p_; q < end_; ++q) {
             const auto b = static_cast<unsigned char>(*q);
-            if (b >= 0x80 || b == '&' || b == '\r' || (b < 0x20 && b != '\t' && b != '\n'))
-                return std::nullopt;
+            unusual |= static_cast<unsigned char>((b >= 0x80) | (b == '&') | (b == '\r') |
+                                                  ((b < 0x20) & (b != '\t') & (b != '\n')));
         }
-        if (std::string_view(p_, std::size_t(end_ - p_)).find("]]>") != std::string_view::npos)
-            return std::nullopt;
+        if (unusual != 0 ||
+            std::string_view(p_, std::size_t(end_ - p_)).find("]]>") != std::string_view::npos)
+            return Outcome::Other;
         try {
             while (p_ < end_) {
                 const char* text = p_;
-                while (p_ < end_ && *p_ != '<')
-                    ++p_;
+                const void* tag = std::memchr(p_, '<', std::size_t(end_ - p_));
+                p_ = tag ? static_cast<const char*>(tag) : end_;
                 if (collecting_)
-                    value_.append(QLatin1String(text, p_ - text));
+                    cells_.appendValue(std::string_view(text, std::size_t(p_ - text)));
                 if (p_ == end_)
                     break;
                 if (!element())
-                    return std::nullopt;
+                    return unsafe_ ? Outcome::Unsafe : Outcome::Other;
             }
         } catch (const SheetProblem&) {
-            return std::nullopt; // the XML reader reports it, with its line
+            return Outcome::Other; // the XML reader reports it, with its line
         }
-        if (depth_ != 0)
-            return std::nullopt;
-        return std::move(events_);
+        return depth_ == 0 ? Outcome::Read : Outcome::Other;
     }
 
 private:
@@ -415,12 +266,12 @@ private:
     }
     static std::optional<Name> known(std::string_view n)
     {
-        if (n == "row")
-            return Row;
         if (n == "c")
             return Cell;
         if (n == "v")
             return Value;
+        if (n == "row")
+            return Row;
         if (n == "f")
             return Formula;
         return std::nullopt;
@@ -428,6 +279,27 @@ private:
     static QString text(std::string_view s)
     {
         return QString::fromLatin1(s.data(), qsizetype(s.size()));
+    }
+    // Plain digits read at once; other forms as QString reads them.
+    static std::optional<std::int64_t> digits(std::string_view s)
+    {
+        if (s.empty() || s.size() > 18)
+            return std::nullopt;
+        std::int64_t value = 0;
+        for (const char c : s) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+    static std::int64_t toLongLong(std::string_view s, bool* ok)
+    {
+        if (const std::optional<std::int64_t> value = digits(s)) {
+            *ok = true;
+            return *value;
+        }
+        return text(s).toLongLong(ok);
     }
     // A short ASCII value widened on the stack: the references and types of
     // every cell are read without a string of their own.
@@ -448,6 +320,10 @@ private:
     bool element()
     {
         ++p_;
+        if (p_ < end_ && (*p_ == '!' || *p_ == '?')) {
+            unsafe_ = true;
+            return false;
+        }
         if (p_ < end_ && *p_ == '/') {
             ++p_;
             const std::optional<Name> n = known(name());
@@ -518,53 +394,45 @@ private:
     {
         switch (n) {
         case Row: {
-            CellEvent row;
-            row.isRow = true;
+            std::optional<std::int64_t> row;
             for (std::size_t i = 0; i < count; ++i) {
                 if (attributes[i].name != "r")
                     continue;
-                const QString number = text(attributes[i].value);
                 bool ok = false;
-                row.row = number.toLongLong(&ok) - 1;
-                if (!ok || row.row < 0 || row.row >= DataTable::MaxRows)
+                row = toLongLong(attributes[i].value, &ok) - 1;
+                if (!ok || *row < 0 || *row >= DataTable::MaxRows)
                     throw SheetProblem{};
-                row.hasPosition = true;
             }
-            events_.push_back(std::move(row));
+            cells_.row(row);
             break;
         }
         case Cell: {
-            cell_ = CellEvent();
-            style_ = 0;
+            qint64 style = 0;
             std::string_view t;
+            std::optional<CellPosition> position;
             for (std::size_t i = 0; i < count; ++i) {
                 const Attribute& a = attributes[i];
                 if (a.name == "r") {
                     const Wide reference(a.value);
                     if (!reference.whole)
                         throw SheetProblem{}; // no reference is that long
-                    const std::optional<CellPosition> position =
-                        parseCellReference(reference.view());
+                    position = parseCellReference(reference.view());
                     if (!position || beyondLimits(*position))
                         throw SheetProblem{};
-                    cell_.hasPosition = true;
-                    cell_.column = position->column;
-                    cell_.row = position->row;
                 } else if (a.name == "t") {
                     t = a.value;
                 } else if (a.name == "s") {
-                    const Wide style(a.value);
-                    style_ = style.whole ? style.view().toLongLong() : text(a.value).toLongLong();
+                    bool ok = false;
+                    style = toLongLong(a.value, &ok);
                 }
             }
-            const Wide type(t);
-            type_ = type.whole ? cellType(type.view()) : cellType(text(t));
-            value_.resize(0);
+            cells_.beginCell(position.has_value(), position ? position->column : 0,
+                             position ? position->row : 0, cellType(t), style);
             break;
         }
         case Value:
             collecting_ = true;
-            cell_.hasValue = true;
+            cells_.markValue();
             break;
         case Formula:
             break;
@@ -573,58 +441,97 @@ private:
 
     void finish(Name n)
     {
-        if (n == Cell) {
-            if (cell_.hasValue)
-                cell_.text = cellText(context_, type_, value_, style_, cell_);
-            events_.push_back(std::move(cell_));
-            cell_ = CellEvent();
-        } else if (n == Value) {
+        if (n == Cell)
+            cells_.endCell();
+        else if (n == Value)
             collecting_ = false;
-        }
     }
 
     const char* p_;
     const char* const end_;
-    const SheetContext& context_;
-    std::vector<CellEvent> events_;
+    SegmentBuilder& cells_;
     std::array<Name, 8> open_{};
     std::size_t depth_ = 0;
-    CellEvent cell_;
-    CellType type_ = CellType::Number;
-    qint64 style_ = 0;
     bool collecting_ = false;
-    QString value_;
+    bool unsafe_ = false;
 };
 
-// Whole rows of sheetData, parsed on their own.
-SegmentResult parseSegment(const QByteArray& rows, const SheetContext& context)
+// Whole rows of sheetData, parsed on their own from start; prefix is the
+// sheet's element prefix.
+SheetSegment parseSegment(const QByteArray& rows, const SheetContext& context, PlacementStart start,
+                          const QByteArray& prefix)
 {
-    SegmentResult result;
-    result.lines = rows.count('\n');
-    if (std::optional<std::vector<CellEvent>> quick = QuickRows(rows, context).scan()) {
-        result.events = std::move(*quick);
-        return result;
-    }
-    QByteArray wrapped;
-    wrapped.reserve(rows.size() + 7);
-    wrapped.append("<s>").append(rows).append("</s>");
-    QXmlStreamReader xml(wrapped);
-    xml.setNamespaceProcessing(false);
+    SheetSegment segment;
+    segment.text.reserve(std::size_t(rows.size() / 2));
+    segment.cells.reserve(std::size_t(rows.size() / 24)); // a cell element takes 22 bytes or more
+    SegmentBuilder builder(context, start, segment);
     try {
-        scanCells(
-            xml,
-            [&] {
-                const Token token = xml.readNext();
-                if (token == Token::Invalid)
-                    throw SheetProblem{xml.errorString() + u'.', true, xml.lineNumber()};
-                return token;
-            },
-            [&](CellEvent&& e) { result.events.push_back(std::move(e)); }, context, 1);
-    } catch (const SheetProblem& problem) {
-        result.problem = problem;
+        switch (QuickRows(rows, builder).scan()) {
+        case QuickRows::Outcome::Read:
+            builder.finish();
+            break;
+        case QuickRows::Outcome::Unsafe:
+            segment.unsafe = true;
+            break;
+        case QuickRows::Outcome::Other: {
+            if (unsafeMarkup(std::string_view(rows.constData(), std::size_t(rows.size())),
+                             std::string_view(prefix.constData(), std::size_t(prefix.size())))) {
+                segment.unsafe = true;
+                break;
+            }
+            builder.reset();
+            QByteArray wrapped;
+            wrapped.reserve(rows.size() + 7);
+            wrapped.append("<s>").append(rows).append("</s>");
+            QXmlStreamReader xml(wrapped);
+            xml.setNamespaceProcessing(false);
+            try {
+                scanCells(
+                    xml,
+                    [&] {
+                        const Token token = xml.readNext();
+                        if (token == Token::Invalid)
+                            throw SheetProblem{xml.errorString() + u'.', true, xml.lineNumber()};
+                        return token;
+                    },
+                    builder, 1);
+                builder.finish();
+            } catch (const SheetProblem& problem) {
+                segment.problem = problem;
+            }
+            break;
+        }
+        }
+    } catch (const SegmentBuilder::NeedsStart&) {
+        segment.clear();
+        segment.needsStart = true;
     }
-    return result;
+    segment.lines = std::count(rows.cbegin(), rows.cend(), '\n');
+    return segment;
 }
+
+// Finds one byte string in others, skipping ahead by its last bytes.
+class ByteFinder
+{
+public:
+    explicit ByteFinder(QByteArray needle)
+        : needle_(std::move(needle)), searcher_(needle_.cbegin(), needle_.cend())
+    {
+    }
+    qsizetype size() const { return needle_.size(); }
+    // From `from` on; -1 when it is not there.
+    qsizetype in(const QByteArray& text, qsizetype from) const
+    {
+        const char* begin = text.constData() + std::clamp<qsizetype>(from, 0, text.size());
+        const char* end = text.constData() + text.size();
+        const char* found = std::search(begin, end, searcher_);
+        return found == end ? -1 : qsizetype(found - text.constData());
+    }
+
+private:
+    QByteArray needle_;
+    std::boyer_moore_horspool_searcher<QByteArray::const_iterator> searcher_;
+};
 
 // Cuts the streamed part into segments of whole rows and parses them in
 // parallel; empty when the part cannot be cut safely.
@@ -634,7 +541,7 @@ public:
     SegmentedSheet(DataTable& table, const QString& path, ZipArchive& zip, const QString& part,
                    const SheetContext& context, qsizetype segmentBytes)
         : path_(path), part_(part), context_(context), entry_(zip.open(part)), cells_(table),
-          placer_(cells_), segmentBytes_(std::max<qsizetype>(segmentBytes, 1))
+          placer_(cells_, context), segmentBytes_(std::max<qsizetype>(segmentBytes, 1))
     {
         cells_.limitCharacters(context.characterBudget, path);
     }
@@ -642,9 +549,9 @@ public:
     ~SegmentedSheet()
     {
         // The workers read the context: wait for them however the read ends.
-        for (auto& segment : inFlight_)
-            if (segment.valid())
-                segment.wait();
+        for (InFlight& segment : inFlight_)
+            if (segment.result.valid())
+                segment.result.wait();
     }
 
     std::optional<LoadedCounts> read()
@@ -653,44 +560,59 @@ public:
             return std::nullopt;
         if (selfClosing_)
             return cells_.finish();
-        const QByteArray rowEnd = "</" + prefix_ + "row>";
-        const QByteArray dataEnd = "</" + prefix_ + "sheetData";
-        qsizetype scanned = 0; // pending_ holds no marker before this, but at its edge
+        const ByteFinder rowEnd("</" + prefix_ + "row>");
+        const ByteFinder dataEnd("</" + prefix_ + "sheetData");
+        qsizetype searched = 0;    // pending_ holds no end of sheetData before this
+        qsizetype rowSearched = 0; // nor the row end a cut waits for
         for (;;) {
-            const qsizetype from = std::max<qsizetype>(0, scanned - 16);
-            if (unsafeMarkup(from))
-                return std::nullopt;
-            const qsizetype end = pending_.indexOf(dataEnd, from);
+            const qsizetype end = dataEnd.in(pending_, searched);
             const qsizetype limit = end >= 0 ? end : pending_.size();
             // Cut at the first row end past the segment size, as often as it fits.
-            qsizetype done = 0;
-            for (qsizetype next = 0; limit - done >= segmentBytes_; done = next) {
-                const qsizetype last = pending_.indexOf(
-                    rowEnd, done + std::max<qsizetype>(0, segmentBytes_ - rowEnd.size()));
-                if (last < 0 || last + rowEnd.size() > limit)
+            std::vector<qsizetype> cuts;
+            for (qsizetype done = 0; limit - done >= segmentBytes_;) {
+                const qsizetype from = std::max(
+                    rowSearched, done + std::max<qsizetype>(0, segmentBytes_ - rowEnd.size()));
+                const qsizetype last = rowEnd.in(pending_, from);
+                if (last < 0 || last + rowEnd.size() > limit) {
+                    rowSearched = std::max(from, pending_.size() - rowEnd.size() + 1);
                     break;
-                next = last + rowEnd.size();
-                dispatch(pending_.mid(done, next - done));
+                }
+                done = last + rowEnd.size();
+                cuts.push_back(done);
+                rowSearched = 0;
             }
-            if (end >= 0) {
-                dispatch(pending_.mid(done, end - done));
+            if (end >= 0)
+                cuts.push_back(end);
+            const qsizetype done = cutOff(cuts);
+            if (unsafe_)
+                return std::nullopt;
+            if (end >= 0)
                 break;
-            }
-            pending_.remove(0, done);
-            scanned = pending_.size();
+            searched = std::max<qsizetype>(0, pending_.size() - dataEnd.size() + 1);
+            rowSearched = std::max<qsizetype>(0, rowSearched - done);
             if (!readChunk()) {
-                dispatch(pending_);
-                while (!inFlight_.empty())
+                dispatch(std::exchange(pending_, QByteArray()));
+                while (!inFlight_.empty() && !unsafe_)
                     mergeOldest();
+                if (unsafe_)
+                    return std::nullopt;
                 fail(SheetProblem{QStringLiteral("Premature end of document."), true, 0}, lines_);
             }
         }
-        while (!inFlight_.empty())
+        while (!inFlight_.empty() && !unsafe_)
             mergeOldest();
+        if (unsafe_)
+            return std::nullopt;
         return cells_.finish();
     }
 
 private:
+    struct InFlight
+    {
+        QByteArray rows;
+        std::future<SheetSegment> result;
+    };
+
     [[noreturn]] void fail(const SheetProblem& problem, qint64 baseLine) const
     {
         if (!problem.xml)
@@ -701,10 +623,32 @@ private:
                                       .arg(problem.reason));
     }
 
+    // Sends the segments that end at the cuts off to be parsed; returns
+    // the bytes taken from the front of pending_.
+    qsizetype cutOff(const std::vector<qsizetype>& cuts)
+    {
+        qsizetype from = 0;
+        for (std::size_t i = 0; i < cuts.size() && !unsafe_; ++i) {
+            if (i + 1 == cuts.size() && from == 0) {
+                // The usual case, one segment: it takes the buffer, only the rest is copied.
+                QByteArray rest = pending_.sliced(cuts[i]);
+                rest.reserve(std::min<qsizetype>(segmentBytes_, 64 << 20) + ChunkBytes);
+                pending_.truncate(cuts[i]);
+                dispatch(std::exchange(pending_, std::move(rest)));
+                return cuts[i];
+            }
+            dispatch(pending_.mid(from, cuts[i] - from));
+            from = cuts[i];
+        }
+        pending_.remove(0, from);
+        return from;
+    }
+
+    static constexpr qsizetype ChunkBytes = 64 * 1024;
+
     bool readChunk()
     {
         // Inflated straight onto the end of what is pending, without a copy.
-        constexpr qsizetype ChunkBytes = 256 * 1024;
         const qsizetype held = pending_.size();
         pending_.resize(held + ChunkBytes);
         std::int64_t got = 0;
@@ -713,35 +657,12 @@ private:
         } catch (...) {
             pending_.resize(held);
             // The rows before a damaged stretch still reach the table.
-            while (!inFlight_.empty())
+            while (!inFlight_.empty() && !unsafe_)
                 mergeOldest();
             throw;
         }
         pending_.resize(held + qsizetype(got));
         return got != 0;
-    }
-
-    // Comments, CDATA sections and processing instructions may hold text
-    // that looks like a row's end; a sheetData nested inside has an end tag
-    // that is not the sheet's (rows: past the sheet's own start tag).
-    bool unsafeMarkup(qsizetype from, bool rows = true) const
-    {
-        // One pass from tag to tag: most of the part is rows, so this runs once per tag.
-        const std::string_view text(pending_.constData(), std::size_t(pending_.size()));
-        const std::string_view nested =
-            std::string_view(prefix_.constData(), std::size_t(prefix_.size()));
-        for (std::size_t at = text.find('<', std::size_t(std::max<qsizetype>(from, 0)));
-             at != std::string_view::npos; at = text.find('<', at + 1)) {
-            const std::string_view tag = text.substr(at + 1);
-            if (tag.empty())
-                break;
-            if (tag.front() == '!' || tag.front() == '?')
-                return true;
-            if (rows && tag.size() >= nested.size() + 9 && tag.substr(0, nested.size()) == nested &&
-                tag.substr(nested.size(), 9) == "sheetData")
-                return true;
-        }
-        return false;
     }
 
     // Up to and including the sheetData start tag, checked by one reader;
@@ -771,7 +692,9 @@ private:
             }
             const qsizetype data = findSheetDataTag(declarationEnd);
             // The sheet's own sheetData tag is no nested one.
-            if (unsafeMarkup(declarationEnd, false))
+            if (unsafeMarkup(std::string_view(pending_.constData(), std::size_t(pending_.size()))
+                                 .substr(std::size_t(declarationEnd)),
+                             {}, false))
                 return false;
             if (data >= 0)
                 tagEnd = pending_.indexOf('>', data);
@@ -798,6 +721,7 @@ private:
         }
         lines_ = pending_.left(tagEnd + 1).count('\n');
         pending_.remove(0, tagEnd + 1);
+        pending_.reserve(std::min<qsizetype>(segmentBytes_, 64 << 20) + ChunkBytes);
         return true;
     }
 
@@ -828,13 +752,19 @@ private:
 
     void dispatch(QByteArray rows)
     {
+        // The first segment starts at the sheet's first row; the others
+        // count their rows from where the one before ends.
+        const PlacementStart start = first_ ? PlacementStart{} : PlacementStart{false, 0, -1};
+        first_ = false;
+        InFlight segment{std::move(rows), {}};
         try {
-            inFlight_.push_back(
-                std::async(std::launch::async, parseSegment, rows, std::cref(context_)));
+            segment.result = std::async(std::launch::async, parseSegment, segment.rows,
+                                        std::cref(context_), start, prefix_);
         } catch (const std::system_error&) { // no thread to be had: parse it here, when merged
-            inFlight_.push_back(std::async(std::launch::deferred, parseSegment, std::move(rows),
-                                           std::cref(context_)));
+            segment.result = std::async(std::launch::deferred, parseSegment, segment.rows,
+                                        std::cref(context_), start, prefix_);
         }
+        inFlight_.push_back(std::move(segment));
         const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
         if (inFlight_.size() > workers)
             mergeOldest();
@@ -842,18 +772,20 @@ private:
 
     void mergeOldest()
     {
-        SegmentResult result = inFlight_.front().get();
+        InFlight oldest = std::move(inFlight_.front());
         inFlight_.pop_front();
-        const qint64 baseLine = lines_;
-        lines_ += result.lines;
-        try {
-            for (CellEvent& event : result.events)
-                placer_.apply(event);
-        } catch (const SheetProblem& problem) {
-            fail(problem, baseLine);
+        SheetSegment segment = oldest.result.get();
+        if (!segment.unsafe && (segment.needsStart || !placer_.fits(segment)))
+            segment = parseSegment(oldest.rows, context_, placer_.start(), prefix_);
+        if (segment.unsafe) {
+            unsafe_ = true; // what follows may be cut inside markup: one pass reads it all
+            return;
         }
-        if (result.problem)
-            fail(*result.problem, baseLine);
+        const qint64 baseLine = lines_;
+        lines_ += segment.lines;
+        placer_.apply(segment);
+        if (segment.problem)
+            fail(*segment.problem, baseLine);
     }
 
     const QString& path_;
@@ -861,13 +793,15 @@ private:
     const SheetContext& context_;
     ZipEntry entry_;
     SheetCells cells_;
-    CellPlacer placer_;
+    SegmentPlacer placer_;
     qsizetype segmentBytes_;
     QByteArray pending_;
     QByteArray prefix_;
     bool selfClosing_ = false;
+    bool first_ = true;
+    bool unsafe_ = false;
     qint64 lines_ = 0;
-    std::deque<std::future<SegmentResult>> inFlight_;
+    std::deque<InFlight> inFlight_;
 };
 
 } // namespace
