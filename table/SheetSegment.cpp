@@ -224,7 +224,13 @@ void SegmentBuilder::resolveValue()
         const std::optional<double> number = parseXmlNumber(value);
         if (!number)
             throw SheetProblem{QStringLiteral("%1 holds no number.").arg(cellLabel())};
-        replaceValue(numberCellText(*number, date, context_.date1904));
+        if (date) {
+            replaceValue(numberCellText(*number, date, context_.date1904));
+        } else {
+            out_.text.resize(valueStart_ + FloatTextRoom);
+            out_.text.resize(valueStart_ +
+                             std::size_t(floatToChars(*number, out_.text.data() + valueStart_)));
+        }
         break;
     }
     case CellType::SharedString: {

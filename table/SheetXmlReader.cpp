@@ -13,10 +13,13 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -238,10 +241,16 @@ private:
         Value,
         Formula
     };
+    // Left unset until used: clearing room for eight on every tag cost more
+    // than reading the tag.
     struct Attribute
     {
-        std::string_view name;
-        std::string_view value;
+        const char* nameData;
+        std::size_t nameSize;
+        const char* valueData;
+        std::size_t valueSize;
+        std::string_view name() const { return {nameData, nameSize}; }
+        std::string_view value() const { return {valueData, valueSize}; }
     };
 
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -311,7 +320,7 @@ private:
             whole = std::size_t(size) == s.size();
         }
         QStringView view() const { return QStringView(chars.data(), size); }
-        std::array<char16_t, 32> chars{};
+        std::array<char16_t, 32> chars; // only the first size are set
         qsizetype size;
         bool whole;
     };
@@ -338,7 +347,8 @@ private:
         const std::optional<Name> n = known(name());
         if (!n)
             return false;
-        std::array<Attribute, 8> attributes;
+        Attribute attributes[8];
+        constexpr std::size_t room = std::size(attributes);
         std::size_t count = 0;
         bool selfClosing = false;
         for (;;) {
@@ -358,7 +368,7 @@ private:
                 break;
             }
             const std::string_view attributeName = name();
-            if (attributeName.empty() || p_ == before || count == attributes.size())
+            if (attributeName.empty() || p_ == before || count == room)
                 return false; // attributes stand apart by blanks
             skipSpace();
             if (p_ == end_ || *p_ != '=')
@@ -374,15 +384,16 @@ private:
             if (p_ == end_ || *p_ != quote)
                 return false; // blanks in a value are normalised by the XML rules
             for (std::size_t i = 0; i < count; ++i)
-                if (attributes[i].name == attributeName)
+                if (attributes[i].name() == attributeName)
                     return false;
-            attributes[count++] = {attributeName, {value, std::size_t(p_ - value)}};
+            attributes[count++] = {attributeName.data(), attributeName.size(), value,
+                                   std::size_t(p_ - value)};
             ++p_;
         }
         if (depth_ == open_.size())
             return false;
         open_[depth_++] = *n;
-        start(*n, attributes.data(), count);
+        start(*n, attributes, count);
         if (selfClosing) {
             --depth_;
             finish(*n);
@@ -396,10 +407,10 @@ private:
         case Row: {
             std::optional<std::int64_t> row;
             for (std::size_t i = 0; i < count; ++i) {
-                if (attributes[i].name != "r")
+                if (attributes[i].name() != "r")
                     continue;
                 bool ok = false;
-                row = toLongLong(attributes[i].value, &ok) - 1;
+                row = toLongLong(attributes[i].value(), &ok) - 1;
                 if (!ok || *row < 0 || *row >= DataTable::MaxRows)
                     throw SheetProblem{};
             }
@@ -411,19 +422,20 @@ private:
             std::string_view t;
             std::optional<CellPosition> position;
             for (std::size_t i = 0; i < count; ++i) {
-                const Attribute& a = attributes[i];
-                if (a.name == "r") {
-                    const Wide reference(a.value);
+                const std::string_view name = attributes[i].name();
+                const std::string_view value = attributes[i].value();
+                if (name == "r") {
+                    const Wide reference(value);
                     if (!reference.whole)
                         throw SheetProblem{}; // no reference is that long
                     position = parseCellReference(reference.view());
                     if (!position || beyondLimits(*position))
                         throw SheetProblem{};
-                } else if (a.name == "t") {
-                    t = a.value;
-                } else if (a.name == "s") {
+                } else if (name == "t") {
+                    t = value;
+                } else if (name == "s") {
                     bool ok = false;
-                    style = toLongLong(a.value, &ok);
+                    style = toLongLong(value, &ok);
                 }
             }
             cells_.beginCell(position.has_value(), position ? position->column : 0,
@@ -533,8 +545,66 @@ private:
     std::boyer_moore_horspool_searcher<QByteArray::const_iterator> searcher_;
 };
 
+// Segments of whole rows as one thread cuts them from the inflated part and
+// another takes them, a few at most in between.
+class SegmentQueue
+{
+public:
+    // What the cutting thread hands on, in document order.
+    struct Piece
+    {
+        enum Kind
+        {
+            Rows,
+            End,       // the end of sheetData
+            Premature, // the part ended before it
+            Fault      // reading the part threw error
+        };
+        Kind kind = Rows;
+        QByteArray rows;
+        std::exception_ptr error;
+    };
+
+    // Waits for room; false once the queue is closed.
+    bool push(Piece piece)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return closed_ || pieces_.size() < Room; });
+        if (closed_)
+            return false;
+        pieces_.push_back(std::move(piece));
+        changed_.notify_all();
+        return true;
+    }
+    Piece pop()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !pieces_.empty(); });
+        Piece piece = std::move(pieces_.front());
+        pieces_.pop_front();
+        changed_.notify_all();
+        return piece;
+    }
+    // The taking side is done: the cutting stops at its next piece.
+    void close()
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t Room = 4;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Piece> pieces_;
+    bool closed_ = false;
+};
+
 // Cuts the streamed part into segments of whole rows and parses them in
-// parallel; empty when the part cannot be cut safely.
+// parallel; empty when the part cannot be cut safely. Inflating and cutting
+// run on a thread of their own, so the reading thread only hands segments
+// out and writes the cells.
 class SegmentedSheet
 {
 public:
@@ -548,7 +618,11 @@ public:
 
     ~SegmentedSheet()
     {
-        // The workers read the context: wait for them however the read ends.
+        // The cutting reads the part, the workers the context: wait for
+        // them however the read ends.
+        queue_.close();
+        if (cutting_.joinable())
+            cutting_.join();
         for (InFlight& segment : inFlight_)
             if (segment.result.valid())
                 segment.result.wait();
@@ -560,50 +634,30 @@ public:
             return std::nullopt;
         if (selfClosing_)
             return cells_.finish();
-        const ByteFinder rowEnd("</" + prefix_ + "row>");
-        const ByteFinder dataEnd("</" + prefix_ + "sheetData");
-        qsizetype searched = 0;    // pending_ holds no end of sheetData before this
-        qsizetype rowSearched = 0; // nor the row end a cut waits for
+        try {
+            cutting_ = std::thread([this] { cutRows(); });
+        } catch (const std::system_error&) {
+            return std::nullopt; // no thread to be had: one pass reads it
+        }
         for (;;) {
-            const qsizetype end = dataEnd.in(pending_, searched);
-            const qsizetype limit = end >= 0 ? end : pending_.size();
-            // Cut at the first row end past the segment size, as often as it fits.
-            std::vector<qsizetype> cuts;
-            for (qsizetype done = 0; limit - done >= segmentBytes_;) {
-                const qsizetype from = std::max(
-                    rowSearched, done + std::max<qsizetype>(0, segmentBytes_ - rowEnd.size()));
-                const qsizetype last = rowEnd.in(pending_, from);
-                if (last < 0 || last + rowEnd.size() > limit) {
-                    rowSearched = std::max(from, pending_.size() - rowEnd.size() + 1);
-                    break;
-                }
-                done = last + rowEnd.size();
-                cuts.push_back(done);
-                rowSearched = 0;
-            }
-            if (end >= 0)
-                cuts.push_back(end);
-            const qsizetype done = cutOff(cuts);
-            if (unsafe_)
-                return std::nullopt;
-            if (end >= 0)
-                break;
-            searched = std::max<qsizetype>(0, pending_.size() - dataEnd.size() + 1);
-            rowSearched = std::max<qsizetype>(0, rowSearched - done);
-            if (!readChunk()) {
-                dispatch(std::exchange(pending_, QByteArray()));
-                while (!inFlight_.empty() && !unsafe_)
-                    mergeOldest();
+            SegmentQueue::Piece piece = queue_.pop();
+            if (piece.kind == SegmentQueue::Piece::Rows) {
+                dispatch(std::move(piece.rows));
                 if (unsafe_)
                     return std::nullopt;
-                fail(SheetProblem{QStringLiteral("Premature end of document."), true, 0}, lines_);
+                continue;
             }
+            // The rows before the end, a damaged stretch or a fault still reach the table.
+            while (!inFlight_.empty() && !unsafe_)
+                mergeOldest();
+            if (unsafe_)
+                return std::nullopt;
+            if (piece.kind == SegmentQueue::Piece::Fault)
+                std::rethrow_exception(piece.error);
+            if (piece.kind == SegmentQueue::Piece::Premature)
+                fail(SheetProblem{QStringLiteral("Premature end of document."), true, 0}, lines_);
+            return cells_.finish();
         }
-        while (!inFlight_.empty() && !unsafe_)
-            mergeOldest();
-        if (unsafe_)
-            return std::nullopt;
-        return cells_.finish();
     }
 
 private:
@@ -623,21 +677,72 @@ private:
                                       .arg(problem.reason));
     }
 
-    // Sends the segments that end at the cuts off to be parsed; returns
-    // the bytes taken from the front of pending_.
-    qsizetype cutOff(const std::vector<qsizetype>& cuts)
+    // On the cutting thread: the rows after the prolog, segment by segment.
+    void cutRows()
     {
+        using Piece = SegmentQueue::Piece;
+        try {
+            const ByteFinder rowEnd("</" + prefix_ + "row>");
+            const ByteFinder dataEnd("</" + prefix_ + "sheetData");
+            qsizetype searched = 0;    // pending_ holds no end of sheetData before this
+            qsizetype rowSearched = 0; // nor the row end a cut waits for
+            for (;;) {
+                const qsizetype end = dataEnd.in(pending_, searched);
+                const qsizetype limit = end >= 0 ? end : pending_.size();
+                // Cut at the first row end past the segment size, as often as it fits.
+                std::vector<qsizetype> cuts;
+                for (qsizetype done = 0; limit - done >= segmentBytes_;) {
+                    const qsizetype from = std::max(
+                        rowSearched, done + std::max<qsizetype>(0, segmentBytes_ - rowEnd.size()));
+                    const qsizetype last = rowEnd.in(pending_, from);
+                    if (last < 0 || last + rowEnd.size() > limit) {
+                        rowSearched = std::max(from, pending_.size() - rowEnd.size() + 1);
+                        break;
+                    }
+                    done = last + rowEnd.size();
+                    cuts.push_back(done);
+                    rowSearched = 0;
+                }
+                if (end >= 0)
+                    cuts.push_back(end);
+                const std::optional<qsizetype> done = cutOff(cuts);
+                if (!done)
+                    return;
+                if (end >= 0) {
+                    queue_.push({Piece::End, {}, {}});
+                    return;
+                }
+                searched = std::max<qsizetype>(0, pending_.size() - dataEnd.size() + 1);
+                rowSearched = std::max<qsizetype>(0, rowSearched - *done);
+                if (!readChunk()) {
+                    if (queue_.push({Piece::Rows, std::exchange(pending_, QByteArray()), {}}))
+                        queue_.push({Piece::Premature, {}, {}});
+                    return;
+                }
+            }
+        } catch (...) {
+            queue_.push({Piece::Fault, {}, std::current_exception()});
+        }
+    }
+
+    // Hands on the segments that end at the cuts; returns the bytes taken
+    // from the front of pending_, nothing once the queue is closed.
+    std::optional<qsizetype> cutOff(const std::vector<qsizetype>& cuts)
+    {
+        using Piece = SegmentQueue::Piece;
         qsizetype from = 0;
-        for (std::size_t i = 0; i < cuts.size() && !unsafe_; ++i) {
+        for (std::size_t i = 0; i < cuts.size(); ++i) {
             if (i + 1 == cuts.size() && from == 0) {
                 // The usual case, one segment: it takes the buffer, only the rest is copied.
                 QByteArray rest = pending_.sliced(cuts[i]);
-                rest.reserve(std::min<qsizetype>(segmentBytes_, 64 << 20) + ChunkBytes);
+                rest.reserve(room());
                 pending_.truncate(cuts[i]);
-                dispatch(std::exchange(pending_, std::move(rest)));
+                if (!queue_.push({Piece::Rows, std::exchange(pending_, std::move(rest)), {}}))
+                    return std::nullopt;
                 return cuts[i];
             }
-            dispatch(pending_.mid(from, cuts[i] - from));
+            if (!queue_.push({Piece::Rows, pending_.mid(from, cuts[i] - from), {}}))
+                return std::nullopt;
             from = cuts[i];
         }
         pending_.remove(0, from);
@@ -645,6 +750,9 @@ private:
     }
 
     static constexpr qsizetype ChunkBytes = 64 * 1024;
+
+    // What a segment's buffer reserves: its size and a chunk beyond.
+    qsizetype room() const { return std::min<qsizetype>(segmentBytes_, 64 << 20) + ChunkBytes; }
 
     bool readChunk()
     {
@@ -656,9 +764,6 @@ private:
             got = entry_.read(pending_.data() + held, ChunkBytes);
         } catch (...) {
             pending_.resize(held);
-            // The rows before a damaged stretch still reach the table.
-            while (!inFlight_.empty() && !unsafe_)
-                mergeOldest();
             throw;
         }
         pending_.resize(held + qsizetype(got));
@@ -721,7 +826,7 @@ private:
         }
         lines_ = pending_.left(tagEnd + 1).count('\n');
         pending_.remove(0, tagEnd + 1);
-        pending_.reserve(std::min<qsizetype>(segmentBytes_, 64 << 20) + ChunkBytes);
+        pending_.reserve(room());
         return true;
     }
 
@@ -802,6 +907,8 @@ private:
     bool unsafe_ = false;
     qint64 lines_ = 0;
     std::deque<InFlight> inFlight_;
+    SegmentQueue queue_;
+    std::thread cutting_; // last: it uses the members above
 };
 
 } // namespace

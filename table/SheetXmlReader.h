@@ -25,9 +25,10 @@ struct SheetContext
 
 // Reads the cells of the worksheet part into the table, from A1 to the last
 // cell element, and gives it R + 2 rows and C columns; returns R and C.
-// The part is streamed; its rows are cut into segments of about
-// segmentBytes, each parsed by QXmlStreamReader on a worker thread and
-// written to the table in document order. Parts that cannot be cut safely
+// The part is streamed: a thread of its own inflates it and cuts its rows
+// into segments of about segmentBytes, each parsed on a worker thread
+// (straight from the bytes in the usual shape, else by QXmlStreamReader)
+// and written to the table in document order. Parts that cannot be cut safely
 // (comments, CDATA, processing instructions, encodings other than UTF-8)
 // are parsed in one pass. Throws the workbook error; the table then holds
 // the cells before the fault.

@@ -145,7 +145,9 @@ TEST_F(WorkbookImport, SegmentsOfOneRowReadLikeOneSegment)
 {
     for (const char* name :
          {"range_a1_c10.xlsx", "from_b2.xlsx", "value_kinds.xlsx", "strings.xlsx", "empty.xlsx",
-          "cdata.xlsx", "prefixed.xlsx", "malformed_xml.xlsx", "bad_cell_ref.xlsx"}) {
+          "cdata.xlsx", "prefixed.xlsx", "malformed_xml.xlsx", "bad_cell_ref.xlsx",
+          "rows_without_references.xlsx", "rows_out_of_order.xlsx", "rows_past_the_limit.xlsx",
+          "cells_past_the_limit.xlsx"}) {
         SCOPED_TRACE(name);
         DataTable whole;
         DataTable cut;
@@ -163,6 +165,31 @@ TEST_F(WorkbookImport, SegmentsOfOneRowReadLikeOneSegment)
         }
         EXPECT_EQ(rowsOf(cut), rowsOf(whole));
         EXPECT_EQ(cutError, wholeError);
+    }
+}
+
+// Pieces of rows are read apart: a cell without a reference takes its place
+// from the elements before it, which may lie in another piece, and a later
+// row may write over an earlier one.
+TEST_F(WorkbookImport, CellsTakeTheirPlaceFromTheElementsBeforeThem)
+{
+    struct Case
+    {
+        const char* file;
+        std::vector<QString> rows;
+    };
+    for (const Case& c : {
+             Case{"rows_without_references.xlsx",
+                  {"1|2||", "3|||", "|||", "|||", "5||6|7", "8|9||", "|||", "|ten||11", "12|||",
+                   "|||", "|||"}},
+             Case{"rows_out_of_order.xlsx", {"0,5|1|", "||2", "33||c3", "||", "||"}},
+         }) {
+        for (const qsizetype piece : {1, 40, 1 << 20}) {
+            SCOPED_TRACE(testing::Message() << c.file << " in pieces of " << piece);
+            DataTable read;
+            readXlsx(read, fixture(c.file), XlsxLimits{std::int64_t(1) << 30, piece});
+            EXPECT_EQ(rowsOf(read), c.rows);
+        }
     }
 }
 
@@ -269,6 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"missing_sheet.xlsx", "\"xl/worksheets/data.xml\" is missing"},
                       BadInput{"huge_cell.xlsx", "\"XFE1\" lies beyond"},
                       BadInput{"bad_cell_ref.xlsx", "\"1B\" is malformed"},
+                      BadInput{"rows_past_the_limit.xlsx", "The row 1048577 lies beyond"},
+                      BadInput{"cells_past_the_limit.xlsx", "The row 2 has more than 16384 cells"},
                       BadInput{"doctype.xlsx", "Document type declarations are not allowed"},
                       BadInput{"escaping_target.xlsx", "\"../../outside.xml\" lies outside"},
                       BadInput{"not_a_workbook.xlsx", "neither an .xlsx nor an .xls"},

@@ -382,6 +382,49 @@ def amplification_from_real():
             {"xl/worksheets/sheet1.xml": sheet.encode()})
 
 
+def placement():
+    """Cells that take their place from the elements before them, rows out
+    of order and rows past the limit: the sheet is cut into pieces of rows
+    that are read apart, and each piece must place its cells as one read
+    of the whole sheet does."""
+    hand_made(
+        "rows_without_references.xlsx",
+        SHEET_HEAD + "<sheetData>"
+        "<row><c><v>1</v></c><c><v>2</v></c></row>\n"
+        "<row><c><v>3</v></c></row>\n"
+        '<row r="5"><c><v>5</v></c><c r="C5"><v>6</v></c><c><v>7</v></c></row>\n'
+        "<row><c><v>8</v></c></row>\n"
+        "<c><v>9</v></c>\n"
+        '<row><c r="B8" t="inlineStr"><is><t>ten</t></is></c><c/><c><v>11</v></c></row>\n'
+        "<row><c><v>12</v></c></row>"
+        "</sheetData></worksheet>",
+    )
+    hand_made(
+        "rows_out_of_order.xlsx",
+        SHEET_HEAD + "<sheetData>"
+        '<row r="3"><c r="A3"><v>3</v></c><c r="C3" t="inlineStr"><is><t>c3</t></is></c></row>\n'
+        '<row r="1"><c r="B1"><v>1</v></c><c r="A1"><v>0.5</v></c></row>\n'
+        '<row r="3"><c r="A3"><v>33</v></c></row>\n'
+        '<row r="2"><c r="C2"><v>2</v></c></row>'
+        "</sheetData></worksheet>",
+    )
+    hand_made(
+        "rows_past_the_limit.xlsx",
+        SHEET_HEAD + "<sheetData>"
+        '<row r="1048575"><c><v>1</v></c></row>\n'
+        "<row><c><v>2</v></c></row>\n"
+        "<row><c><v>3</v></c></row>"
+        "</sheetData></worksheet>",
+    )
+    hand_made(
+        "cells_past_the_limit.xlsx",
+        SHEET_HEAD + "<sheetData>"
+        '<row r="1"><c><v>1</v></c></row>\n'
+        "<row>" + "<c><v>1</v></c>" * 16385 + "</row>"
+        "</sheetData></worksheet>",
+    )
+
+
 if __name__ == "__main__":
     os.makedirs(DATA, exist_ok=True)
     range_a1_c10()
@@ -396,3 +439,4 @@ if __name__ == "__main__":
     formulas()
     derived_from_real()
     amplification_from_real()
+    placement()
