@@ -185,9 +185,9 @@ bool unsafeMarkup(std::string_view text, std::string_view nested, bool rows = tr
 }
 
 // The usual shape of rows read straight from the bytes: row, c, v and f
-// elements, ASCII text without entities, comments or line feeds of CR. The
-// cells are the ones the XML reader would give; for anything else, or a
-// problem to report, the XML reader parses the run.
+// elements and inline strings of plain runs, ASCII text without entities, comments or line feeds of
+// CR. The cells are the ones the XML reader would give; for anything else, or a problem to report,
+// the XML reader parses the run.
 class QuickRows
 {
 public:
@@ -239,7 +239,10 @@ private:
         Row,
         Cell,
         Value,
-        Formula
+        Formula,
+        Inline, // is: an inline string
+        Text,   // t, of an inline string
+        Run     // r, a run of rich text
     };
     // Left unset until used: clearing room for eight on every tag cost more
     // than reading the tag.
@@ -283,6 +286,12 @@ private:
             return Row;
         if (n == "f")
             return Formula;
+        if (n == "is")
+            return Inline;
+        if (n == "t")
+            return Text;
+        if (n == "r")
+            return Run;
         return std::nullopt;
     }
     static QString text(std::string_view s)
@@ -443,10 +452,19 @@ private:
             break;
         }
         case Value:
-            collecting_ = true;
+            collecting_ = !inInline_;
             cells_.markValue();
             break;
+        case Inline:
+            inInline_ = true;
+            cells_.markValue();
+            cells_.setType(CellType::InlineString);
+            break;
+        case Text:
+            collecting_ = inInline_;
+            break;
         case Formula:
+        case Run:
             break;
         }
     }
@@ -455,8 +473,10 @@ private:
     {
         if (n == Cell)
             cells_.endCell();
-        else if (n == Value)
+        else if (n == Value || n == Text)
             collecting_ = false;
+        else if (n == Inline)
+            inInline_ = false;
     }
 
     const char* p_;
@@ -465,6 +485,7 @@ private:
     std::array<Name, 8> open_{};
     std::size_t depth_ = 0;
     bool collecting_ = false;
+    bool inInline_ = false;
     bool unsafe_ = false;
 };
 
@@ -611,7 +632,8 @@ public:
     SegmentedSheet(DataTable& table, const QString& path, ZipArchive& zip, const QString& part,
                    const SheetContext& context, qsizetype segmentBytes)
         : path_(path), part_(part), context_(context), entry_(zip.open(part)), cells_(table),
-          placer_(cells_, context), segmentBytes_(std::max<qsizetype>(segmentBytes, 1))
+          placer_(cells_, context), segmentBytes_(std::max<qsizetype>(segmentBytes, 1)),
+          partBytes_(zip.statedSize(part))
     {
         cells_.limitCharacters(context.characterBudget, path);
     }
@@ -751,8 +773,13 @@ private:
 
     static constexpr qsizetype ChunkBytes = 64 * 1024;
 
-    // What a segment's buffer reserves: its size and a chunk beyond.
-    qsizetype room() const { return std::min<qsizetype>(segmentBytes_, 64 << 20) + ChunkBytes; }
+    // What a segment's buffer reserves: its size and a chunk beyond, no
+    // more than a small part needs.
+    qsizetype room() const
+    {
+        return qsizetype(std::min<std::int64_t>({segmentBytes_, partBytes_, 64 << 20})) +
+               ChunkBytes;
+    }
 
     bool readChunk()
     {
@@ -900,6 +927,7 @@ private:
     SheetCells cells_;
     SegmentPlacer placer_;
     qsizetype segmentBytes_;
+    std::int64_t partBytes_; // as the part states it
     QByteArray pending_;
     QByteArray prefix_;
     bool selfClosing_ = false;
