@@ -256,12 +256,34 @@ private:
         std::string_view value() const { return {valueData, valueSize}; }
     };
 
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-    static bool isNameChar(char c)
+    // What each byte may be in a tag, looked up rather than compared.
+    enum CharClass : unsigned char
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-' || c == '.' || c == ':';
+        NameStart = 1,
+        NameChar = 2,
+        Space = 4,
+        EndsValue = 8 // a quote, '<' or a blank
+    };
+    static constexpr std::array<unsigned char, 256> Classes = [] {
+        std::array<unsigned char, 256> classes{};
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            if (letter || c == '_' || c == ':')
+                classes[c] |= NameStart | NameChar;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+                classes[c] |= NameChar;
+            if (c == ' ' || c == '\t' || c == '\n')
+                classes[c] |= Space | EndsValue;
+            if (c == '"' || c == '\'' || c == '<')
+                classes[c] |= EndsValue;
+        }
+        return classes;
+    }();
+    static bool is(char c, CharClass kind)
+    {
+        return (Classes[static_cast<unsigned char>(c)] & kind) != 0;
     }
+    static bool isSpace(char c) { return is(c, Space); }
     void skipSpace()
     {
         while (p_ < end_ && isSpace(*p_))
@@ -270,28 +292,33 @@ private:
     std::string_view name()
     {
         const char* first = p_;
-        const bool starts = p_ < end_ && ((*p_ >= 'a' && *p_ <= 'z') ||
-                                          (*p_ >= 'A' && *p_ <= 'Z') || *p_ == '_' || *p_ == ':');
-        while (starts && p_ < end_ && isNameChar(*p_))
-            ++p_;
+        if (p_ < end_ && is(*p_, NameStart))
+            while (++p_ < end_ && is(*p_, NameChar)) {
+            }
         return {first, std::size_t(p_ - first)};
     }
     static std::optional<Name> known(std::string_view n)
     {
-        if (n == "c")
-            return Cell;
-        if (n == "v")
-            return Value;
+        if (n.size() == 1) {
+            switch (n[0]) {
+            case 'c':
+                return Cell;
+            case 'v':
+                return Value;
+            case 'f':
+                return Formula;
+            case 't':
+                return Text;
+            case 'r':
+                return Run;
+            default:
+                return std::nullopt;
+            }
+        }
         if (n == "row")
             return Row;
-        if (n == "f")
-            return Formula;
         if (n == "is")
             return Inline;
-        if (n == "t")
-            return Text;
-        if (n == "r")
-            return Run;
         return std::nullopt;
     }
     static QString text(std::string_view s)
@@ -388,7 +415,7 @@ private:
                 return false;
             const char quote = *p_++;
             const char* value = p_;
-            while (p_ < end_ && *p_ != quote && *p_ != '<' && !isSpace(*p_))
+            while (p_ < end_ && !is(*p_, EndsValue))
                 ++p_;
             if (p_ == end_ || *p_ != quote)
                 return false; // blanks in a value are normalised by the XML rules
