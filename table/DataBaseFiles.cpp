@@ -108,11 +108,16 @@ public:
             while (end < piece.count() && marks[std::size_t(end)] != 0)
                 ++end;
             lineCount_ += end - i;
-            cells_->addValues(piece, i, end - i);
+            cells_->addValuesLater(piece, i, end - i, fills_);
             i = end;
         }
         return true;
     }
+
+    // The values' copying, on every thread.
+    std::size_t jobCount() const override { return fills_.size(); }
+    void runJob(std::size_t k) const override { cells_->run(fills_[k]); }
+    void jobsDone() override { fills_.clear(); }
 
     // After the last line.
     void finish()
@@ -138,7 +143,7 @@ private:
             table_.setColumnCount(columnCount_);
             table_.setRowCount(rowCount);
             cells_.emplace(table_, fileBytes_,
-                           QStringLiteral("Cannot read data base \"%1\". ").arg(path_));
+                           QStringLiteral("Cannot read data base \"%1\". ").arg(path_), true);
             return;
         }
         cells_->add(line, number);
@@ -152,6 +157,7 @@ private:
     QString firstLine_;
     std::int64_t columnCount_ = 0;
     std::optional<DataBaseCellReader> cells_; // from line 3 on
+    std::vector<DataBaseCellReader::Fill> fills_;
 };
 
 // A one-column text file's lines, line i into (0, i).
@@ -203,8 +209,9 @@ bool isValueLine(QStringView line)
 }
 
 DataBaseCellReader::DataBaseCellReader(DataTable& table, std::int64_t sourceCharacters,
-                                       QString errorPrefix)
-    : table_(table), sourceCharacters_(sourceCharacters), errorPrefix_(std::move(errorPrefix))
+                                       QString errorPrefix, bool fillsLater)
+    : table_(table), sourceCharacters_(sourceCharacters), errorPrefix_(std::move(errorPrefix)),
+      fillsLater_(fillsLater)
 {
 }
 
@@ -236,7 +243,7 @@ void DataBaseCellReader::add(QStringView line, bool value)
         characters_ = 0;
         if (column_ >= table_.columnCount())
             table_.setColumnCount(column_ + 1);
-        table_.reserveColumn(column_, rows, room);
+        table_.reserveColumn(column_, rows, room, !fillsLater_);
     }
     if (row_ == DataTable::MaxRows)
         throw FormatError(errorPrefix_ +
@@ -269,6 +276,46 @@ void DataBaseCellReader::addValues(const TextLines& lines, qsizetype first, qsiz
         characters_ += lines.lengths[std::size_t(i)];
     row_ += count;
     longest_ = std::max(longest_, row_);
+}
+
+void DataBaseCellReader::addValuesLater(const TextLines& lines, qsizetype first, qsizetype count,
+                                        std::vector<Fill>& fills)
+{
+    if (count <= 0)
+        return;
+    if (column_ < 0) {
+        add(lines.line(first), true);
+        ++first;
+        --count;
+    }
+    std::int64_t characters = 0;
+    for (qsizetype i = first; i < first + count; ++i)
+        characters += lines.lengths[std::size_t(i)];
+    const std::optional<TextColumn::Room> room =
+        table_.appendRoom(column_, row_, count, characters);
+    if (!room) {
+        for (qsizetype i = first; i < first + count; ++i)
+            add(lines.line(i), true);
+        return;
+    }
+    // In parts of a few thousand cells, for the threads to share evenly.
+    constexpr qsizetype Part = 4096;
+    TextColumn::Room part = *room;
+    for (qsizetype at = first; at < first + count; at += Part) {
+        const qsizetype n = std::min(Part, first + count - at);
+        fills.push_back(Fill{column_, part, &lines, at, n});
+        part.firstRow += std::size_t(n);
+        for (qsizetype i = at; i < at + n; ++i)
+            part.firstCharacter += lines.lengths[std::size_t(i)];
+    }
+    characters_ += characters;
+    row_ += count;
+    longest_ = std::max(longest_, row_);
+}
+
+void DataBaseCellReader::run(const Fill& fill) const
+{
+    table_.fillLines(fill.column, fill.room, *fill.lines, fill.first, fill.count);
 }
 
 void DataBaseCellReader::finish()

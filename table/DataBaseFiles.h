@@ -2,12 +2,14 @@
 #pragma once
 
 #include "platform/core/TextLineFile.h"
+#include "table/TextColumn.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace korvant {
 
@@ -38,13 +40,32 @@ class DataBaseCellReader
 {
 public:
     // sourceCharacters: about how large the source is, to reserve room.
-    DataBaseCellReader(DataTable& table, std::int64_t sourceCharacters, QString errorPrefix);
+    // fillsLater: values come through addValuesLater (see there).
+    DataBaseCellReader(DataTable& table, std::int64_t sourceCharacters, QString errorPrefix,
+                       bool fillsLater = false);
     void add(QStringView line);
     // With the number test made already (isValueLine).
     void add(QStringView line, bool value);
     // Lines first .. first + count - 1 of a loaded text, every one a value
     // line, as add would take them one by one.
     void addValues(const TextLines& lines, qsizetype first, qsizetype count);
+
+    // Values whose copying is left for later, to be done on other threads.
+    struct Fill
+    {
+        std::int64_t column;
+        TextColumn::Room room;
+        const TextLines* lines;
+        qsizetype first;
+        qsizetype count;
+    };
+    // addValues that makes the cells' room but leaves the copying to `fills`
+    // where it can; run(fill) then writes them, side by side for the fills
+    // made since the table last changed otherwise. A reader made to fill
+    // later reserves room without making it resident, for the threads that fill it.
+    void addValuesLater(const TextLines& lines, qsizetype first, qsizetype count,
+                        std::vector<Fill>& fills);
+    void run(const Fill& fill) const;
     // Grows the row count to the longest column read.
     void finish();
 
@@ -56,6 +77,7 @@ private:
     std::int64_t row_ = 0;        // the next row of the current column
     std::int64_t characters_ = 0; // in the current column
     std::int64_t longest_ = 0;
+    bool fillsLater_ = false;
 };
 
 // A cell is one line in a file: whether its text holds a line break, and the

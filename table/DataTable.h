@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace korvant {
@@ -40,6 +41,15 @@ public:
     // rows fit the limit; false (nothing done) otherwise.
     bool appendLines(std::int64_t column, std::int64_t row, const TextLines& lines, qsizetype first,
                      qsizetype count);
+    // appendLines in two steps, for loaders that copy cells on other threads:
+    // room for `count` rows of `characters` in all, made on this thread
+    // (nullopt, nothing done, where appendLines would refuse)...
+    std::optional<TextColumn::Room> appendRoom(std::int64_t column, std::int64_t row,
+                                               qsizetype count, std::int64_t characters);
+    // ...then the lines written into it, on any thread, rooms of one table
+    // side by side, while nothing else changes the table.
+    void fillLines(std::int64_t column, TextColumn::Room room, const TextLines& lines,
+                   qsizetype first, qsizetype count);
     // setCell for loaders, which fill each column from the top: quick when
     // the row is the column's next one.
     void appendCell(std::int64_t column, std::int64_t row, QStringView text)
@@ -64,8 +74,9 @@ public:
     // Rows 0..storedRows(c)-1 may hold text; every row below is empty.
     std::int64_t storedRows(std::int64_t column) const;
     // A hint for loaders: room for `rows` cells of `characters` in all, for
-    // a column inside the counts.
-    void reserveColumn(std::int64_t column, std::int64_t rows, std::int64_t characters);
+    // a column inside the counts; `populate` makes it resident at once.
+    void reserveColumn(std::int64_t column, std::int64_t rows, std::int64_t characters,
+                       bool populate = true);
 
     // Every cell empty, then 1 column by 1 row.
     void clear();

@@ -79,16 +79,29 @@ void TextColumn::appendLines(const char16_t* text, const std::uint32_t* starts,
     std::size_t characters = 0;
     for (std::size_t i = 0; i < count; ++i)
         characters += lengths[i];
-    std::size_t at = characters_.size();
-    const std::size_t firstRow = begins_.size();
-    characters_.resize(at + characters);
-    begins_.resize(firstRow + count);
-    lengths_.resize(firstRow + count);
+    fillLines(appendRoom(count, characters), text, starts, lengths, count);
+}
+
+TextColumn::Room TextColumn::appendRoom(std::size_t rows, std::size_t characters)
+{
+    const Room room{begins_.size(), characters_.size()};
+    characters_.resize(room.firstCharacter + characters);
+    begins_.resize(room.firstRow + rows);
+    lengths_.resize(room.firstRow + rows);
+    return room;
+}
+
+void TextColumn::fillLines(Room room, const char16_t* text, const std::uint32_t* starts,
+                           const std::uint32_t* lengths, std::size_t count)
+{
     char16_t* pool = characters_.data();
+    std::uint64_t* begins = begins_.data() + room.firstRow;
+    std::uint32_t* sizes = lengths_.data() + room.firstRow;
+    std::size_t at = room.firstCharacter;
     for (std::size_t i = 0; i < count; ++i) {
         std::memcpy(pool + at, text + starts[i], lengths[i] * sizeof(char16_t));
-        begins_[firstRow + i] = at;
-        lengths_[firstRow + i] = lengths[i];
+        begins[i] = at;
+        sizes[i] = lengths[i];
         at += lengths[i];
     }
 }
@@ -123,13 +136,13 @@ namespace {
 // instead of a page fault per 4 KB as the cells arrive, which cost more than
 // the reading itself. Room of megabytes asks for huge pages as well. Both
 // are hints; where the system has neither, the pages come as they are used.
-template <typename T> void prepareRoom(const std::vector<T>& values)
+template <typename Vector> void prepareRoom(const Vector& values, bool populate)
 {
 #if defined(__linux__)
     constexpr std::uintptr_t Page = 4096;
     constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(values.data());
-    const std::uintptr_t last = first + values.capacity() * sizeof(T);
+    const std::uintptr_t last = first + values.capacity() * sizeof(values[0]);
     const std::uintptr_t hugeBegin = (first + Huge - 1) & ~(Huge - 1);
     const std::uintptr_t hugeEnd = last & ~(Huge - 1);
     if (hugeEnd > hugeBegin)
@@ -137,27 +150,28 @@ template <typename T> void prepareRoom(const std::vector<T>& values)
 #if defined(MADV_POPULATE_WRITE)
     const std::uintptr_t begin = (first + Page - 1) & ~(Page - 1);
     const std::uintptr_t end = last & ~(Page - 1);
-    if (end > begin + 16 * Page)
+    if (populate && end > begin + 16 * Page)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #endif
 #else
     (void)values;
+    (void)populate;
 #endif
 }
 
 } // namespace
 
-void TextColumn::reserve(std::int64_t rows, std::int64_t characters)
+void TextColumn::reserve(std::int64_t rows, std::int64_t characters, bool populate)
 {
     if (rows > 0) {
         begins_.reserve(std::size_t(rows));
         lengths_.reserve(std::size_t(rows));
-        prepareRoom(begins_);
-        prepareRoom(lengths_);
+        prepareRoom(begins_, populate);
+        prepareRoom(lengths_, populate);
     }
     if (characters > 0) {
         characters_.reserve(std::size_t(characters));
-        prepareRoom(characters_);
+        prepareRoom(characters_, populate);
     }
 }
 
@@ -166,7 +180,7 @@ void TextColumn::compact()
     std::uint64_t used = 0;
     for (std::uint32_t length : lengths_)
         used += length;
-    std::vector<char16_t> pool;
+    decltype(characters_) pool;
     pool.reserve(used);
     for (std::size_t i = 0; i < lengths_.size(); ++i) {
         const std::uint64_t begin = pool.size();

@@ -4,22 +4,24 @@
 #include "platform/core/AtomicSave.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Windows1251.h"
+#include "platform/core/WorkerTeam.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
 
+#include <cerrno>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -474,13 +476,14 @@ FileError tooLarge(const QString& path)
 class ByteBuffer
 {
 public:
-    explicit ByteBuffer(qsizetype size) : size_(size)
+    // populate: resident at once, for a file this thread reads into it
+    // straight away; threads that read parts of it bring in their own pages.
+    ByteBuffer(qsizetype size, bool populate) : size_(size)
     {
         if (size_ == 0)
             return;
-        // Resident at once: the whole file is read into it straight away.
         void* p = ::mmap(nullptr, std::size_t(size_), PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                         MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
         data_ = static_cast<char*>(p);
@@ -501,11 +504,13 @@ private:
 };
 
 // A file's bytes, read whole. Read, not mapped: another program cutting the
-// file short while it is read would end this one with a bus error.
+// file short while it is read would end this one with a bus error. With a
+// team, the team reads the file in parts side by side, each into its own
+// stretch of the buffer.
 class FileBytes
 {
 public:
-    explicit FileBytes(const QString& path) : file_(path)
+    explicit FileBytes(const QString& path, WorkerTeam* team = nullptr) : file_(path)
     {
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw FileError::cannotOpen(path, file_.errorString());
@@ -524,7 +529,14 @@ public:
         // What the file holds when it is opened; a file that grows meanwhile is
         // read as it was.
         const qsizetype size = file_.size();
-        buffer_.emplace(size);
+        constexpr qsizetype Part = 512 * 1024;
+        const int fd = file_.handle();
+        if (team && team->helpers() > 0 && size > 2 * Part && fd >= 0) {
+            buffer_.emplace(size, false);
+            bytes_ = QByteArrayView(buffer_->data(), readInParts(path, fd, size, Part, *team));
+            return;
+        }
+        buffer_.emplace(size, true);
         qsizetype got = 0;
         while (got < size) {
             const qint64 n = file_.read(buffer_->data() + got, size - got);
@@ -540,6 +552,44 @@ public:
     QByteArrayView bytes() const { return bytes_; }
 
 private:
+    // The bytes read: up to the first part that came short, if the file
+    // was cut meanwhile.
+    qsizetype readInParts(const QString& path, int fd, qsizetype size, qsizetype part,
+                          WorkerTeam& team)
+    {
+        const std::size_t parts = std::size_t((size + part - 1) / part);
+        std::vector<qsizetype> got(parts, 0);
+        std::vector<int> errors(parts, 0);
+        team.run(parts, [&](std::size_t k) {
+            const qsizetype begin = qsizetype(k) * part;
+            const qsizetype length = std::min(part, size - begin);
+            qsizetype have = 0;
+            while (have < length) {
+                const ssize_t n = ::pread(fd, buffer_->data() + begin + have,
+                                          std::size_t(length - have), off_t(begin + have));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    errors[k] = errno;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                have += n;
+            }
+            got[k] = have;
+        });
+        qsizetype total = 0;
+        for (std::size_t k = 0; k < parts; ++k) {
+            if (errors[k] != 0)
+                throw FileError::cannotOpen(path, QString::fromLocal8Bit(std::strerror(errors[k])));
+            total += got[k];
+            if (got[k] < std::min(part, size - qsizetype(k) * part))
+                break;
+        }
+        return total;
+    }
+
     QFile file_;
     std::optional<ByteBuffer> buffer_;
     QByteArray owned_;
@@ -609,7 +659,6 @@ struct Piece
     TextLines lines;
     std::vector<std::uint8_t> marks;
     std::exception_ptr error;
-    bool ready = false;
 };
 
 } // namespace
@@ -668,105 +717,100 @@ QByteArray loadTextUtf8(const QString& path)
     return sink.take().toUtf8();
 }
 
-void readLinePieces(const QString& path, LinePieces& reader)
+namespace {
+
+// The helpers a file's reading takes besides the calling thread.
+unsigned readingHelpers(qsizetype bytes)
 {
-    const FileBytes file(path);
-    readLinePieces(file.bytes(), path, reader);
+    const std::size_t pieces = std::size_t(bytes / PieceBytes + 1);
+    const std::size_t threads =
+        std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), 8, pieces});
+    return unsigned(threads - 1);
 }
+
+// detectEncoding, with the bytes tested piece by piece on the team; also
+// where the pieces end. UTF-16 and damaged UTF-8 are rare: they stay one
+// piece.
+Encoding detectEncoding(QByteArrayView& bytes, WorkerTeam& team, std::vector<qsizetype>& ends)
+{
+    const bool utf8Bom = startsWith(bytes, "\xEF\xBB\xBF");
+    if (!utf8Bom && (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF"))) {
+        const Encoding encoding = detectEncoding(bytes);
+        ends = {bytes.size()};
+        return encoding;
+    }
+    if (utf8Bom)
+        bytes = bytes.sliced(3);
+    // Pieces end after line breaks, which no UTF-8 sequence holds: the
+    // pieces are valid exactly when the whole is.
+    ends = pieceEnds(bytes);
+    std::vector<std::uint8_t> valid(ends.size(), 0);
+    team.run(ends.size(), [&](std::size_t i) {
+        const qsizetype begin = i == 0 ? 0 : ends[i - 1];
+        valid[i] = isValidUtf8(bytes.sliced(begin, ends[i] - begin));
+    });
+    const bool allValid = std::all_of(valid.begin(), valid.end(), [](std::uint8_t v) { return v; });
+    if (allValid)
+        return Encoding::Utf8;
+    if (!utf8Bom)
+        return Encoding::Windows1251;
+    ends = {bytes.size()};
+    return Encoding::Utf8WithInvalidBytes;
+}
+
+void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, WorkerTeam& team)
+{
+    std::vector<qsizetype> ends;
+    const Encoding encoding = detectEncoding(bytes, team, ends);
+    const std::size_t count = ends.size();
+    // A batch of a few pieces per thread: memory grows with the batch, not
+    // with the file, and the pieces keep their room from batch to batch.
+    const std::size_t batch = std::min<std::size_t>(count, 4 * (team.helpers() + 1));
+    std::vector<Piece> pieces(batch);
+    for (std::size_t first = 0; first < count; first += batch) {
+        const std::size_t n = std::min(batch, count - first);
+        team.run(n, [&](std::size_t k) {
+            Piece& piece = pieces[k];
+            piece.error = nullptr;
+            try {
+                const std::size_t i = first + k;
+                const qsizetype begin = i == 0 ? 0 : ends[i - 1];
+                decodeLinesInto(piece.lines, bytes.sliced(begin, ends[i] - begin), encoding, path);
+                reader.mark(piece.lines, piece.marks);
+            } catch (...) {
+                // Raised in file order, when the piece's turn comes.
+                piece.error = std::current_exception();
+            }
+        });
+        bool going = true;
+        for (std::size_t k = 0; k < n && going; ++k) {
+            if (pieces[k].error)
+                std::rethrow_exception(pieces[k].error);
+            going = reader.take(pieces[k].lines, pieces[k].marks);
+        }
+        team.run(reader.jobCount(), [&](std::size_t k) { reader.runJob(k); });
+        reader.jobsDone();
+        if (!going)
+            break;
+    }
+    // The helpers give back the room they took.
+    team.run(pieces.size(), [&](std::size_t k) { pieces[k] = Piece{}; });
+}
+
+} // namespace
 
 void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reader)
 {
-    const Encoding encoding = detectEncoding(bytes);
-    // UTF-16 and damaged UTF-8 are rare: they stay one piece.
-    const bool byteEncoded = encoding == Encoding::Utf8 || encoding == Encoding::Windows1251;
-    const std::vector<qsizetype> ends =
-        byteEncoded ? pieceEnds(bytes) : std::vector<qsizetype>{bytes.size()};
-    const std::size_t count = ends.size();
-    const auto makePiece = [&](std::size_t i, Piece& piece) {
-        const qsizetype begin = i == 0 ? 0 : ends[i - 1];
-        decodeLinesInto(piece.lines, bytes.sliced(begin, ends[i] - begin), encoding, path);
-        reader.mark(piece.lines, piece.marks);
-    };
+    WorkerTeam team(readingHelpers(bytes.size()));
+    readPieces(bytes, path, reader, team);
+}
 
-    const unsigned workers = unsigned(std::min<std::size_t>(
-        {std::max(std::thread::hardware_concurrency(), 1u), 8, count > 1 ? count : 0}));
-    std::vector<Piece> ring(std::max(2u * workers, 1u));
-    const std::size_t window = ring.size();
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t next = 0;  // the next piece a worker takes on
-    std::size_t taken = 0; // the pieces the caller has had
-    bool stop = false;
-    const auto work = [&] {
-        for (;;) {
-            std::size_t i = 0;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || next >= count || next < taken + window; });
-                if (stop || next >= count)
-                    return;
-                i = next++;
-            }
-            // The caller is done with the piece this slot held: it is filled
-            // again in place, with the room it has.
-            Piece& piece = ring[i % window];
-            piece.error = nullptr;
-            try {
-                makePiece(i, piece);
-            } catch (...) {
-                piece.error = std::current_exception();
-            }
-            {
-                const std::lock_guard lock(mutex);
-                piece.ready = true;
-            }
-            changed.notify_all();
-        }
-    };
-    std::vector<std::jthread> threads;
-    // Destroyed before the threads join: they leave their wait at once.
-    struct StopWorkers
-    {
-        std::mutex& mutex;
-        std::condition_variable& changed;
-        bool& stop;
-        ~StopWorkers()
-        {
-            {
-                const std::lock_guard lock(mutex);
-                stop = true;
-            }
-            changed.notify_all();
-        }
-    } stopWorkers{mutex, changed, stop};
-    try {
-        for (unsigned t = 0; t < workers; ++t)
-            threads.emplace_back(work);
-    } catch (const std::system_error&) {
-        // As many workers as the system gives; with none, this thread reads.
-    }
-
-    for (std::size_t i = 0; i < count; ++i) {
-        // Read in place; the slot goes back to the workers with `taken`.
-        Piece& piece = ring[i % window];
-        if (threads.empty()) {
-            makePiece(i, piece);
-        } else {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return piece.ready; });
-        }
-        if (piece.error)
-            std::rethrow_exception(piece.error);
-        const bool going = reader.take(piece.lines, piece.marks);
-        {
-            const std::lock_guard lock(mutex);
-            piece.ready = false;
-            taken = i + 1;
-        }
-        changed.notify_all();
-        if (!going)
-            return;
-    }
+void readLinePieces(const QString& path, LinePieces& reader)
+{
+    // The size only picks the team; the file is read as it is when opened.
+    WorkerTeam team(readingHelpers(QFileInfo(path).size()));
+    const FileBytes file(path, &team);
+    readPieces(file.bytes(), path, reader, team);
 }
 
 void forEachLine(const QString& path, LineVisitor visit)

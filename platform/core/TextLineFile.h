@@ -79,9 +79,10 @@ private:
 // errors of loadTextLines.
 void forEachLine(const QString& path, LineVisitor visit);
 
-// A reader of a file's lines in pieces of a few hundred kilobytes: worker
-// threads decode and split the pieces and mark each line (mark); the pieces
-// then reach take on the calling thread in file order.
+// A reader of a file's lines in pieces of a few hundred kilobytes, a batch
+// of pieces at a time: worker threads decode and split the pieces and mark
+// each line (mark); the pieces then reach take on the calling thread in file
+// order; then the workers do what take left them (runJob).
 class LinePieces
 {
 public:
@@ -89,7 +90,14 @@ public:
     // On a worker thread, for one piece at a time: one mark per line.
     virtual void mark(const TextLines& piece, std::vector<std::uint8_t>& marks) const = 0;
     // On the calling thread, the pieces in order; false stops the reading.
+    // The pieces of a batch live until its jobs are done.
     virtual bool take(const TextLines& piece, const std::vector<std::uint8_t>& marks) = 0;
+    // After take has had a batch's pieces, on the calling thread: how many
+    // jobs it left. Then runJob(k) for each k < jobCount(), side by side on
+    // the workers and the calling thread, and jobsDone() on the calling thread.
+    virtual std::size_t jobCount() const { return 0; }
+    virtual void runJob(std::size_t /*k*/) const {}
+    virtual void jobsDone() {}
 };
 
 // Reads the file through the reader. The lines are exactly those of
