@@ -75,6 +75,38 @@ bool readsAsNumber(QStringView line, char16_t separator)
     return tryStrToFloat(line).has_value();
 }
 
+// The same test on a line still in its bytes: a plain decimal is ASCII, so
+// it is told from the bytes; any other line is tested as its text.
+bool readsAsNumber(const ByteLines& piece, qsizetype line, char16_t separator)
+{
+    const QByteArrayView bytes = piece.bytes(line);
+    const char16_t other = otherMark(separator);
+    const qsizetype n = bytes.size();
+    if (n > 0 && n < 300) {
+        qsizetype i = bytes[0] == '-' || bytes[0] == '+' ? 1 : 0;
+        bool digit = false;
+        bool mark = false;
+        for (; i < n; ++i) {
+            const auto c = char16_t(static_cast<unsigned char>(bytes[i]));
+            if (c >= u'0' && c <= u'9')
+                digit = true;
+            else if ((c == separator || c == other) && !mark && c < 0x80)
+                mark = true;
+            else
+                break;
+        }
+        if (i == n && digit)
+            return true;
+        if (piece.isAscii()) {
+            char16_t text[300];
+            for (qsizetype k = 0; k < n; ++k)
+                text[k] = char16_t(static_cast<unsigned char>(bytes[k]));
+            return readsAsNumber(QStringView(text, n), separator);
+        }
+    }
+    return readsAsNumber(piece.line(line), separator);
+}
+
 // A .ksdb file's lines: the number test runs on the worker threads, the
 // cells go into the table in file order.
 class KsdbLines final : public LinePieces
@@ -95,23 +127,22 @@ public:
             marks[std::size_t(i)] = readsAsNumber(piece.line(i), separator_);
     }
 
+    // A byte-encoded file's values are decoded only into the table.
+    bool takesBytes() const override { return true; }
+    void markBytes(const ByteLines& piece, std::vector<std::uint8_t>& marks) const override
+    {
+        marks.resize(std::size_t(piece.count()));
+        for (qsizetype i = 0; i < piece.count(); ++i)
+            marks[std::size_t(i)] = readsAsNumber(piece, i, separator_);
+    }
+
     bool take(const TextLines& piece, const std::vector<std::uint8_t>& marks) override
     {
-        for (qsizetype i = 0; i < piece.count();) {
-            if (!cells_ || marks[std::size_t(i)] == 0) {
-                takeLine(piece.line(i), marks[std::size_t(i)] != 0);
-                ++i;
-                continue;
-            }
-            // A run of values goes into the table at once.
-            qsizetype end = i + 1;
-            while (end < piece.count() && marks[std::size_t(end)] != 0)
-                ++end;
-            lineCount_ += end - i;
-            cells_->addValuesLater(piece, i, end - i, fills_);
-            i = end;
-        }
-        return true;
+        return takeLines(piece, marks);
+    }
+    bool takeBytes(const ByteLines& piece, const std::vector<std::uint8_t>& marks) override
+    {
+        return takeLines(piece, marks);
     }
 
     // The values' copying, on every thread.
@@ -130,6 +161,26 @@ public:
     }
 
 private:
+    template <typename Lines>
+    bool takeLines(const Lines& piece, const std::vector<std::uint8_t>& marks)
+    {
+        for (qsizetype i = 0; i < piece.count();) {
+            if (!cells_ || marks[std::size_t(i)] == 0) {
+                takeLine(piece.line(i), marks[std::size_t(i)] != 0);
+                ++i;
+                continue;
+            }
+            // A run of values goes into the table at once.
+            qsizetype end = i + 1;
+            while (end < piece.count() && marks[std::size_t(end)] != 0)
+                ++end;
+            lineCount_ += end - i;
+            cells_->addValuesLater(piece, i, end - i, fills_);
+            i = end;
+        }
+        return true;
+    }
+
     void takeLine(QStringView line, bool number)
     {
         const std::int64_t lineNumber = ++lineCount_;
@@ -278,24 +329,69 @@ void DataBaseCellReader::addValues(const TextLines& lines, qsizetype first, qsiz
     longest_ = std::max(longest_, row_);
 }
 
-void DataBaseCellReader::addValuesLater(const TextLines& lines, qsizetype first, qsizetype count,
-                                        std::vector<Fill>& fills)
+namespace {
+
+std::uint32_t unitsOf(const TextLines& lines, qsizetype i)
+{
+    return lines.lengths[std::size_t(i)];
+}
+
+std::uint32_t unitsOf(const ByteLines& lines, qsizetype i)
+{
+    return lines.units(i);
+}
+
+QString lineOf(const TextLines& lines, qsizetype i)
+{
+    return lines.line(i).toString();
+}
+
+QString lineOf(const ByteLines& lines, qsizetype i)
+{
+    return lines.line(i);
+}
+
+const TextLines* textLinesOf(const TextLines& lines)
+{
+    return &lines;
+}
+
+const TextLines* textLinesOf(const ByteLines&)
+{
+    return nullptr;
+}
+
+const ByteLines* byteLinesOf(const TextLines&)
+{
+    return nullptr;
+}
+
+const ByteLines* byteLinesOf(const ByteLines& lines)
+{
+    return &lines;
+}
+
+} // namespace
+
+template <typename Lines>
+void DataBaseCellReader::addLater(const Lines& lines, qsizetype first, qsizetype count,
+                                  std::vector<Fill>& fills)
 {
     if (count <= 0)
         return;
     if (column_ < 0) {
-        add(lines.line(first), true);
+        add(lineOf(lines, first), true);
         ++first;
         --count;
     }
     std::int64_t characters = 0;
     for (qsizetype i = first; i < first + count; ++i)
-        characters += lines.lengths[std::size_t(i)];
+        characters += unitsOf(lines, i);
     const std::optional<TextColumn::Room> room =
         table_.appendRoom(column_, row_, count, characters);
     if (!room) {
         for (qsizetype i = first; i < first + count; ++i)
-            add(lines.line(i), true);
+            add(lineOf(lines, i), true);
         return;
     }
     // In parts of a few thousand cells, for the threads to share evenly.
@@ -303,19 +399,44 @@ void DataBaseCellReader::addValuesLater(const TextLines& lines, qsizetype first,
     TextColumn::Room part = *room;
     for (qsizetype at = first; at < first + count; at += Part) {
         const qsizetype n = std::min(Part, first + count - at);
-        fills.push_back(Fill{column_, part, &lines, at, n});
+        fills.push_back(Fill{column_, part, textLinesOf(lines), byteLinesOf(lines), at, n});
         part.firstRow += std::size_t(n);
         for (qsizetype i = at; i < at + n; ++i)
-            part.firstCharacter += lines.lengths[std::size_t(i)];
+            part.firstCharacter += unitsOf(lines, i);
     }
     characters_ += characters;
     row_ += count;
     longest_ = std::max(longest_, row_);
 }
 
+void DataBaseCellReader::addValuesLater(const TextLines& lines, qsizetype first, qsizetype count,
+                                        std::vector<Fill>& fills)
+{
+    addLater(lines, first, count, fills);
+}
+
+void DataBaseCellReader::addValuesLater(const ByteLines& lines, qsizetype first, qsizetype count,
+                                        std::vector<Fill>& fills)
+{
+    addLater(lines, first, count, fills);
+}
+
 void DataBaseCellReader::run(const Fill& fill) const
 {
-    table_.fillLines(fill.column, fill.room, *fill.lines, fill.first, fill.count);
+    if (fill.lines) {
+        table_.fillLines(fill.column, fill.room, *fill.lines, fill.first, fill.count);
+        return;
+    }
+    const TextColumn::RoomCells cells = table_.roomCells(fill.column, fill.room);
+    std::uint64_t at = fill.room.firstCharacter;
+    for (qsizetype k = 0; k < fill.count; ++k) {
+        const qsizetype i = fill.first + k;
+        const std::uint32_t units = fill.bytes->units(i);
+        fill.bytes->decode(i, cells.pool + at);
+        cells.begins[k] = at;
+        cells.lengths[k] = units;
+        at += units;
+    }
 }
 
 void DataBaseCellReader::finish()

@@ -55,7 +55,8 @@ public:
     {
         std::int64_t column;
         TextColumn::Room room;
-        const TextLines* lines;
+        const TextLines* lines; // the lines come from one of these
+        const ByteLines* bytes;
         qsizetype first;
         qsizetype count;
     };
@@ -65,11 +66,17 @@ public:
     // later reserves room without making it resident, for the threads that fill it.
     void addValuesLater(const TextLines& lines, qsizetype first, qsizetype count,
                         std::vector<Fill>& fills);
+    // The same for lines still in their bytes, decoded as they are copied.
+    void addValuesLater(const ByteLines& lines, qsizetype first, qsizetype count,
+                        std::vector<Fill>& fills);
     void run(const Fill& fill) const;
     // Grows the row count to the longest column read.
     void finish();
 
 private:
+    template <typename Lines>
+    void addLater(const Lines& lines, qsizetype first, qsizetype count, std::vector<Fill>& fills);
+
     DataTable& table_;
     std::int64_t sourceCharacters_;
     QString errorPrefix_;

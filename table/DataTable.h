@@ -50,6 +50,11 @@ public:
     // side by side, while nothing else changes the table.
     void fillLines(std::int64_t column, TextColumn::Room room, const TextLines& lines,
                    qsizetype first, qsizetype count);
+    // The room's place, for loaders that decode cells straight into it.
+    TextColumn::RoomCells roomCells(std::int64_t column, TextColumn::Room room)
+    {
+        return columns_[std::size_t(column)].cells(room);
+    }
     // setCell for loaders, which fill each column from the top: quick when
     // the row is the column's next one.
     void appendCell(std::int64_t column, std::int64_t row, QStringView text)

@@ -57,6 +57,19 @@ public:
         std::size_t firstCharacter = 0;
     };
     Room appendRoom(std::size_t rows, std::size_t characters);
+    // Where room made by appendRoom lies, for a writer of its own: the
+    // pool, and the begin and length of the room's first row on.
+    struct RoomCells
+    {
+        char16_t* pool;
+        std::uint64_t* begins;
+        std::uint32_t* lengths;
+    };
+    RoomCells cells(Room room)
+    {
+        return {characters_.data(), begins_.data() + room.firstRow,
+                lengths_.data() + room.firstRow};
+    }
     // Writes `count` lines, each of 1 to 2^32 - 1 characters, into room made
     // by appendRoom: as appendLines would have. Rooms of one column may be
     // filled side by side on several threads while the column does not change.

@@ -654,14 +654,126 @@ std::vector<qsizetype> pieceEnds(QByteArrayView bytes)
     return ends;
 }
 
-struct Piece
+template <typename Lines> struct Piece
 {
-    TextLines lines;
+    Lines lines;
     std::vector<std::uint8_t> marks;
     std::exception_ptr error;
 };
 
+void markPiece(const LinePieces& reader, const TextLines& lines, std::vector<std::uint8_t>& marks)
+{
+    reader.mark(lines, marks);
+}
+
+void markPiece(const LinePieces& reader, const ByteLines& lines, std::vector<std::uint8_t>& marks)
+{
+    reader.markBytes(lines, marks);
+}
+
+bool takePiece(LinePieces& reader, const TextLines& lines, const std::vector<std::uint8_t>& marks)
+{
+    return reader.take(lines, marks);
+}
+
+bool takePiece(LinePieces& reader, const ByteLines& lines, const std::vector<std::uint8_t>& marks)
+{
+    return reader.takeBytes(lines, marks);
+}
+
 } // namespace
+
+namespace {
+
+// Calls onBreak(k) for each CR or LF byte, in order.
+template <typename OnBreak> void forEachByteBreak(const char* p, qsizetype n, OnBreak onBreak)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; n - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        auto mask =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        for (; mask != 0; mask &= mask - 1)
+            onBreak(i + std::countr_zero(mask));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\r' || p[i] == '\n')
+            onBreak(i);
+}
+
+} // namespace
+
+void ByteLines::assign(QByteArrayView piece, bool utf8)
+{
+    piece_ = piece;
+    utf8_ = utf8;
+    ascii_ = korvant::isAscii(piece);
+    starts_.clear();
+    lengths_.clear();
+    units_.clear();
+    const char* data = piece.data();
+    const qsizetype n = piece.size();
+    std::size_t breaks = 0;
+    forEachByteBreak(data, n, [&](qsizetype) { ++breaks; });
+    starts_.reserve(breaks + 1);
+    lengths_.reserve(breaks + 1);
+    qsizetype lineStart = 0;
+    const auto record = [&](qsizetype end) {
+        qsizetype start = lineStart;
+        if (utf8 && end - start >= 3 && data[start] == '\xEF' && data[start + 1] == '\xBB' &&
+            data[start + 2] == '\xBF')
+            start += 3;
+        starts_.push_back(std::uint32_t(start));
+        lengths_.push_back(std::uint32_t(end - start));
+    };
+    // CR LF, CR and LF end a line; a break at the very end adds none.
+    forEachByteBreak(data, n, [&](qsizetype k) {
+        if (!(data[k] == '\n' && k > 0 && data[k - 1] == '\r'))
+            record(k);
+        lineStart = k + 1;
+    });
+    if (lineStart != n)
+        record(n);
+    if (utf8 && !ascii_) {
+        units_.resize(starts_.size());
+        for (std::size_t i = 0; i < starts_.size(); ++i) {
+            const auto* p = reinterpret_cast<const unsigned char*>(data + starts_[i]);
+            std::uint32_t units = 0;
+            // A unit for each sequence, two for those beyond U+FFFF.
+            for (std::uint32_t k = 0; k < lengths_[i]; ++k)
+                units += std::uint32_t((p[k] & 0xC0) != 0x80) + std::uint32_t(p[k] >= 0xF0);
+            units_[i] = units;
+        }
+    }
+}
+
+QString ByteLines::line(qsizetype i) const
+{
+    QString text(units(i), Qt::Uninitialized);
+    decode(i, reinterpret_cast<char16_t*>(text.data()));
+    return text;
+}
+
+void ByteLines::decode(qsizetype i, char16_t* out) const
+{
+    const QByteArrayView line = bytes(i);
+    if (!utf8_) {
+        decodeWindows1251(line, out);
+        return;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const qsizetype n = line.size();
+    if (qsizetype(units(i)) == n) { // ASCII
+        for (qsizetype k = 0; k < n; ++k)
+            out[k] = p[k];
+        return;
+    }
+    decodeUtf8(p, p + n, out);
+}
 
 QByteArray encodeLines(const QStringList& lines)
 {
@@ -758,25 +870,28 @@ Encoding detectEncoding(QByteArrayView& bytes, WorkerTeam& team, std::vector<qsi
     return Encoding::Utf8WithInvalidBytes;
 }
 
-void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, WorkerTeam& team)
+// The pieces a batch at a time: made and marked on the team, taken here in
+// order, then the jobs take left on the team again. make(lines, bytes)
+// fills a piece's lines from its bytes.
+template <typename Lines, typename Make>
+void readBatches(QByteArrayView bytes, const std::vector<qsizetype>& ends, LinePieces& reader,
+                 WorkerTeam& team, const Make& make)
 {
-    std::vector<qsizetype> ends;
-    const Encoding encoding = detectEncoding(bytes, team, ends);
     const std::size_t count = ends.size();
     // A batch of a few pieces per thread: memory grows with the batch, not
     // with the file, and the pieces keep their room from batch to batch.
     const std::size_t batch = std::min<std::size_t>(count, 4 * (team.helpers() + 1));
-    std::vector<Piece> pieces(batch);
+    std::vector<Piece<Lines>> pieces(batch);
     for (std::size_t first = 0; first < count; first += batch) {
         const std::size_t n = std::min(batch, count - first);
         team.run(n, [&](std::size_t k) {
-            Piece& piece = pieces[k];
+            Piece<Lines>& piece = pieces[k];
             piece.error = nullptr;
             try {
                 const std::size_t i = first + k;
                 const qsizetype begin = i == 0 ? 0 : ends[i - 1];
-                decodeLinesInto(piece.lines, bytes.sliced(begin, ends[i] - begin), encoding, path);
-                reader.mark(piece.lines, piece.marks);
+                make(piece.lines, bytes.sliced(begin, ends[i] - begin));
+                markPiece(reader, piece.lines, piece.marks);
             } catch (...) {
                 // Raised in file order, when the piece's turn comes.
                 piece.error = std::current_exception();
@@ -786,7 +901,7 @@ void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, W
         for (std::size_t k = 0; k < n && going; ++k) {
             if (pieces[k].error)
                 std::rethrow_exception(pieces[k].error);
-            going = reader.take(pieces[k].lines, pieces[k].marks);
+            going = takePiece(reader, pieces[k].lines, pieces[k].marks);
         }
         team.run(reader.jobCount(), [&](std::size_t k) { reader.runJob(k); });
         reader.jobsDone();
@@ -794,7 +909,23 @@ void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, W
             break;
     }
     // The helpers give back the room they took.
-    team.run(pieces.size(), [&](std::size_t k) { pieces[k] = Piece{}; });
+    team.run(pieces.size(), [&](std::size_t k) { pieces[k] = Piece<Lines>{}; });
+}
+
+void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, WorkerTeam& team)
+{
+    std::vector<qsizetype> ends;
+    const Encoding encoding = detectEncoding(bytes, team, ends);
+    if (reader.takesBytes() && (encoding == Encoding::Utf8 || encoding == Encoding::Windows1251)) {
+        const bool utf8 = encoding == Encoding::Utf8;
+        readBatches<ByteLines>(
+            bytes, ends, reader, team,
+            [&](ByteLines& lines, QByteArrayView piece) { lines.assign(piece, utf8); });
+        return;
+    }
+    readBatches<TextLines>(bytes, ends, reader, team, [&](TextLines& lines, QByteArrayView piece) {
+        decodeLinesInto(lines, piece, encoding, path);
+    });
 }
 
 } // namespace

@@ -79,6 +79,40 @@ private:
 // errors of loadTextLines.
 void forEachLine(const QString& path, LineVisitor visit);
 
+// A piece of a file in UTF-8 or Windows-1251 split into lines but not
+// decoded: each line's bytes and how many UTF-16 units they decode to, by
+// the rules of loadTextLines (a UTF-8 line drops a leading BOM).
+class ByteLines
+{
+public:
+    // Splits the piece, whole lines of valid UTF-8 when utf8, which must
+    // outlive this object's use.
+    void assign(QByteArrayView piece, bool utf8);
+
+    qsizetype count() const { return qsizetype(starts_.size()); }
+    QByteArrayView bytes(qsizetype i) const
+    {
+        return piece_.sliced(starts_[std::size_t(i)], lengths_[std::size_t(i)]);
+    }
+    // Every byte of the piece is ASCII.
+    bool isAscii() const { return ascii_; }
+    std::uint32_t units(qsizetype i) const
+    {
+        return units_.empty() ? lengths_[std::size_t(i)] : units_[std::size_t(i)];
+    }
+    QString line(qsizetype i) const;
+    // Writes line i decoded, units(i) units, to out.
+    void decode(qsizetype i, char16_t* out) const;
+
+private:
+    QByteArrayView piece_;
+    bool utf8_ = true;
+    bool ascii_ = true;
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> lengths_;
+    std::vector<std::uint32_t> units_; // only for UTF-8 beyond ASCII
+};
+
 // A reader of a file's lines in pieces of a few hundred kilobytes, a batch
 // of pieces at a time: worker threads decode and split the pieces and mark
 // each line (mark); the pieces then reach take on the calling thread in file
@@ -95,6 +129,17 @@ public:
     // After take has had a batch's pieces, on the calling thread: how many
     // jobs it left. Then runJob(k) for each k < jobCount(), side by side on
     // the workers and the calling thread, and jobsDone() on the calling thread.
+    // Readers that take the lines of a UTF-8 or Windows-1251 file undecoded
+    // say so; those files then reach markBytes and takeBytes in place of
+    // mark and take, in the same way.
+    virtual bool takesBytes() const { return false; }
+    virtual void markBytes(const ByteLines& /*piece*/, std::vector<std::uint8_t>& /*marks*/) const
+    {
+    }
+    virtual bool takeBytes(const ByteLines& /*piece*/, const std::vector<std::uint8_t>& /*marks*/)
+    {
+        return true;
+    }
     virtual std::size_t jobCount() const { return 0; }
     virtual void runJob(std::size_t /*k*/) const {}
     virtual void jobsDone() {}

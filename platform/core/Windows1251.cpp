@@ -74,10 +74,14 @@ int fromUnicode(char16_t c)
 QString decodeWindows1251(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    decodeWindows1251(bytes, reinterpret_cast<char16_t*>(text.data()));
+    return text;
+}
+
+void decodeWindows1251(QByteArrayView bytes, char16_t* out)
+{
     for (const char byte : bytes)
         *out++ = Characters[static_cast<unsigned char>(byte)];
-    return text;
 }
 
 bool appendWindows1251(QStringView text, QByteArray& out)

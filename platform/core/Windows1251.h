@@ -12,6 +12,8 @@ namespace korvant {
 // library decides it. Byte 0x98, unassigned, maps to U+0098 and back, so
 // every byte survives a read and a write.
 QString decodeWindows1251(QByteArrayView bytes);
+// The same into room for bytes.size() units.
+void decodeWindows1251(QByteArrayView bytes, char16_t* out);
 
 // Appends the text in Windows-1251; false (out then holds a partial
 // result) when a character does not fit.
