@@ -145,8 +145,31 @@ public:
         return takeLines(piece, marks);
     }
 
-    // The values' copying, on every thread.
-    std::size_t jobCount() const override { return fills_.size(); }
+    // The values' copying, on every thread. Threads that write next to each
+    // other wait on the system's lock for that memory: the jobs go round the
+    // columns, so that the threads start in different ones.
+    std::size_t jobCount() override
+    {
+        std::vector<std::pair<std::size_t, std::int64_t>> order(fills_.size());
+        std::int64_t column = -1;
+        std::size_t rank = 0;
+        for (std::size_t k = 0; k < fills_.size(); ++k) {
+            rank = fills_[k].column == column ? rank + 1 : 0;
+            column = fills_[k].column;
+            order[k] = {rank, column};
+        }
+        std::vector<std::size_t> index(fills_.size());
+        for (std::size_t k = 0; k < index.size(); ++k)
+            index[k] = k;
+        std::stable_sort(index.begin(), index.end(),
+                         [&](std::size_t a, std::size_t b) { return order[a] < order[b]; });
+        std::vector<DataBaseCellReader::Fill> sorted;
+        sorted.reserve(fills_.size());
+        for (const std::size_t k : index)
+            sorted.push_back(fills_[k]);
+        fills_ = std::move(sorted);
+        return fills_.size();
+    }
     void runJob(std::size_t k) const override { cells_->run(fills_[k]); }
     void jobsDone() override { fills_.clear(); }
 
@@ -331,14 +354,17 @@ void DataBaseCellReader::addValues(const TextLines& lines, qsizetype first, qsiz
 
 namespace {
 
-std::uint32_t unitsOf(const TextLines& lines, qsizetype i)
+std::int64_t unitsOf(const TextLines& lines, qsizetype first, qsizetype end)
 {
-    return lines.lengths[std::size_t(i)];
+    std::int64_t units = 0;
+    for (qsizetype i = first; i < end; ++i)
+        units += lines.lengths[std::size_t(i)];
+    return units;
 }
 
-std::uint32_t unitsOf(const ByteLines& lines, qsizetype i)
+std::int64_t unitsOf(const ByteLines& lines, qsizetype first, qsizetype end)
 {
-    return lines.units(i);
+    return lines.units(first, end);
 }
 
 QString lineOf(const TextLines& lines, qsizetype i)
@@ -384,9 +410,7 @@ void DataBaseCellReader::addLater(const Lines& lines, qsizetype first, qsizetype
         ++first;
         --count;
     }
-    std::int64_t characters = 0;
-    for (qsizetype i = first; i < first + count; ++i)
-        characters += unitsOf(lines, i);
+    const std::int64_t characters = unitsOf(lines, first, first + count);
     const std::optional<TextColumn::Room> room =
         table_.appendRoom(column_, row_, count, characters);
     if (!room) {
@@ -401,8 +425,7 @@ void DataBaseCellReader::addLater(const Lines& lines, qsizetype first, qsizetype
         const qsizetype n = std::min(Part, first + count - at);
         fills.push_back(Fill{column_, part, textLinesOf(lines), byteLinesOf(lines), at, n});
         part.firstRow += std::size_t(n);
-        for (qsizetype i = at; i < at + n; ++i)
-            part.firstCharacter += unitsOf(lines, i);
+        part.firstCharacter += std::size_t(unitsOf(lines, at, at + n));
     }
     characters_ += characters;
     row_ += count;

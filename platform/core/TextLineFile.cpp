@@ -626,7 +626,7 @@ TextLines decodeLines(QByteArrayView bytes, Encoding encoding, const QString& pa
     return lines;
 }
 
-constexpr qsizetype PieceBytes = 256 * 1024;
+constexpr qsizetype PieceBytes = 128 * 1024;
 
 // Where the pieces of a byte-encoded text end: each just after a line break
 // (CR LF, LF or a lone CR), so that every piece holds whole lines and splits
@@ -714,7 +714,6 @@ void ByteLines::assign(QByteArrayView piece, bool utf8)
     ascii_ = korvant::isAscii(piece);
     starts_.clear();
     lengths_.clear();
-    units_.clear();
     const char* data = piece.data();
     const qsizetype n = piece.size();
     std::size_t breaks = 0;
@@ -738,16 +737,18 @@ void ByteLines::assign(QByteArrayView piece, bool utf8)
     });
     if (lineStart != n)
         record(n);
-    if (utf8 && !ascii_) {
-        units_.resize(starts_.size());
-        for (std::size_t i = 0; i < starts_.size(); ++i) {
-            const auto* p = reinterpret_cast<const unsigned char*>(data + starts_[i]);
-            std::uint32_t units = 0;
+    unitEnds_.resize(starts_.size());
+    std::uint32_t units = 0;
+    for (std::size_t i = 0; i < starts_.size(); ++i) {
+        if (utf8 && !ascii_) {
             // A unit for each sequence, two for those beyond U+FFFF.
+            const auto* p = reinterpret_cast<const unsigned char*>(data + starts_[i]);
             for (std::uint32_t k = 0; k < lengths_[i]; ++k)
                 units += std::uint32_t((p[k] & 0xC0) != 0x80) + std::uint32_t(p[k] >= 0xF0);
-            units_[i] = units;
+        } else {
+            units += lengths_[i];
         }
+        unitEnds_[i] = units;
     }
 }
 

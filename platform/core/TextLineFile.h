@@ -96,9 +96,11 @@ public:
     }
     // Every byte of the piece is ASCII.
     bool isAscii() const { return ascii_; }
-    std::uint32_t units(qsizetype i) const
+    std::uint32_t units(qsizetype i) const { return unitsBefore(i + 1) - unitsBefore(i); }
+    // The units of lines first .. end - 1.
+    std::uint32_t units(qsizetype first, qsizetype end) const
     {
-        return units_.empty() ? lengths_[std::size_t(i)] : units_[std::size_t(i)];
+        return unitsBefore(end) - unitsBefore(first);
     }
     QString line(qsizetype i) const;
     // Writes line i decoded, units(i) units, to out.
@@ -110,7 +112,13 @@ private:
     bool ascii_ = true;
     std::vector<std::uint32_t> starts_;
     std::vector<std::uint32_t> lengths_;
-    std::vector<std::uint32_t> units_; // only for UTF-8 beyond ASCII
+    // The units of lines 0 .. i, each decoded.
+    std::vector<std::uint32_t> unitEnds_;
+
+    std::uint32_t unitsBefore(qsizetype i) const
+    {
+        return i == 0 ? 0 : unitEnds_[std::size_t(i - 1)];
+    }
 };
 
 // A reader of a file's lines in pieces of a few hundred kilobytes, a batch
@@ -126,9 +134,6 @@ public:
     // On the calling thread, the pieces in order; false stops the reading.
     // The pieces of a batch live until its jobs are done.
     virtual bool take(const TextLines& piece, const std::vector<std::uint8_t>& marks) = 0;
-    // After take has had a batch's pieces, on the calling thread: how many
-    // jobs it left. Then runJob(k) for each k < jobCount(), side by side on
-    // the workers and the calling thread, and jobsDone() on the calling thread.
     // Readers that take the lines of a UTF-8 or Windows-1251 file undecoded
     // say so; those files then reach markBytes and takeBytes in place of
     // mark and take, in the same way.
@@ -140,7 +145,11 @@ public:
     {
         return true;
     }
-    virtual std::size_t jobCount() const { return 0; }
+    // After take has had a batch's pieces, once, on the calling thread: how
+    // many jobs it left (in the order they are best started). Then runJob(k)
+    // for each k < jobCount(), side by side on the workers and the calling
+    // thread, and jobsDone() on the calling thread.
+    virtual std::size_t jobCount() { return 0; }
     virtual void runJob(std::size_t /*k*/) const {}
     virtual void jobsDone() {}
 };

@@ -3,6 +3,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Windows1251.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 
@@ -130,6 +131,12 @@ TEST_F(DataBaseFilesTest, ReadsKsdbByTheNumberTestOnRawLines)
          2,
          {{"t", "1"}}},
         {"lone CR", "1\r2\rt\r1\r", '.', 1, 2, {{"t", "1"}}},
+        {"a UTF-8 line drops a leading BOM, as files joined together repeat it",
+         "\xEF\xBB\xBF\x31\n2\n\xEF\xBB\xBFt\n1\n",
+         '.',
+         1,
+         2,
+         {{"t", "1"}}},
         {"UTF-16 LE",
          utf16(QString::fromUtf8("1\r\n2\r\nВремя\r\n1\r\n"), false),
          '.',
@@ -395,6 +402,73 @@ TEST_F(DataBaseFilesTest, ShippedExamplesReadAsWhole)
     EXPECT_EQ(sketch.rows, 401);
     EXPECT_EQ(table.title(0), "sketch_curve.txt");
     EXPECT_EQ(readOutColumn(table, 0).size(), 400u);
+}
+
+// A data base of many megabytes, as text of every kind the layout meets:
+// titles beyond ASCII and beyond U+FFFF, values that only the full number
+// test takes or refuses, blanks, every line break.
+QString largeDataBaseText(bool beyondWindows1251)
+{
+    const QString titles[] = {QStringLiteral("Канал №%1"), QStringLiteral("Signal %1 (V)"),
+                              beyondWindows1251 ? QStringLiteral("Δt %1 \U0001F600")
+                                                : QStringLiteral("Время %1")};
+    const QString odd[] = {QStringLiteral("1.5e3"),
+                           QStringLiteral(" 7 "),
+                           QStringLiteral("-0,25"),
+                           QStringLiteral("1.5\u00A0"),
+                           QStringLiteral("\u00A02"),
+                           QStringLiteral("+.5"),
+                           QString()};
+    const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
+    QString text = QStringLiteral("400\r\n5000");
+    std::uint32_t state = 12345;
+    const auto next = [&] { return state = state * 1103515245u + 12345u; };
+    for (int c = 0; c < 400; ++c) {
+        text += breaks[next() % 3] + titles[c % 3].arg(c);
+        for (int r = 0; r < 4000; ++r) {
+            text += breaks[next() % 3];
+            const std::uint32_t pick = next() >> 8;
+            if (pick % 997 == 0)
+                text += odd[pick % 7];
+            else
+                text += QString::number(double(pick % 200000) / 1000.0 - 100.0, 'f', 3);
+        }
+    }
+    return text;
+}
+
+QByteArray utf16Le(const QString& text)
+{
+    return QByteArray("\xFF\xFE", 2) +
+           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// Files of many pieces and batches, read side by side, give exactly the
+// cells of the same text in UTF-16, which is read in one piece.
+TEST_F(DataBaseFilesTest, LargeDataBaseReadsAlikeInEveryEncoding)
+{
+    for (const bool beyond : {true, false}) {
+        const QString text = largeDataBaseText(beyond);
+        QByteArray local;
+        if (!beyond) {
+            ASSERT_TRUE(appendWindows1251(text, local));
+        }
+        DataTable expected;
+        readKsdb(expected, folder.write(QStringLiteral("utf16.ksdb"), utf16Le(text)));
+        ASSERT_GT(expected.columnCount(), 400);
+        const QByteArray encodings[] = {text.toUtf8(), beyond ? QByteArray() : local};
+        for (const QByteArray& bytes : encodings) {
+            if (bytes.isEmpty())
+                continue;
+            ASSERT_GT(bytes.size(), 9 << 20); // more than one batch of pieces
+            DataTable table;
+            fillWithOldTable(table);
+            readKsdb(table, folder.write(QStringLiteral("large.ksdb"), bytes));
+            ASSERT_EQ(table.columnCount(), expected.columnCount());
+            ASSERT_EQ(table.rowCount(), expected.rowCount());
+            EXPECT_EQ(cellsOf(table), cellsOf(expected));
+        }
+    }
 }
 
 // The readers of bytes at hand (used where no file exists, as in fuzzing)
