@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <malloc.h>
 
@@ -90,13 +91,19 @@ void BM_KsdbRead(benchmark::State& state)
     }
 
     const double cpuStart = korvant::bench::processCpuMs();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         DataTable table;
         korvant::readKsdb(table, path);
         benchmark::DoNotOptimize(table);
     }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
     korvant::bench::countProcessCpu(state, cpuStart);
-    state.SetBytesProcessed(state.iterations() * fileBytes);
+    // The rate by the clock on the wall: the calling thread's CPU time, the
+    // default measure, leaves out the threads that do most of the work.
+    state.counters["bytes_per_second"] =
+        benchmark::Counter(double(state.iterations()) * double(fileBytes) / wall.count(),
+                           benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     state.counters["file_MB"] = double(fileBytes) / 1e6;
 }
 // The reader works on several threads: process_cpu_ms counts all of them.
