@@ -1,83 +1,82 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/WorkerTeam.h"
 
-#include <system_error>
+#include <QThreadPool>
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <utility>
 
 namespace korvant {
 
-WorkerTeam::WorkerTeam(unsigned threads)
+// The state of the batch at hand, shared with the helpers' tasks: a task
+// that starts late, after its batch, finds no job left and ends.
+struct WorkerTeam::Batch
 {
-    threads_.reserve(threads);
-    try {
-        for (unsigned t = 0; t < threads; ++t)
-            threads_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-        // As many helpers as the system gives.
+    std::mutex mutex;
+    std::condition_variable finished;
+    const std::function<void(std::size_t)>* job = nullptr;
+    std::size_t count = 0;
+    std::size_t next = 0;
+    std::size_t done = 0;
+    std::exception_ptr error;
+
+    // Takes jobs until none is left; under the lock.
+    void takeJobs(std::unique_lock<std::mutex>& lock)
+    {
+        while (next < count) {
+            const std::size_t i = next++;
+            const std::function<void(std::size_t)>& run = *job;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                run(i);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            if (failure && !error)
+                error = failure;
+            if (++done == count)
+                finished.notify_all();
+        }
     }
+};
+
+WorkerTeam::WorkerTeam(unsigned helpers)
+    : helpers_(std::min<std::size_t>(
+          helpers, std::size_t(std::max(QThreadPool::globalInstance()->maxThreadCount() - 1, 0)))),
+      batch_(std::make_shared<Batch>())
+{
 }
 
-WorkerTeam::~WorkerTeam()
-{
-    {
-        const std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    threads_.clear(); // joins
-}
+WorkerTeam::~WorkerTeam() = default;
 
 void WorkerTeam::run(std::size_t count, const std::function<void(std::size_t)>& job)
 {
     if (count == 0)
         return;
-    std::unique_lock lock(mutex_);
-    job_ = &job;
-    count_ = count;
-    next_ = 0;
-    done_ = 0;
-    error_ = nullptr;
-    ++batch_;
-    if (count > 1)
-        wake_.notify_all();
-    takeJobs(lock);
-    finished_.wait(lock, [&] { return done_ == count_; });
-    job_ = nullptr;
-    if (error_)
-        std::rethrow_exception(std::exchange(error_, nullptr));
-}
-
-void WorkerTeam::takeJobs(std::unique_lock<std::mutex>& lock)
-{
-    while (next_ < count_) {
-        const std::size_t i = next_++;
-        const std::function<void(std::size_t)>& job = *job_;
-        lock.unlock();
-        std::exception_ptr error;
-        try {
-            job(i);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        lock.lock();
-        if (error && !error_)
-            error_ = error;
-        if (++done_ == count_)
-            finished_.notify_all();
+    {
+        const std::lock_guard lock(batch_->mutex);
+        batch_->job = &job;
+        batch_->count = count;
+        batch_->next = 0;
+        batch_->done = 0;
+        batch_->error = nullptr;
     }
-}
-
-void WorkerTeam::work()
-{
-    std::uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stop_ || batch_ != seen; });
-        if (stop_)
-            return;
-        seen = batch_;
-        takeJobs(lock);
-    }
+    const std::size_t helpers = std::min(helpers_, count - 1);
+    for (std::size_t h = 0; h < helpers; ++h)
+        QThreadPool::globalInstance()->start([batch = batch_] {
+            std::unique_lock lock(batch->mutex);
+            batch->takeJobs(lock);
+        });
+    std::unique_lock lock(batch_->mutex);
+    batch_->takeJobs(lock);
+    batch_->finished.wait(lock, [&] { return batch_->done == batch_->count; });
+    batch_->job = nullptr;
+    if (batch_->error)
+        std::rethrow_exception(std::exchange(batch_->error, nullptr));
 }
 
 } // namespace korvant
