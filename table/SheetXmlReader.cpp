@@ -758,6 +758,10 @@ private:
                 if (!done)
                     return;
                 if (end >= 0) {
+                    // The rest holds no cells, but the part's checksum is checked at its end.
+                    pending_.clear();
+                    while (readChunk())
+                        pending_.clear();
                     queue_.push({Piece::End, {}, {}});
                     return;
                 }

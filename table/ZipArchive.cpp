@@ -4,6 +4,9 @@
 #include "table/WorkbookError.h"
 
 #include <QFile>
+#include <cstring>
+#include <libdeflate.h>
+#include <memory>
 #include <zip.h>
 
 namespace korvant {
@@ -35,8 +38,52 @@ ZipEntry::ZipEntry(ZipEntry&&) noexcept = default;
 ZipEntry& ZipEntry::operator=(ZipEntry&&) noexcept = default;
 ZipEntry::~ZipEntry() = default;
 
+void ZipEntry::inflateWhole(zip* archive, std::uint64_t index)
+{
+    // Beyond this a part streams, so that memory holds only what is read.
+    constexpr std::int64_t WholeBytes = std::int64_t(64) << 20;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t Needed =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if (size_ == 0 || size_ > WholeBytes || zip_stat_index(archive, index, 0, &stat) != 0 ||
+        (stat.valid & Needed) != Needed || stat.comp_method != ZIP_CM_DEFLATE ||
+        ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) ||
+        stat.comp_size == 0 || stat.comp_size > zip_uint64_t(WholeBytes))
+        return;
+    std::unique_ptr<zip_file, Closer> raw(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
+    if (!raw)
+        return;
+    QByteArray compressed(qsizetype(stat.comp_size), Qt::Uninitialized);
+    if (zip_fread(raw.get(), compressed.data(), stat.comp_size) != zip_int64_t(stat.comp_size))
+        return;
+    raw.reset();
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!inflater)
+        return;
+    QByteArray whole(qsizetype(size_), Qt::Uninitialized);
+    std::size_t inflated = 0;
+    if (libdeflate_deflate_decompress(inflater.get(), compressed.constData(),
+                                      std::size_t(compressed.size()), whole.data(),
+                                      std::size_t(whole.size()), &inflated) != LIBDEFLATE_SUCCESS ||
+        inflated != std::size_t(size_) ||
+        libdeflate_crc32(0, whole.constData(), std::size_t(whole.size())) != stat.crc)
+        return;
+    whole_ = std::move(whole);
+    fromWhole_ = true;
+}
+
 std::int64_t ZipEntry::read(char* data, std::int64_t size)
 {
+    if (fromWhole_) {
+        const std::int64_t got = std::min(size, size_ - done_);
+        std::memcpy(data, whole_.constData() + done_, std::size_t(got));
+        done_ += got;
+        if (done_ == size_)
+            whole_ = QByteArray(); // read to the end: its memory goes
+        return got;
+    }
     // One byte more than is left shows a part that inflates past its size.
     const std::int64_t wanted = std::min(size, size_ - done_ + 1);
     const zip_int64_t got = zip_fread(file_.get(), data, zip_uint64_t(wanted));
@@ -157,7 +204,9 @@ ZipEntry ZipArchive::open(const QString& name)
         budget_ -= std::int64_t(stat.size);
         counted_.insert(index);
     }
-    return ZipEntry(path_, name, file, std::int64_t(stat.size));
+    ZipEntry entry(path_, name, file, std::int64_t(stat.size));
+    entry.inflateWhole(archive_.get(), zip_uint64_t(index));
+    return entry;
 }
 
 } // namespace korvant

@@ -35,12 +35,19 @@ private:
         void operator()(zip_file* file) const;
     };
     ZipEntry(const QString& path, const QString& name, zip_file* file, std::int64_t size);
+    // Inflates the part at once where it is compressed as usual and not too
+    // large; reads then copy from it. Leaves the stream to a part that does
+    // not inflate to its stated size and checksum, which then tells why
+    // where the fault lies.
+    void inflateWhole(zip* archive, std::uint64_t index);
 
     QString path_;
     QString name_;
     std::unique_ptr<zip_file, Closer> file_;
     std::int64_t size_ = 0;
     std::int64_t done_ = 0;
+    QByteArray whole_; // the part inflated at once, until it is read
+    bool fromWhole_ = false;
 };
 
 // Read-only access to a zip container. The parts opened together may

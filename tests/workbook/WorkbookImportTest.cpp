@@ -314,6 +314,23 @@ TEST(WorkbookImportErrors, TableKeepsTheCellsReadBeforeTheError)
     }
 }
 
+// The fault: a part inflated at once but checked against nothing would give
+// damaged data as cells. It is read as a stream instead, which writes the
+// rows it inflated and then refuses the part.
+TEST(WorkbookImportErrors, WrongChecksumRefusesThePartAfterItsRows)
+{
+    DataTable table;
+    try {
+        ImportWorkbook(table, fixture("bad_checksum.xlsx"));
+        FAIL() << "no error";
+    } catch (const FormatError& error) {
+        EXPECT_THAT(error.message().toStdString(),
+                    HasSubstr("The part \"xl/worksheets/data.xml\" is damaged"));
+    }
+    EXPECT_EQ(table.cell(0, 0), "1");
+    EXPECT_EQ(table.cell(0, 199), "200");
+}
+
 TEST(WorkbookImportErrors, MissingFileIsAFileError)
 {
     DataTable table;

@@ -425,6 +425,28 @@ def placement():
     )
 
 
+def bad_checksum():
+    """A sheet whose data inflates well but whose checksum, in both headers,
+    is wrong: the reader that inflates a part at once must leave it to the
+    stream, which reads the rows and then refuses the part."""
+    rows = "".join('<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (r, r, r) for r in range(1, 201))
+    name = "bad_checksum.xlsx"
+    hand_made(name, SHEET_HEAD + "<sheetData>" + rows + "</sheetData></worksheet>")
+    with open(os.path.join(DATA, name), "rb") as source:
+        data = bytearray(source.read())
+    info = zipfile.ZipFile(io.BytesIO(bytes(data))).getinfo("xl/worksheets/data.xml")
+    wrong = info.CRC ^ 0x5A5A5A5A
+    struct.pack_into("<I", data, info.header_offset + 14, wrong)
+    at = data.find(b"PK\x01\x02")
+    while at >= 0:
+        length = struct.unpack_from("<H", data, at + 28)[0]
+        if data[at + 46 : at + 46 + length] == b"xl/worksheets/data.xml":
+            struct.pack_into("<I", data, at + 16, wrong)
+        at = data.find(b"PK\x01\x02", at + 4)
+    with open(os.path.join(DATA, name), "wb") as out:
+        out.write(data)
+
+
 if __name__ == "__main__":
     os.makedirs(DATA, exist_ok=True)
     range_a1_c10()
@@ -440,3 +462,4 @@ if __name__ == "__main__":
     derived_from_real()
     amplification_from_real()
     placement()
+    bad_checksum()
