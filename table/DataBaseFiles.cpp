@@ -330,28 +330,6 @@ void DataBaseCellReader::add(QStringView line, bool value)
     characters_ += line.size();
 }
 
-void DataBaseCellReader::addValues(const TextLines& lines, qsizetype first, qsizetype count)
-{
-    if (count <= 0)
-        return;
-    // The first line of all starts column 0 even as a value; the rest go
-    // into the current column in one piece when the table can take them so.
-    if (column_ < 0) {
-        add(lines.line(first), true);
-        ++first;
-        --count;
-    }
-    if (!table_.appendLines(column_, row_, lines, first, count)) {
-        for (qsizetype i = first; i < first + count; ++i)
-            add(lines.line(i), true);
-        return;
-    }
-    for (qsizetype i = first; i < first + count; ++i)
-        characters_ += lines.lengths[std::size_t(i)];
-    row_ += count;
-    longest_ = std::max(longest_, row_);
-}
-
 namespace {
 
 std::int64_t unitsOf(const TextLines& lines, qsizetype first, qsizetype end)

@@ -47,10 +47,8 @@ public:
     // With the number test made already (isValueLine).
     void add(QStringView line, bool value);
     // Lines first .. first + count - 1 of a loaded text, every one a value
-    // line, as add would take them one by one.
-    void addValues(const TextLines& lines, qsizetype first, qsizetype count);
-
-    // Values whose copying is left for later, to be done on other threads.
+    // line, as add would take them one by one, but with their copying left
+    // for later, to be done on other threads.
     struct Fill
     {
         std::int64_t column;
@@ -60,10 +58,9 @@ public:
         qsizetype first;
         qsizetype count;
     };
-    // addValues that makes the cells' room but leaves the copying to `fills`
-    // where it can; run(fill) then writes them, side by side for the fills
-    // made since the table last changed otherwise. A reader made to fill
-    // later reserves room without making it resident, for the threads that fill it.
+    // Makes the cells' room and leaves the copying to `fills` where it can; run(fill) then writes
+    // them, side by side for the fills made since the table last changed otherwise. A reader made
+    // to fill later reserves room without making it resident, for the threads that fill it.
     void addValuesLater(const TextLines& lines, qsizetype first, qsizetype count,
                         std::vector<Fill>& fills);
     // The same for lines still in their bytes, decoded as they are copied.

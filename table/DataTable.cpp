@@ -88,19 +88,6 @@ void DataTable::setCell(std::int64_t column, std::int64_t row, QStringView text)
     columns_[std::size_t(column)].set(row, text);
 }
 
-bool DataTable::appendLines(std::int64_t column, std::int64_t row, const TextLines& lines,
-                            qsizetype first, qsizetype count)
-{
-    if (column < 0 || std::size_t(column) >= columns_.size() || row + count > MaxRows ||
-        row != columns_[std::size_t(column)].size())
-        return false;
-    columns_[std::size_t(column)].appendLines(
-        reinterpret_cast<const char16_t*>(lines.text.constData()), lines.starts.data() + first,
-        lines.lengths.data() + first, std::size_t(count));
-    rowCount_ = std::max<std::int64_t>(rowCount_, row + count);
-    return true;
-}
-
 std::optional<TextColumn::Room> DataTable::appendRoom(std::int64_t column, std::int64_t row,
                                                       qsizetype count, std::int64_t characters)
 {

@@ -36,14 +36,10 @@ public:
     // Stores the text; a cell beyond the counts grows them (up to the
     // limits, beyond them FormatError).
     void setCell(std::int64_t column, std::int64_t row, QStringView text);
-    // Lines first .. first + count - 1 of a loaded text, none empty, into the
-    // column from `row` down when that row is the column's next one and the
-    // rows fit the limit; false (nothing done) otherwise.
-    bool appendLines(std::int64_t column, std::int64_t row, const TextLines& lines, qsizetype first,
-                     qsizetype count);
-    // appendLines in two steps, for loaders that copy cells on other threads:
-    // room for `count` rows of `characters` in all, made on this thread
-    // (nullopt, nothing done, where appendLines would refuse)...
+    // For loaders that copy cells on other threads, in two steps: room for
+    // `count` rows of `characters` in all, made on this thread, when `row` is
+    // the column's next one and the rows fit the limit (nullopt, nothing
+    // done, otherwise)...
     std::optional<TextColumn::Room> appendRoom(std::int64_t column, std::int64_t row,
                                                qsizetype count, std::int64_t characters);
     // ...then the lines written into it, on any thread, rooms of one table

@@ -73,15 +73,6 @@ void TextColumn::set(std::int64_t row, QStringView text)
         compact();
 }
 
-void TextColumn::appendLines(const char16_t* text, const std::uint32_t* starts,
-                             const std::uint32_t* lengths, std::size_t count)
-{
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        characters += lengths[i];
-    fillLines(appendRoom(count, characters), text, starts, lengths, count);
-}
-
 TextColumn::Room TextColumn::appendRoom(std::size_t rows, std::size_t characters)
 {
     const Room room{begins_.size(), characters_.size()};

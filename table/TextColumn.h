@@ -38,10 +38,6 @@ public:
     void set(std::int64_t row, QStringView text);
     // The loaders' case, set(size(), text) for a text of 1 to 2^32 - 1
     // characters that is no view of this column, without the other checks.
-    // The same for `count` lines of a loaded text at once, each of 1 to
-    // 2^32 - 1 characters: text + starts[i], lengths[i] long.
-    void appendLines(const char16_t* text, const std::uint32_t* starts,
-                     const std::uint32_t* lengths, std::size_t count);
     void append(QStringView text)
     {
         const auto length = std::uint32_t(text.size());
@@ -70,8 +66,9 @@ public:
         return {characters_.data(), begins_.data() + room.firstRow,
                 lengths_.data() + room.firstRow};
     }
-    // Writes `count` lines, each of 1 to 2^32 - 1 characters, into room made
-    // by appendRoom: as appendLines would have. Rooms of one column may be
+    // Writes `count` lines of a loaded text, each of 1 to 2^32 - 1
+    // characters (text + starts[i], lengths[i] long), into room made by
+    // appendRoom. Rooms of one column may be
     // filled side by side on several threads while the column does not change.
     void fillLines(Room room, const char16_t* text, const std::uint32_t* starts,
                    const std::uint32_t* lengths, std::size_t count);
