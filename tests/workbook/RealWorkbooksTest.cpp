@@ -159,6 +159,32 @@ TEST(RealWorkbookPieces, NestedEmptySheetDataEndsNothingWhereverThePiecesFall)
     resetDecimalSeparatorFromSystem();
 }
 
+// The fault this catches: a piece of rows written wrongly into the table
+// where its cells go into room made for them at once (columns one after
+// another, wide rows, cells without references).
+TEST(RealWorkbookPieces, PiecesOfAnySizeReadLikeOneRead)
+{
+    setDecimalSeparator(u'.');
+    for (const char* name :
+         {"poi_47813_1904_numbers.xlsx", "php_3982_wide_1024.xlsx",
+          "php_without_cell_reference.xlsx", "tl_panic_test_trailing_bytes.xlsx"}) {
+        DataTable whole;
+        readXlsx(whole, realFile(QString::fromUtf8(name)));
+        for (const qsizetype piece : {64, 4096, 100000}) {
+            SCOPED_TRACE(testing::Message() << name << " in pieces of " << piece);
+            DataTable table;
+            readXlsx(table, realFile(QString::fromUtf8(name)),
+                     XlsxLimits{std::int64_t(1) << 30, piece});
+            ASSERT_EQ(table.rowCount(), whole.rowCount());
+            ASSERT_EQ(table.columnCount(), whole.columnCount());
+            for (std::int64_t c = 0; c < table.columnCount(); ++c)
+                for (std::int64_t r = 0; r < table.rowCount(); ++r)
+                    ASSERT_EQ(table.cellView(c, r), whole.cellView(c, r)) << c << "," << r;
+        }
+    }
+    resetDecimalSeparatorFromSystem();
+}
+
 struct RealError
 {
     const char* file;
