@@ -713,21 +713,31 @@ void ByteLines::assign(QByteArrayView piece, bool utf8)
     utf8_ = utf8;
     ascii_ = korvant::isAscii(piece);
     starts_.clear();
-    lengths_.clear();
+    unitEnds_.clear();
     const char* data = piece.data();
     const qsizetype n = piece.size();
     std::size_t breaks = 0;
     forEachByteBreak(data, n, [&](qsizetype) { ++breaks; });
     starts_.reserve(breaks + 1);
-    lengths_.reserve(breaks + 1);
+    unitEnds_.reserve(breaks + 1);
     qsizetype lineStart = 0;
+    std::uint32_t units = 0;
     const auto record = [&](qsizetype end) {
+        starts_.push_back(std::uint32_t(lineStart));
         qsizetype start = lineStart;
         if (utf8 && end - start >= 3 && data[start] == '\xEF' && data[start + 1] == '\xBB' &&
             data[start + 2] == '\xBF')
             start += 3;
-        starts_.push_back(std::uint32_t(start));
-        lengths_.push_back(std::uint32_t(end - start));
+        if (utf8 && !ascii_) {
+            // A unit for each sequence, two for those beyond U+FFFF.
+            const auto* p = reinterpret_cast<const unsigned char*>(data);
+            for (qsizetype k = start; k < end; ++k)
+                units += std::uint32_t((p[k] & 0xC0) != 0x80) + std::uint32_t(p[k] >= 0xF0);
+        } else {
+            units += std::uint32_t(end - start);
+        }
+        unitEnds_.push_back(units);
+        lastEnd_ = end;
     };
     // CR LF, CR and LF end a line; a break at the very end adds none.
     forEachByteBreak(data, n, [&](qsizetype k) {
@@ -737,19 +747,6 @@ void ByteLines::assign(QByteArrayView piece, bool utf8)
     });
     if (lineStart != n)
         record(n);
-    unitEnds_.resize(starts_.size());
-    std::uint32_t units = 0;
-    for (std::size_t i = 0; i < starts_.size(); ++i) {
-        if (utf8 && !ascii_) {
-            // A unit for each sequence, two for those beyond U+FFFF.
-            const auto* p = reinterpret_cast<const unsigned char*>(data + starts_[i]);
-            for (std::uint32_t k = 0; k < lengths_[i]; ++k)
-                units += std::uint32_t((p[k] & 0xC0) != 0x80) + std::uint32_t(p[k] >= 0xF0);
-        } else {
-            units += lengths_[i];
-        }
-        unitEnds_[i] = units;
-    }
 }
 
 QString ByteLines::line(qsizetype i) const

@@ -92,7 +92,19 @@ public:
     qsizetype count() const { return qsizetype(starts_.size()); }
     QByteArrayView bytes(qsizetype i) const
     {
-        return piece_.sliced(starts_[std::size_t(i)], lengths_[std::size_t(i)]);
+        // A line ends where the break before the next one begins: a line
+        // holds no CR, so a CR right before that LF is the break's.
+        qsizetype start = starts_[std::size_t(i)];
+        qsizetype end = lastEnd_;
+        if (i + 1 < count()) {
+            end = qsizetype(starts_[std::size_t(i) + 1]) - 1;
+            if (piece_[end] == '\n' && end > start && piece_[end - 1] == '\r')
+                --end;
+        }
+        if (utf8_ && end - start >= 3 && piece_[start] == '\xEF' && piece_[start + 1] == '\xBB' &&
+            piece_[start + 2] == '\xBF')
+            start += 3;
+        return piece_.sliced(start, end - start);
     }
     // Every byte of the piece is ASCII.
     bool isAscii() const { return ascii_; }
@@ -110,8 +122,9 @@ private:
     QByteArrayView piece_;
     bool utf8_ = true;
     bool ascii_ = true;
+    // Where each line begins, its BOM included; the last line's end.
     std::vector<std::uint32_t> starts_;
-    std::vector<std::uint32_t> lengths_;
+    qsizetype lastEnd_ = 0;
     // The units of lines 0 .. i, each decoded.
     std::vector<std::uint32_t> unitEnds_;
 
