@@ -70,7 +70,7 @@ struct SheetSegment
     std::int64_t relativeRows = 0;
     std::int64_t characters = 0;
     std::int64_t lastColumn = -1;      // of every cell
-    std::int64_t lastRow = -1;         // of the cells placed by their own references
+    std::int64_t lastRow = -1;         // of the cells whose rows the run knows
     std::int64_t lastRelativeRow = -1; // of the relative cells
     // The place after the run, for the run that follows.
     std::int64_t endRow = 0;
@@ -82,8 +82,8 @@ struct SheetSegment
     bool needsStart = false;
     // Markup the cutting into runs may have split: read the part in one pass.
     bool unsafe = false;
-    std::optional<SheetProblem> problem;
-    qint64 lines = 0;
+    std::optional<SheetProblem> problem; // after the cells before it
+    qint64 lines = 0;                    // line feeds, for the lines of later faults
 
     void clear();
 };
