@@ -77,18 +77,18 @@ bool readsAsNumber(QStringView line, char16_t separator)
 
 // The same test on a line still in its bytes: a plain decimal is ASCII, so
 // it is told from the bytes; any other line is tested as its text.
-bool readsAsNumber(const ByteLines& piece, qsizetype line, char16_t separator)
+bool readsAsNumber(const ByteLines& piece, qsizetype line, char16_t separator, char16_t other)
 {
     const QByteArrayView bytes = piece.bytes(line);
-    const char16_t other = otherMark(separator);
     const qsizetype n = bytes.size();
     if (n > 0 && n < 300) {
-        qsizetype i = bytes[0] == '-' || bytes[0] == '+' ? 1 : 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        qsizetype i = p[0] == '-' || p[0] == '+' ? 1 : 0;
         bool digit = false;
         bool mark = false;
         for (; i < n; ++i) {
-            const auto c = char16_t(static_cast<unsigned char>(bytes[i]));
-            if (c >= u'0' && c <= u'9')
+            const unsigned c = p[i];
+            if (c - '0' <= 9)
                 digit = true;
             else if ((c == separator || c == other) && !mark && c < 0x80)
                 mark = true;
@@ -131,9 +131,10 @@ public:
     bool takesBytes() const override { return true; }
     void markBytes(const ByteLines& piece, std::vector<std::uint8_t>& marks) const override
     {
+        const char16_t other = otherMark(separator_);
         marks.resize(std::size_t(piece.count()));
         for (qsizetype i = 0; i < piece.count(); ++i)
-            marks[std::size_t(i)] = readsAsNumber(piece, i, separator_);
+            marks[std::size_t(i)] = readsAsNumber(piece, i, separator_, other);
     }
 
     bool take(const TextLines& piece, const std::vector<std::uint8_t>& marks) override
@@ -429,15 +430,8 @@ void DataBaseCellReader::run(const Fill& fill) const
         return;
     }
     const TextColumn::RoomCells cells = table_.roomCells(fill.column, fill.room);
-    std::uint64_t at = fill.room.firstCharacter;
-    for (qsizetype k = 0; k < fill.count; ++k) {
-        const qsizetype i = fill.first + k;
-        const std::uint32_t units = fill.bytes->units(i);
-        fill.bytes->decode(i, cells.pool + at);
-        cells.begins[k] = at;
-        cells.lengths[k] = units;
-        at += units;
-    }
+    fill.bytes->decodeLines(fill.first, fill.count, cells.pool, fill.room.firstCharacter,
+                            cells.begins, cells.lengths);
 }
 
 void DataBaseCellReader::finish()

@@ -749,6 +749,33 @@ void ByteLines::assign(QByteArrayView piece, bool utf8)
         record(n);
 }
 
+void ByteLines::decodeLines(qsizetype first, qsizetype count, char16_t* pool, std::uint64_t at,
+                            std::uint64_t* begins, std::uint32_t* lengths) const
+{
+    if (!utf8_ || !ascii_) {
+        for (qsizetype k = 0; k < count; ++k) {
+            const std::uint32_t units = this->units(first + k);
+            decode(first + k, pool + at);
+            begins[k] = at;
+            lengths[k] = units;
+            at += units;
+        }
+        return;
+    }
+    // ASCII: each byte is its unit.
+    for (qsizetype k = 0; k < count; ++k) {
+        const QByteArrayView line = bytes(first + k);
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        const auto n = std::uint32_t(line.size());
+        char16_t* out = pool + at;
+        for (std::uint32_t b = 0; b < n; ++b)
+            out[b] = p[b];
+        begins[k] = at;
+        lengths[k] = n;
+        at += n;
+    }
+}
+
 QString ByteLines::line(qsizetype i) const
 {
     QString text(units(i), Qt::Uninitialized);

@@ -117,6 +117,10 @@ public:
     QString line(qsizetype i) const;
     // Writes line i decoded, units(i) units, to out.
     void decode(qsizetype i, char16_t* out) const;
+    // Lines first .. first + count - 1 decoded one after another from
+    // pool + at on, with where each begins and how long it is.
+    void decodeLines(qsizetype first, qsizetype count, char16_t* pool, std::uint64_t at,
+                     std::uint64_t* begins, std::uint32_t* lengths) const;
 
 private:
     QByteArrayView piece_;
