@@ -120,6 +120,68 @@ CellType cellType(std::string_view t)
     return cellTypeOf(t);
 }
 
+bool validUtf8Text(std::string_view bytes)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    const auto follows = [&](std::size_t i) { return i < n && (s[i] & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            if (!follows(i + 1))
+                return false;
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (!follows(i + 1) || !follows(i + 2) || (b == 0xE0 && s[i + 1] < 0xA0) ||
+                (b == 0xED && s[i + 1] >= 0xA0))
+                return false;
+            if (b == 0xEF && s[i + 1] == 0xBF && s[i + 2] >= 0xBE)
+                return false; // U+FFFE, U+FFFF
+            i += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            if (!follows(i + 1) || !follows(i + 2) || !follows(i + 3) ||
+                (b == 0xF0 && s[i + 1] < 0x90) || (b == 0xF4 && s[i + 1] >= 0x90))
+                return false;
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SegmentBuilder::appendUtf8(std::string_view utf8)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = s[i];
+        char32_t code = b;
+        if (b < 0x80) {
+            i += 1;
+        } else if (b < 0xE0) {
+            code = char32_t(b & 0x1F) << 6 | char32_t(s[i + 1] & 0x3F);
+            i += 2;
+        } else if (b < 0xF0) {
+            code = char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 |
+                   char32_t(s[i + 2] & 0x3F);
+            i += 3;
+        } else {
+            code = char32_t(b & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12 |
+                   char32_t(s[i + 2] & 0x3F) << 6 | char32_t(s[i + 3] & 0x3F);
+            i += 4;
+        }
+        if (code >= 0x10000) {
+            out_.text.push_back(char16_t(0xD800 + ((code - 0x10000) >> 10)));
+            out_.text.push_back(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            out_.text.push_back(char16_t(code));
+        }
+    }
+}
+
 void SheetSegment::clear()
 {
     // The buffers keep their room for the next try.
@@ -381,9 +443,8 @@ void SegmentPlacer::write(const SheetSegment& segment, std::int64_t base)
 
 bool SegmentPlacer::fits(const SheetSegment& segment) const
 {
-    if (!segment.endRelative && segment.relativeCells == 0)
-        return true;
-    // Rows past the limit are reported where they are met.
+    // Rows past the limit are reported where they are met, also where a
+    // row element with its own number follows them in the run.
     return row_ + std::max(segment.relativeRows, segment.lastRelativeRow) < DataTable::MaxRows;
 }
 

@@ -38,6 +38,11 @@ enum class CellType
 CellType cellType(QStringView t);
 CellType cellType(std::string_view t);
 
+// Whether the bytes are UTF-8 of characters an XML text may hold, as the
+// XML reader would decode them (no overlong forms, surrogates or U+FFFE
+// and U+FFFF).
+bool validUtf8Text(std::string_view bytes);
+
 // Where the first element of a run of rows takes its place from when it has
 // no reference: known for the first rows of a sheet; for a later run only
 // the rows before it know, so its rows are counted from theirs.
@@ -122,13 +127,21 @@ public:
     {
         out_.text.insert(out_.text.end(), text.utf16(), text.utf16() + text.size());
     }
-    void appendValue(std::string_view latin1)
+    // The same as UTF-8 that validUtf8Text took.
+    void appendValue(std::string_view utf8)
     {
         const std::size_t at = out_.text.size();
-        out_.text.resize(at + latin1.size());
+        out_.text.resize(at + utf8.size());
         char16_t* to = out_.text.data() + at;
-        for (const char c : latin1)
-            *to++ = char16_t(static_cast<unsigned char>(c));
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            if (c >= 0x80) {
+                out_.text.resize(at + i);
+                appendUtf8(utf8.substr(i));
+                return;
+            }
+            *to++ = char16_t(c);
+        }
     }
     // The end of the cell element: its value becomes its text.
     void endCell();
@@ -136,6 +149,7 @@ public:
     void finish();
 
 private:
+    void appendUtf8(std::string_view utf8);
     void resolveValue();
     void replaceValue(QStringView text);
     void place(std::uint64_t start, std::uint64_t length, bool shared);

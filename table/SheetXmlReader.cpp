@@ -185,9 +185,10 @@ bool unsafeMarkup(std::string_view text, std::string_view nested, bool rows = tr
 }
 
 // The usual shape of rows read straight from the bytes: row, c, v and f
-// elements and inline strings of plain runs, ASCII text without entities, comments or line feeds of
-// CR. The cells are the ones the XML reader would give; for anything else, or a problem to report,
-// the XML reader parses the run.
+// elements and inline strings of plain runs, UTF-8 text without entities,
+// comments or line feeds of CR. The cells are the ones the XML reader would
+// give; for anything else, or a problem to report, the XML reader parses
+// the run.
 class QuickRows
 {
 public:
@@ -207,13 +208,16 @@ public:
     {
         // One branch-free pass the compiler widens to vectors.
         unsigned char unusual = 0;
+        unsigned char high = 0;
         for (const char* q = p_; q < end_; ++q) {
             const auto b = static_cast<unsigned char>(*q);
-            unusual |= static_cast<unsigned char>((b >= 0x80) | (b == '&') | (b == '\r') |
+            unusual |= static_cast<unsigned char>((b == '&') | (b == '\r') |
                                                   ((b < 0x20) & (b != '\t') & (b != '\n')));
+            high |= b;
         }
-        if (unusual != 0 ||
-            std::string_view(p_, std::size_t(end_ - p_)).find("]]>") != std::string_view::npos)
+        const std::string_view all(p_, std::size_t(end_ - p_));
+        if (unusual != 0 || all.find("]]>") != std::string_view::npos ||
+            (high >= 0x80 && !validUtf8Text(all)))
             return Outcome::Other;
         try {
             while (p_ < end_) {

@@ -413,7 +413,7 @@ def placement():
         SHEET_HEAD + "<sheetData>"
         '<row r="1048575"><c><v>1</v></c></row>\n'
         "<row><c><v>2</v></c></row>\n"
-        "<row><c><v>3</v></c></row>"
+        '<row><c r="C3"><v>3</v></c></row>'
         "</sheetData></worksheet>",
     )
     hand_made(
