@@ -719,34 +719,46 @@ void ByteLines::assign(QByteArrayView piece, bool utf8)
     std::size_t breaks = 0;
     forEachByteBreak(data, n, [&](qsizetype) { ++breaks; });
     starts_.reserve(breaks + 1);
-    unitEnds_.reserve(breaks + 1);
     qsizetype lineStart = 0;
-    std::uint32_t units = 0;
+    qsizetype gap = 0; // the breaks' length while they are alike, else -1
+    bool boms = false;
     const auto record = [&](qsizetype end) {
         starts_.push_back(std::uint32_t(lineStart));
-        qsizetype start = lineStart;
-        if (utf8 && end - start >= 3 && data[start] == '\xEF' && data[start + 1] == '\xBB' &&
-            data[start + 2] == '\xBF')
-            start += 3;
-        if (utf8 && !ascii_) {
-            // A unit for each sequence, two for those beyond U+FFFF.
-            const auto* p = reinterpret_cast<const unsigned char*>(data);
-            for (qsizetype k = start; k < end; ++k)
-                units += std::uint32_t((p[k] & 0xC0) != 0x80) + std::uint32_t(p[k] >= 0xF0);
-        } else {
-            units += std::uint32_t(end - start);
-        }
-        unitEnds_.push_back(units);
+        boms = boms || (utf8 && end - lineStart >= 3 && data[lineStart] == '\xEF' &&
+                        data[lineStart + 1] == '\xBB' && data[lineStart + 2] == '\xBF');
         lastEnd_ = end;
     };
     // CR LF, CR and LF end a line; a break at the very end adds none.
     forEachByteBreak(data, n, [&](qsizetype k) {
-        if (!(data[k] == '\n' && k > 0 && data[k - 1] == '\r'))
-            record(k);
+        if (data[k] == '\n' && k > 0 && data[k - 1] == '\r') {
+            lineStart = k + 1;
+            return;
+        }
+        record(k);
+        const qsizetype length = data[k] == '\r' && k + 1 < n && data[k + 1] == '\n' ? 2 : 1;
+        gap = gap == 0 || gap == length ? length : -1;
         lineStart = k + 1;
     });
     if (lineStart != n)
         record(n);
+    gap_ = gap > 0 ? gap : 1;
+    if (!(utf8 && !ascii_) && gap >= 0 && !boms)
+        return;
+    unitEnds_.resize(starts_.size());
+    std::uint32_t units = 0;
+    for (qsizetype i = 0; i < count(); ++i) {
+        const QByteArrayView line = bytes(i);
+        if (utf8 && !ascii_) {
+            // A unit for each sequence, two for those beyond U+FFFF.
+            for (const char c : line) {
+                const auto b = static_cast<unsigned char>(c);
+                units += std::uint32_t((b & 0xC0) != 0x80) + std::uint32_t(b >= 0xF0);
+            }
+        } else {
+            units += std::uint32_t(line.size());
+        }
+        unitEnds_[std::size_t(i)] = units;
+    }
 }
 
 void ByteLines::decodeLines(qsizetype first, qsizetype count, char16_t* pool, std::uint64_t at,

@@ -129,12 +129,20 @@ private:
     // Where each line begins, its BOM included; the last line's end.
     std::vector<std::uint32_t> starts_;
     qsizetype lastEnd_ = 0;
-    // The units of lines 0 .. i, each decoded.
+    // The units of lines 0 .. i, each decoded; none where a unit is a byte,
+    // every break is `gap_` bytes long and no line drops a BOM, as the
+    // units then follow from where the lines begin.
     std::vector<std::uint32_t> unitEnds_;
+    qsizetype gap_ = 1;
 
     std::uint32_t unitsBefore(qsizetype i) const
     {
-        return i == 0 ? 0 : unitEnds_[std::size_t(i - 1)];
+        if (i == 0)
+            return 0;
+        if (!unitEnds_.empty())
+            return unitEnds_[std::size_t(i - 1)];
+        const qsizetype end = i < count() ? qsizetype(starts_[std::size_t(i)]) - gap_ : lastEnd_;
+        return std::uint32_t(end - (i - 1) * gap_);
     }
 };
 

@@ -406,8 +406,8 @@ TEST_F(DataBaseFilesTest, ShippedExamplesReadAsWhole)
 
 // A data base of many megabytes, as text of every kind the layout meets:
 // titles beyond ASCII and beyond U+FFFF, values that only the full number
-// test takes or refuses, blanks, every line break.
-QString largeDataBaseText(bool beyondWindows1251)
+// test takes or refuses, blanks, the line breaks given, at random.
+QString largeDataBaseText(bool beyondWindows1251, const QStringList& breaks)
 {
     const QString titles[] = {QStringLiteral("Канал №%1"), QStringLiteral("Signal %1 (V)"),
                               beyondWindows1251 ? QStringLiteral("Δt %1 \U0001F600")
@@ -419,14 +419,13 @@ QString largeDataBaseText(bool beyondWindows1251)
                            QStringLiteral("\u00A02"),
                            QStringLiteral("+.5"),
                            QString()};
-    const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
     QString text = QStringLiteral("400\r\n5000");
     std::uint32_t state = 12345;
     const auto next = [&] { return state = state * 1103515245u + 12345u; };
     for (int c = 0; c < 400; ++c) {
-        text += breaks[next() % 3] + titles[c % 3].arg(c);
+        text += breaks[next() % breaks.size()] + titles[c % 3].arg(c);
         for (int r = 0; r < 4000; ++r) {
-            text += breaks[next() % 3];
+            text += breaks[next() % breaks.size()];
             const std::uint32_t pick = next() >> 8;
             if (pick % 997 == 0)
                 text += odd[pick % 7];
@@ -447,8 +446,15 @@ QByteArray utf16Le(const QString& text)
 // cells of the same text in UTF-16, which is read in one piece.
 TEST_F(DataBaseFilesTest, LargeDataBaseReadsAlikeInEveryEncoding)
 {
-    for (const bool beyond : {true, false}) {
-        const QString text = largeDataBaseText(beyond);
+    struct Kind
+    {
+        bool beyondWindows1251;
+        QStringList breaks;
+    };
+    const Kind kinds[] = {{true, {"\r\n", "\n", "\r"}}, {false, {"\r\n"}}, {true, {"\n"}}};
+    for (const auto& [beyond, breaks] : kinds) {
+        SCOPED_TRACE(breaks.join(u'|').toStdString());
+        const QString text = largeDataBaseText(beyond, breaks);
         QByteArray local;
         if (!beyond) {
             ASSERT_TRUE(appendWindows1251(text, local));
