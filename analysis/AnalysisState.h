@@ -72,9 +72,9 @@ struct AnalysisState
     int PseudoDegree = 0;
 
     // Pseudo-phase portrait: the two smoothed columns and their largest magnitudes.
-    std::vector<double> PseudoXValues;
+    SharedArray PseudoXValues;
     double PseudoXMax = 0;
-    std::vector<double> PseudoYValues;
+    SharedArray PseudoYValues;
     double PseudoYMax = 0;
 
     // Five graphs: each graph's values, largest and smallest value; the running animation

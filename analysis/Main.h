@@ -231,7 +231,7 @@ private:
     // Smooths SourceValues into the shared LSM or spline arrays.
     void smoothColumn(Smoothing smoothing, int degree);
     // Reads and smooths one pseudo-phase column into its copy; false without a number.
-    bool pseudoColumn(int column, Smoothing smoothing, int degree, std::vector<double>& values,
+    bool pseudoColumn(int column, Smoothing smoothing, int degree, SharedArray& values,
                       double& maximum, bool& samples);
     // Reads and smooths graph k's column of the five graphs; false without a number.
     bool fiveGraphColumn(int k, int column, Smoothing smoothing, int degree);

@@ -6,6 +6,7 @@
 #include "krv/KRV.h"
 
 #include <QTimer>
+#include <algorithm>
 
 // The pseudo-phase portrait: one smoothed column against another at equal sample index,
 // drawn at once or under Timer3.
@@ -19,7 +20,7 @@ constexpr std::size_t SamplesPerInterval = 50;
 
 } // namespace
 
-bool TForm1::pseudoColumn(int column, Smoothing smoothing, int degree, std::vector<double>& values,
+bool TForm1::pseudoColumn(int column, Smoothing smoothing, int degree, SharedArray& values,
                           double& maximum, bool& samples)
 {
     state.NoNumberInColumn = false;
@@ -57,11 +58,10 @@ void TForm1::Button6Click()
         !pseudoColumn(columnY, smoothing, degree, state.PseudoYValues, state.PseudoYMax, samplesY))
         return;
 
-    FigurePoints figure = pseudoPhasePoints(state.PseudoXValues, state.PseudoXMax,
-                                            state.PseudoYValues, state.PseudoYMax);
+    const std::size_t points = std::min(state.PseudoXValues.size(), state.PseudoYValues.size());
     const bool samples = samplesX && samplesY;
     // One progress step per tick: a value, or an interval of spline samples.
-    const std::size_t values = samples ? figure.size() / SamplesPerInterval + 1 : figure.size();
+    const std::size_t values = samples ? points / SamplesPerInterval + 1 : points;
     ui.ProgressBar3->setMaximum(static_cast<int>(values));
 
     ChartSeries& series = ui.Chart3->series(0);
@@ -70,12 +70,17 @@ void TForm1::Button6Click()
                     ui.ComboBox3->itemText(columnX) + QStringLiteral(")"));
 
     if (animated) {
-        pseudoAnimation.start(std::move(figure), samples ? SplineSamplesPerTick : 1);
+        // The animation plots its own copy, which no later construction can change.
+        pseudoAnimation.start(pseudoPhasePoints(state.PseudoXValues, state.PseudoXMax,
+                                                state.PseudoYValues, state.PseudoYMax),
+                              samples ? SplineSamplesPerTick : 1);
         ui.ProgressBar3->setValue(0);
         Timer3->setInterval(ui.TrackBar3->value());
         Timer3->start();
     } else {
-        series.addPoints(figure.x.data(), figure.y.data(), static_cast<int>(figure.size()));
+        // Drawn at once, the series shares the smoothed columns instead of a copy.
+        series.setSharedCurve(state.PseudoXValues.share(), state.PseudoXMax,
+                              state.PseudoYValues.share(), state.PseudoYMax);
         timerend2();
     }
 
