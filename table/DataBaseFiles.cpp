@@ -356,24 +356,18 @@ QString lineOf(const ByteLines& lines, qsizetype i)
     return lines.line(i);
 }
 
-const TextLines* textLinesOf(const TextLines& lines)
+using Fill = DataBaseCellReader::Fill;
+
+Fill fillOf(std::int64_t column, TextColumn::Room room, const TextLines& lines, qsizetype first,
+            qsizetype count)
 {
-    return &lines;
+    return {column, room, &lines, nullptr, first, count};
 }
 
-const TextLines* textLinesOf(const ByteLines&)
+Fill fillOf(std::int64_t column, TextColumn::Room room, const ByteLines& lines, qsizetype first,
+            qsizetype count)
 {
-    return nullptr;
-}
-
-const ByteLines* byteLinesOf(const TextLines&)
-{
-    return nullptr;
-}
-
-const ByteLines* byteLinesOf(const ByteLines& lines)
-{
-    return &lines;
+    return {column, room, nullptr, &lines, first, count};
 }
 
 } // namespace
@@ -402,7 +396,7 @@ void DataBaseCellReader::addLater(const Lines& lines, qsizetype first, qsizetype
     TextColumn::Room part = *room;
     for (qsizetype at = first; at < first + count; at += Part) {
         const qsizetype n = std::min(Part, first + count - at);
-        fills.push_back(Fill{column_, part, textLinesOf(lines), byteLinesOf(lines), at, n});
+        fills.push_back(fillOf(column_, part, lines, at, n));
         part.firstRow += std::size_t(n);
         part.firstCharacter += std::size_t(unitsOf(lines, at, at + n));
     }

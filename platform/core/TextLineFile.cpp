@@ -275,12 +275,13 @@ enum class Encoding
     Windows1251,
 };
 
-// The encoding of a file's bytes; `bytes` loses its BOM.
-Encoding detectEncoding(QByteArrayView& bytes)
+// The encoding of a file's bytes; `bytes` loses its BOM. valid(bytes)
+// tells whether the bytes after a UTF-8 BOM, or without one, are UTF-8.
+template <typename Valid> Encoding detectEncoding(QByteArrayView& bytes, const Valid& valid)
 {
     if (startsWith(bytes, "\xEF\xBB\xBF")) {
         bytes = bytes.sliced(3);
-        return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Utf8WithInvalidBytes;
+        return valid(bytes) ? Encoding::Utf8 : Encoding::Utf8WithInvalidBytes;
     }
     if (startsWith(bytes, "\xFF\xFE")) {
         bytes = bytes.sliced(2);
@@ -290,7 +291,12 @@ Encoding detectEncoding(QByteArrayView& bytes)
         bytes = bytes.sliced(2);
         return Encoding::Utf16Be;
     }
-    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1251;
+    return valid(bytes) ? Encoding::Utf8 : Encoding::Windows1251;
+}
+
+Encoding detectEncoding(QByteArrayView& bytes)
+{
+    return detectEncoding(bytes, isValidUtf8);
 }
 
 constexpr qsizetype ChunkBytes = 64 * 1024;
@@ -681,10 +687,6 @@ bool takePiece(LinePieces& reader, const ByteLines& lines, const std::vector<std
     return reader.takeBytes(lines, marks);
 }
 
-} // namespace
-
-namespace {
-
 // Calls onBreak(k) for each CR or LF byte, in order.
 template <typename OnBreak> void forEachByteBreak(const char* p, qsizetype n, OnBreak onBreak)
 {
@@ -764,27 +766,12 @@ void ByteLines::assign(QByteArrayView piece, bool utf8)
 void ByteLines::decodeLines(qsizetype first, qsizetype count, char16_t* pool, std::uint64_t at,
                             std::uint64_t* begins, std::uint32_t* lengths) const
 {
-    if (!utf8_ || !ascii_) {
-        for (qsizetype k = 0; k < count; ++k) {
-            const std::uint32_t units = this->units(first + k);
-            decode(first + k, pool + at);
-            begins[k] = at;
-            lengths[k] = units;
-            at += units;
-        }
-        return;
-    }
-    // ASCII: each byte is its unit.
     for (qsizetype k = 0; k < count; ++k) {
-        const QByteArrayView line = bytes(first + k);
-        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-        const auto n = std::uint32_t(line.size());
-        char16_t* out = pool + at;
-        for (std::uint32_t b = 0; b < n; ++b)
-            out[b] = p[b];
+        const std::uint32_t units = this->units(first + k);
+        decode(first + k, pool + at);
         begins[k] = at;
-        lengths[k] = n;
-        at += n;
+        lengths[k] = units;
+        at += units;
     }
 }
 
@@ -882,29 +869,20 @@ unsigned readingHelpers(qsizetype bytes)
 // piece.
 Encoding detectEncoding(QByteArrayView& bytes, WorkerTeam& team, std::vector<qsizetype>& ends)
 {
-    const bool utf8Bom = startsWith(bytes, "\xEF\xBB\xBF");
-    if (!utf8Bom && (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF"))) {
-        const Encoding encoding = detectEncoding(bytes);
-        ends = {bytes.size()};
-        return encoding;
-    }
-    if (utf8Bom)
-        bytes = bytes.sliced(3);
-    // Pieces end after line breaks, which no UTF-8 sequence holds: the
-    // pieces are valid exactly when the whole is.
-    ends = pieceEnds(bytes);
-    std::vector<std::uint8_t> valid(ends.size(), 0);
-    team.run(ends.size(), [&](std::size_t i) {
-        const qsizetype begin = i == 0 ? 0 : ends[i - 1];
-        valid[i] = isValidUtf8(bytes.sliced(begin, ends[i] - begin));
+    const Encoding encoding = detectEncoding(bytes, [&](QByteArrayView text) {
+        // Pieces end after line breaks, which no UTF-8 sequence holds: the
+        // pieces are valid exactly when the whole is.
+        ends = pieceEnds(text);
+        std::vector<std::uint8_t> valid(ends.size(), 0);
+        team.run(ends.size(), [&](std::size_t i) {
+            const qsizetype begin = i == 0 ? 0 : ends[i - 1];
+            valid[i] = isValidUtf8(text.sliced(begin, ends[i] - begin));
+        });
+        return std::all_of(valid.begin(), valid.end(), [](std::uint8_t v) { return v != 0; });
     });
-    const bool allValid = std::all_of(valid.begin(), valid.end(), [](std::uint8_t v) { return v; });
-    if (allValid)
-        return Encoding::Utf8;
-    if (!utf8Bom)
-        return Encoding::Windows1251;
-    ends = {bytes.size()};
-    return Encoding::Utf8WithInvalidBytes;
+    if (encoding != Encoding::Utf8 && encoding != Encoding::Windows1251)
+        ends = {bytes.size()};
+    return encoding;
 }
 
 // The pieces a batch at a time: made and marked on the team, taken here in
