@@ -32,22 +32,6 @@ std::atomic<char16_t>& separatorSetting()
     return setting;
 }
 
-bool isBlank(QChar c)
-{
-    return c.isSpace();
-}
-
-QStringView trimmed(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -211,7 +195,7 @@ void resetDecimalSeparatorFromSystem()
 
 std::optional<double> tryStrToFloat(QStringView text)
 {
-    const QStringView number = trimmed(text);
+    const QStringView number = text.trimmed();
     if (number.isEmpty())
         return std::nullopt;
     // Ordinary numbers are converted on the stack; only very long texts
@@ -249,7 +233,7 @@ double strToFloat(const QString& text)
 
 std::optional<qint64> tryStrToInt(QStringView text)
 {
-    const QStringView number = trimmed(text);
+    const QStringView number = text.trimmed();
     qsizetype i = 0;
     const qsizetype n = number.size();
     bool negative = false;
