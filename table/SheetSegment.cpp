@@ -9,6 +9,7 @@
 #include "table/WorkbookDates.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -154,32 +155,15 @@ bool validUtf8Text(std::string_view bytes)
 
 void SegmentBuilder::appendUtf8(std::string_view utf8)
 {
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = s[i];
-        char32_t code = b;
-        if (b < 0x80) {
-            i += 1;
-        } else if (b < 0xE0) {
-            code = char32_t(b & 0x1F) << 6 | char32_t(s[i + 1] & 0x3F);
-            i += 2;
-        } else if (b < 0xF0) {
-            code = char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 |
-                   char32_t(s[i + 2] & 0x3F);
-            i += 3;
-        } else {
-            code = char32_t(b & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12 |
-                   char32_t(s[i + 2] & 0x3F) << 6 | char32_t(s[i + 3] & 0x3F);
-            i += 4;
-        }
-        if (code >= 0x10000) {
-            out_.text.push_back(char16_t(0xD800 + ((code - 0x10000) >> 10)));
-            out_.text.push_back(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
-        } else {
-            out_.text.push_back(char16_t(code));
-        }
-    }
+    // Checked by validUtf8Text; a unit a byte is room enough. A leading BOM
+    // is a character of the cell's text.
+    const std::size_t at = out_.text.size();
+    out_.text.resize(at + utf8.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out_.text.data() + at),
+                                              QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    out_.text.resize(std::size_t(reinterpret_cast<const char16_t*>(end) - out_.text.data()));
 }
 
 void SheetSegment::clear()
