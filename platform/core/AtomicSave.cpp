@@ -82,6 +82,24 @@ void clearLeftovers(const QByteArray& folder, const QByteArray& prefix)
     closedir(dir);
 }
 
+// The process's umask, read without changing it (umask(2) would set it for
+// every thread for a moment).
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    return 022;
+}
+
 // The file a chain of symbolic links ends at (the path itself when it is no link).
 QByteArray followLinks(QByteArray path, int& error)
 {
@@ -241,9 +259,9 @@ struct AtomicSave::State
                 c = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
             name = temporaryFolder + '/' + prefix + QByteArray::number(qint64(getpid())) + '~' +
                    random + ".ktmp";
-            // 0666 less the umask: a new target gets the mode any new file gets.
+            // Owner only while the data waits here; commit gives the target its mode.
             const int fd =
-                open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+                open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
             if (fd >= 0) {
                 temporaries.push_back(name);
                 return fd;
@@ -330,6 +348,7 @@ AtomicSave::AtomicSave(const QString& path) : state_(std::make_unique<State>())
             s.file = s.wrap(fd);
             s.temporaryFolder = QFile::encodeName(QDir::tempPath());
             s.prefix = temporaryPrefix(baseOf(s.target));
+            clearLeftovers(s.temporaryFolder, s.prefix);
             return;
         }
         // Refused before anything is written, so the target is never touched.
@@ -343,11 +362,8 @@ AtomicSave::AtomicSave(const QString& path) : state_(std::make_unique<State>())
     s.prefix = temporaryPrefix(baseOf(s.target));
     clearLeftovers(s.temporaryFolder, s.prefix);
     const int fd = s.createTemporary(s.content);
-    struct stat made
-    {
-    };
-    fstat(fd, &made);
-    s.mode = s.exists ? (s.targetInfo.st_mode & 07777) : (made.st_mode & 07777);
+    // A new target gets the mode any new file gets.
+    s.mode = s.exists ? (s.targetInfo.st_mode & 07777) : (0666 & ~currentUmask());
     s.file = s.wrap(fd);
 }
 
@@ -358,8 +374,10 @@ AtomicSave::~AtomicSave()
         s.file->release();
     if (s.staging)
         s.staging->release();
+    // Only a committed regular target's content has become the target; a
+    // device's staged content is a copy that must not outlive the save.
     for (const QByteArray& name : s.temporaries) {
-        if (!(s.committed && name == s.content))
+        if (!(s.committed && !s.direct && name == s.content))
             unlink(name.constData());
     }
 }

@@ -175,6 +175,34 @@ TEST_P(AtomicSaveTest, DeviceIsWrittenDirectlyAndStaysADevice)
     EXPECT_TRUE(S_ISCHR(statOf(QStringLiteral("/dev/null")).st_mode));
 }
 
+// A save to a device left a full copy of the data, readable by everyone, in
+// the temporary folder.
+TEST_P(AtomicSaveTest, DeviceSaveLeavesNoCopyInTheTemporaryFolder)
+{
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir_.path()));
+    saveWay(QStringLiteral("/dev/null"), "secret", GetParam());
+    EXPECT_THROW(saveWay(QStringLiteral("/dev/full"), "secret", GetParam()), FileError);
+    qputenv("TMPDIR", previous);
+    EXPECT_EQ(entries(dir_.path()), QStringList{});
+}
+
+TEST(AtomicSaveTemporaries, AreReadableByTheOwnerOnlyUntilCommitted)
+{
+    QTemporaryDir dir;
+    const mode_t previous = umask(022);
+    {
+        AtomicSave save(dir.filePath(QStringLiteral("new.txt")));
+        save.device().write("data");
+        const QStringList waiting = entries(dir.path());
+        ASSERT_EQ(waiting.size(), 1);
+        EXPECT_EQ(statOf(dir.filePath(waiting.front())).st_mode & 07777, 0600u);
+        save.commit();
+    }
+    umask(previous);
+    EXPECT_EQ(statOf(dir.filePath(QStringLiteral("new.txt"))).st_mode & 07777, 0644u);
+}
+
 TEST_P(AtomicSaveTest, FifoIsWrittenDirectly)
 {
     const QString fifo = path(QStringLiteral("pipe"));
