@@ -125,14 +125,22 @@ void Chart::savePicture(const QString& path, PictureFormat format)
 
 void Chart::print(QPrinter& printer)
 {
-    const QPageLayout::Orientation previous = printer.pageLayout().orientation();
-    printer.setPageOrientation(QPageLayout::Landscape);
-    struct RestoreOrientation
+    // Laid out at the screen's resolution, as the vector pictures are: at a
+    // printer's own 600 or 1200 dpi the text came out many times too large
+    // for the scaled chart. Lines and text stay vectors either way.
+    struct RestoreJobSettings
     {
         QPrinter& printer;
         QPageLayout::Orientation orientation;
-        ~RestoreOrientation() { printer.setPageOrientation(orientation); }
-    } restore{printer, previous};
+        int resolution;
+        ~RestoreJobSettings()
+        {
+            printer.setPageOrientation(orientation);
+            printer.setResolution(resolution);
+        }
+    } restore{printer, printer.pageLayout().orientation(), printer.resolution()};
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setResolution(logicalDpiX());
 
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     if (!paintVector(printer, QRectF(QPointF(0, 0), page.size())))

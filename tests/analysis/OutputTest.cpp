@@ -18,6 +18,8 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <grp.h>
 #include <unistd.h>
 
@@ -327,6 +329,51 @@ TEST_F(Output, PrintsThreeLandscapeJobsInOrder)
     const QImage first(path("1 Chart1.png"));
     EXPECT_GT(meanRowOf(first, Qt::red, 0.15, 0.3) - meanRowOf(first, Qt::red, 0.5, 0.6),
               first.height() / 6.0);
+}
+
+// The tallest of a PDF's words as a share of its page height; -1 when a word
+// lies beyond the page.
+double tallestWordShare(const QString& pdf)
+{
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!boxes.waitForFinished(20000))
+        return -1;
+    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    static const QRegularExpression pageTag(QStringLiteral("<page [^>]*height=\"([0-9.]+)\""));
+    static const QRegularExpression wordTag(
+        QStringLiteral("<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" xMax=\"-?[0-9.]+\" "
+                       "yMax=\"(-?[0-9.]+)\""));
+    const double pageHeight = pageTag.match(html).captured(1).toDouble();
+    double tallest = 0;
+    for (auto it = wordTag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch word = it.next();
+        if (word.captured(1).toDouble() < 0 || word.captured(3).toDouble() > pageHeight)
+            return -1;
+        tallest = std::max(tallest, word.captured(3).toDouble() - word.captured(2).toDouble());
+    }
+    return pageHeight > 0 ? tallest / pageHeight : -1;
+}
+
+// Printed at the printer's own resolution, the axis numbers came out about
+// fifteen times too large and ran off the page.
+TEST_F(Output, PrintedTextKeepsItsSizeBesideTheChart)
+{
+    constructRisingLine();
+    runner.answerFile(path("screen"), 4);
+    form.ui.SaveToBitmapAction->trigger();
+    auto printers = std::make_unique<test::PdfPrinters>(dir.path());
+    form.setPrinters(std::move(printers));
+    form.ui.PrintAction->trigger();
+    ASSERT_TRUE(runner.messages.isEmpty());
+
+    const double onScreen = tallestWordShare(path("screen.pdf"));
+    const double printed = tallestWordShare(path("1 Chart1.pdf"));
+    ASSERT_GT(onScreen, 0);
+    ASSERT_GT(printed, 0);
+    // The page's proportions differ from the chart's, so allow some slack.
+    EXPECT_LT(printed / onScreen, 1.6);
+    EXPECT_GT(printed / onScreen, 0.6);
 }
 
 // Without any printer the command ends with the standard error and prints

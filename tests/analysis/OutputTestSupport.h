@@ -47,7 +47,8 @@ public:
         p.setOutputFileName(
             QDir(folder_).filePath(QStringLiteral("%1 %2.pdf").arg(jobs.size()).arg(name)));
     }
-    QPrinter printer{QPrinter::ScreenResolution};
+    // At a printer's resolution, as the system's printers are made.
+    QPrinter printer{QPrinter::HighResolution};
     QStringList jobs;
 
 private:
