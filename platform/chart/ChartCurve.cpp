@@ -37,10 +37,30 @@ struct OverlayPlace
     double width; // of the line, device pixels
 };
 
+// Lines the raster steps alike: a plain solid pen, and a painter scaled alike both ways
+// and moved, nothing else.
+bool steppable(const QCPPainter& painter, const QPen& pen)
+{
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern)
+        return false;
+    const QTransform t = painter.deviceTransform();
+    return t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0;
+}
+
+// A vector device (a picture file, a printer) takes a dense figure as an image of its
+// pixels at the device's size, as the screen shows it: stroked, a phase portrait of a
+// million points made files of tens of megabytes that viewers refuse.
+bool pixelsOnVectorDevice(const QCPPainter& painter, const QPen& pen)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && engine->type() != QPaintEngine::Raster && steppable(painter, pen);
+}
+
 // Nothing when the painter's device, pen or transform do not allow an overlay.
 std::optional<OverlayPlace> overlayPlace(const QCPPainter& painter, const QPen& pen)
 {
-    if (!ChartCurve::rasterises(painter, pen) || !painter.hasClipping())
+    if (!(ChartCurve::rasterises(painter, pen) || pixelsOnVectorDevice(painter, pen)) ||
+        !painter.hasClipping())
         return std::nullopt;
     const QTransform t = painter.deviceTransform();
     const QRect area = t.mapRect(painter.clipBoundingRect()).toAlignedRect();
@@ -219,15 +239,8 @@ ChartCurve::ChartCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis,
 bool ChartCurve::rasterises(const QCPPainter& painter, const QPen& pen)
 {
     const QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster)
-        return false;
-    if (painter.modes().testFlag(QCPPainter::pmVectorized))
-        return false;
-    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern)
-        return false;
-    // Scaled alike both ways and moved, nothing else.
-    const QTransform t = painter.deviceTransform();
-    return t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0;
+    return engine && engine->type() == QPaintEngine::Raster &&
+           !painter.modes().testFlag(QCPPainter::pmVectorized) && steppable(painter, pen);
 }
 
 QCPRange ChartCurve::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const

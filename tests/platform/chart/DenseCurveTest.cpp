@@ -5,8 +5,11 @@
 #include "platform/chart/LineRaster.h"
 #include "platform/core/Errors.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPicture>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -352,6 +355,46 @@ TEST(SharedCurve, DrawnLikeThePointsAdded)
     }
     EXPECT_GT(korvant::test::countPixels(pictures[0], Ink, 20), 10000);
     EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+// A dense figure saved as a vector picture was one path of every point: tens of megabytes
+// that common viewers refuse. It is now an image of its pixels at the picture's size.
+TEST(DenseCurve, VectorPicturesStaySmallAndShowTheFigure)
+{
+    auto chart = korvant::test::makeGraphChart(1);
+    chart->setLegendVisible(false);
+    chart->setAxisRange(korvant::ChartAxis::Bottom, -1.01, 1.01);
+    ChartSeries& s = chart->series(0);
+    s.setColor(Ink);
+    s.setXOrder(XOrder::AsAdded);
+    Values xs = webX();
+    Values ys = webY();
+    for (int copy = 0; copy < 3; ++copy) { // a web of 640,000 points
+        const Values more = webX();
+        xs.insert(xs.end(), more.begin(), more.end());
+        ys.insert(ys.end(), ys.begin(), ys.begin() + 160000);
+    }
+    s.setSharedCurve(shared(xs), 1, shared(ys), 1);
+    const QImage screen = chart->toImage();
+    const int onScreen = korvant::test::countPixels(screen, Ink, 20);
+    ASSERT_GT(onScreen, 10000);
+
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("web.svg"));
+    const QString pdf = dir.filePath(QStringLiteral("web.pdf"));
+    chart->savePicture(svg, korvant::PictureFormat::Svg);
+    chart->savePicture(pdf, korvant::PictureFormat::Pdf);
+    EXPECT_LT(QFileInfo(svg).size(), 3 << 20);
+    EXPECT_LT(QFileInfo(pdf).size(), 3 << 20);
+
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage drawn(screen.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(screen.size())));
+    painter.end();
+    EXPECT_NEAR(korvant::test::countPixels(drawn, Ink, 20), onScreen, 0.05 * onScreen);
 }
 
 } // namespace
