@@ -56,41 +56,39 @@ bool isProjectName(const QString& path)
 
 } // namespace
 
-int savePicturesFromProject(const ProgramCommand& command, QTextStream& errors)
+void savePicturesFromProject(const ProgramCommand& command)
 {
-    const auto fail = [&errors](const QString& path, const QString& message) {
-        errors << lineFor(path, message) << Qt::endl;
-        return 1;
+    const auto fail = [](const QString& path, const QString& message) {
+        return Error(lineFor(path, message));
     };
     const QFileInfo project(command.project);
     if (!project.exists())
-        return fail(
+        throw fail(
             command.project,
             FileError::cannotOpen(command.project, QString::fromLocal8Bit(std::strerror(ENOENT)))
                 .message());
     if (!project.isFile())
-        return fail(command.project, QStringLiteral("not a project file"));
+        throw fail(command.project, QStringLiteral("not a project file"));
     if (!isProjectName(command.project))
-        return fail(command.project, QStringLiteral("not a project (.ksp) file"));
+        throw fail(command.project, QStringLiteral("not a project (.ksp) file"));
 
     BatchDialogRunner runner;
     // The window opens the project as the command line always has; the
     // replay draws every construction at once.
     TForm1 window(runner, {command.project});
     if (!runner.error.isEmpty())
-        return fail(command.project, runner.error);
+        throw fail(command.project, runner.error);
     // Laid out at its designed size without a screen, as Save to file sees it.
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show();
     QCoreApplication::processEvents();
     if (!runner.error.isEmpty())
-        return fail(command.project, runner.error);
+        throw fail(command.project, runner.error);
     try {
         window.savePictures(command.name, command.format);
     } catch (const Error& error) {
-        return fail(command.name, error.message());
+        throw fail(command.name, error.message());
     }
-    return 0;
 }
 
 } // namespace korvant

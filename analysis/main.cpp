@@ -2,6 +2,7 @@
 #include "analysis/PicturesFromProject.h"
 #include "analysis/ProgramCommand.h"
 #include "analysis/StartUp.h"
+#include "platform/core/ExitStatus.h"
 #include "platform/widgets/QtDialogRunner.h"
 
 #include <QApplication>
@@ -20,6 +21,30 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
     }
 }
 
+// Every form but the window is a batch job that answers with an exit status.
+int runBatch(const korvant::ProgramCommand& command, int& argc, char** argv)
+{
+    using Kind = korvant::ProgramCommand::Kind;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return korvant::exitStatusOf(
+        [&] {
+            if (command.kind == Kind::Help) {
+                out << korvant::programUsage();
+                return;
+            }
+            if (command.kind == Kind::WrongUsage)
+                throw korvant::UsageError(QString());
+            // Pictures need no display: the window is drawn off screen.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            qInstallMessageHandler(quietMessages);
+            QApplication application(argc, argv);
+            korvant::savePicturesFromProject(command);
+        },
+        korvant::programUsage(), err);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -28,26 +53,8 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const korvant::ProgramCommand command = korvant::parseProgramCommand(arguments);
-    using Kind = korvant::ProgramCommand::Kind;
-    switch (command.kind) {
-    case Kind::Help:
-        QTextStream(stdout) << korvant::programUsage();
-        return 0;
-    case Kind::WrongUsage:
-        QTextStream(stderr) << korvant::programUsage();
-        return 2;
-    case Kind::SavePictures: {
-        // Pictures need no display: the window is drawn off screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(quietMessages);
-        QApplication application(argc, argv);
-        QTextStream errors(stderr);
-        return korvant::savePicturesFromProject(command, errors);
-    }
-    case Kind::Start:
-        break;
-    }
+    if (command.kind != korvant::ProgramCommand::Kind::Start)
+        return runBatch(command, argc, argv);
     QApplication application(argc, argv);
     korvant::QtDialogRunner runner;
     // Only the first argument names a file to open.

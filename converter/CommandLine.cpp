@@ -2,6 +2,7 @@
 #include "converter/CommandLine.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/ExitStatus.h"
 #include "table/CsvFiles.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
@@ -16,12 +17,6 @@ namespace {
 
 const QString Usage =
     QStringLiteral("Usage: KORVANT_converter --to ksdb|xlsx|xls|csv INPUT OUTPUT");
-
-class UsageError : public Error
-{
-public:
-    using Error::Error;
-};
 
 std::optional<TargetFormat> formatNamed(const QString& name)
 {
@@ -151,27 +146,19 @@ int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
 {
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         out << Usage << Qt::endl;
-        return 0;
+        return ExitSuccess;
     }
-    try {
-        const Request request = parse(arguments);
-        const Conversion done = convertFile(request.input, request.output, request.to);
-        const QString note = lineBreakNote(done.cellsWithLineBreaks);
-        out << QStringLiteral("Converted \"%1\" to \"%2\": %3, %4")
-                   .arg(request.input, request.output, counted(done.counts.columns, u"column"),
-                        counted(done.counts.rows, u"row"))
-            << (note.isEmpty() ? QString() : QStringLiteral("; ") + note) << Qt::endl;
-        return 0;
-    } catch (const UsageError& error) {
-        err << error.message() << Qt::endl << Usage << Qt::endl;
-        return 2;
-    } catch (const Error& error) {
-        err << error.message() << Qt::endl;
-        return 1;
-    } catch (const std::exception& error) {
-        err << QString::fromUtf8(error.what()) << Qt::endl;
-        return 1;
-    }
+    return exitStatusOf(
+        [&] {
+            const Request request = parse(arguments);
+            const Conversion done = convertFile(request.input, request.output, request.to);
+            const QString note = lineBreakNote(done.cellsWithLineBreaks);
+            out << QStringLiteral("Converted \"%1\" to \"%2\": %3, %4")
+                       .arg(request.input, request.output, counted(done.counts.columns, u"column"),
+                            counted(done.counts.rows, u"row"))
+                << (note.isEmpty() ? QString() : QStringLiteral("; ") + note) << Qt::endl;
+        },
+        Usage, err);
 }
 
 } // namespace korvant::converter

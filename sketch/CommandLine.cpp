@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sketch/CommandLine.h"
 
-#include "platform/core/Errors.h"
+#include "platform/core/ExitStatus.h"
 #include "platform/core/TextLineFile.h"
 #include "sketch/CurveScan.h"
 #include "sketch/Picture.h"
@@ -16,12 +16,6 @@ namespace {
 
 const QString Usage = QStringLiteral(
     "Usage: Sketchwell --digitize PICTURE --colour '#RRGGBB' [--tolerance N] OUT.txt");
-
-class UsageError : public Error
-{
-public:
-    using Error::Error;
-};
 
 struct Request
 {
@@ -97,23 +91,15 @@ int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStre
                               "base; a tolerance of 0 to 100 (default 0, the exact colour) lets "
                               "the pixels of a scan or a JPEG match by their colour distance")
             << Qt::endl;
-        return 0;
+        return ExitSuccess;
     }
-    try {
-        const Request request = parse(arguments);
-        const QImage picture = loadPicture(request.picture);
-        saveLines(request.output, digitizedLines(picture, request.colour, request.tolerance));
-        return 0;
-    } catch (const UsageError& error) {
-        err << error.message() << Qt::endl << Usage << Qt::endl;
-        return 2;
-    } catch (const Error& error) {
-        err << error.message() << Qt::endl;
-        return 1;
-    } catch (const std::exception& error) {
-        err << QString::fromUtf8(error.what()) << Qt::endl;
-        return 1;
-    }
+    return exitStatusOf(
+        [&] {
+            const Request request = parse(arguments);
+            const QImage picture = loadPicture(request.picture);
+            saveLines(request.output, digitizedLines(picture, request.colour, request.tolerance));
+        },
+        Usage, err);
 }
 
 } // namespace korvant::sketch
