@@ -360,6 +360,16 @@ AtomicSave::AtomicSave(const QString& path) : state_(std::make_unique<State>())
 
     s.temporaryFolder = folderOf(s.target);
     s.prefix = temporaryPrefix(baseOf(s.target));
+    // A writable file in a folder that takes no new files: the system's bare
+    // "Permission denied" would seem to be about the file.
+    if (s.exists &&
+        faccessat(AT_FDCWD, s.temporaryFolder.constData(), W_OK | X_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM)) {
+        throw FileError::cannotCreate(
+            path, QStringLiteral("The folder \"%1\" does not allow new files, and a save writes "
+                                 "the new file beside the old one before replacing it (%2)")
+                      .arg(QFile::decodeName(s.temporaryFolder), systemReason(errno)));
+    }
     clearLeftovers(s.temporaryFolder, s.prefix);
     const int fd = s.createTemporary(s.content);
     // A new target gets the mode any new file gets.

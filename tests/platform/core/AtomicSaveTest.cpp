@@ -271,11 +271,25 @@ TEST(AtomicSaveRefusal, ReadOnlyTargetsAreRefusedAndLeftUntouched)
             if (error != cannotCreate(c.path, c.reason))
                 failures += error.toStdString() + "\n";
         }
+        // A writable file in such a folder was said to be denied itself.
+        const QString writableInLocked = lockedFolder + QStringLiteral("/old.txt");
+        chmod(QFile::encodeName(lockedFolder).constData(), 0755);
+        put(writableInLocked, "old");
+        chmod(QFile::encodeName(lockedFolder).constData(), 0555);
+        const QString lockedError = errorOf([&] { saveBytes(writableInLocked, "new"); });
+        const QString expected =
+            cannotCreate(writableInLocked,
+                         "The folder \"%1\" does not allow new files, and a save writes the "
+                         "new file beside the old one before replacing it (Permission denied)");
+        if (lockedError != expected.arg(lockedFolder))
+            failures += lockedError.toStdString() + "\n";
+        if (contents(writableInLocked) != "old")
+            failures += "the file in the locked folder changed\n";
         if (contents(readOnly) != "old" || (statOf(readOnly).st_mode & 07777) != 0444)
             failures += "the read-only file changed\n";
         if (entries(dir.path()) !=
                 QStringList{QStringLiteral("locked"), QStringLiteral("ro.txt")} ||
-            !entries(lockedFolder).isEmpty())
+            entries(lockedFolder) != QStringList{QStringLiteral("old.txt")})
             failures += "a file was left: " + entries(dir.path()).join(u' ').toStdString() + "\n";
         chmod(QFile::encodeName(lockedFolder).constData(), 0755);
         return failures;
