@@ -20,7 +20,6 @@ public:
     // The pen: width 1, pure red, set once.
     static constexpr QRgb PenColour = 0xffff0000;
 
-    QPoint penPos() const { return penPos_; }
     void moveTo(QPoint point);
     // A straight line from the pen position to `point`, which becomes the pen position.
     void lineTo(QPoint point);

@@ -51,7 +51,6 @@ BiffReader::BiffReader(const BiffRecord& record) : data_(record.data) {}
 void BiffReader::skip(qsizetype count)
 {
     if (count > left()) {
-        short_ = true;
         at_ = data_.size();
         return;
     }
@@ -60,17 +59,14 @@ void BiffReader::skip(qsizetype count)
 
 std::uint8_t BiffReader::u8()
 {
-    if (left() < 1) {
-        short_ = true;
+    if (left() < 1)
         return 0;
-    }
     return std::uint8_t(data_[at_++]);
 }
 
 std::uint16_t BiffReader::u16()
 {
     if (left() < 2) {
-        short_ = true;
         at_ = data_.size();
         return 0;
     }
@@ -82,7 +78,6 @@ std::uint16_t BiffReader::u16()
 std::uint32_t BiffReader::u32()
 {
     if (left() < 4) {
-        short_ = true;
         at_ = data_.size();
         return 0;
     }
@@ -104,10 +99,8 @@ QString BiffReader::characters(qsizetype count, bool wide)
         // A CONTINUE record inside the characters restates their width.
         if (!breaks_.empty() && atBreak())
             wide = u8() & 1;
-        if (left() < (wide ? 2 : 1)) {
-            short_ = true;
+        if (left() < (wide ? 2 : 1))
             break;
-        }
         text.append(QChar(wide ? u16() : char16_t(u8())));
     }
     return text;
@@ -129,8 +122,6 @@ QString BiffReader::byteString(bool longCount, const BiffByteText& codePage)
 {
     const qsizetype count = longCount ? u16() : u8();
     const qsizetype taken = std::min(count, left());
-    if (taken < count)
-        short_ = true;
     QString text = codePage.decode(data_.data() + at_, taken);
     at_ += taken;
     return text;

@@ -37,7 +37,7 @@ private:
 };
 
 // A record with the CONTINUE records that follow it joined on, read by
-// position. Reading past the end gives zeros and marks the read as short;
+// position. Reading past the end gives zeros (and texts cut short);
 // a text that crosses into a CONTINUE record takes the width its first
 // byte there states.
 class BiffReader
@@ -48,7 +48,6 @@ public:
     // Just the one record.
     explicit BiffReader(const BiffRecord& record);
 
-    bool shortRead() const { return short_; }
     qsizetype left() const { return data_.size() - at_; }
     void skip(qsizetype count);
     std::uint8_t u8();
@@ -69,7 +68,6 @@ private:
     QByteArrayView data_;
     std::vector<qsizetype> breaks_; // where each CONTINUE record's data begins
     qsizetype at_ = 0;
-    bool short_ = false;
 };
 
 } // namespace korvant

@@ -124,13 +124,6 @@ void Chart::setAxisRange(ChartAxis axis, double minimum, double maximum)
     axisSettingsChanged();
 }
 
-void Chart::setAxisMinimum(ChartAxis axis, double minimum)
-{
-    state(axis).minimum = minimum;
-    state(axis).autoMinimum = false;
-    axisSettingsChanged();
-}
-
 void Chart::setAxisMaximum(ChartAxis axis, double maximum)
 {
     state(axis).maximum = maximum;
@@ -148,12 +141,6 @@ void Chart::setAxisAutomatic(ChartAxis axis, bool automatic)
 void Chart::setAxisAutomaticMinimum(ChartAxis axis, bool automatic)
 {
     state(axis).autoMinimum = automatic;
-    axisSettingsChanged();
-}
-
-void Chart::setAxisAutomaticMaximum(ChartAxis axis, bool automatic)
-{
-    state(axis).autoMaximum = automatic;
     axisSettingsChanged();
 }
 
@@ -195,20 +182,10 @@ void Chart::setAxisPositionPercent(ChartAxis axis, double percent)
     applyAxis(axis);
 }
 
-double Chart::axisPositionPercent(ChartAxis axis) const
-{
-    return state(axis).positionPercent;
-}
-
 void Chart::setAxisGridVisible(ChartAxis axis, bool visible)
 {
     state(axis).grid = visible;
     applyAxis(axis);
-}
-
-bool Chart::isAxisGridVisible(ChartAxis axis) const
-{
-    return state(axis).grid;
 }
 
 void Chart::axisSettingsChanged()
@@ -285,13 +262,6 @@ void Chart::setView3D(bool on)
     for (const auto& s : series_) {
         s->applyVisibility();
     }
-    layer3D_->updateMargins();
-    requestReplot();
-}
-
-void Chart::setView3DOptions(const Chart3DOptions& options)
-{
-    options3D_ = options;
     layer3D_->updateMargins();
     requestReplot();
 }

@@ -71,11 +71,9 @@ public:
 
     // Axes. A fixed end keeps its value; an automatic end follows the data.
     void setAxisRange(ChartAxis axis, double minimum, double maximum);
-    void setAxisMinimum(ChartAxis axis, double minimum);
     void setAxisMaximum(ChartAxis axis, double maximum);
     void setAxisAutomatic(ChartAxis axis, bool automatic);
     void setAxisAutomaticMinimum(ChartAxis axis, bool automatic);
-    void setAxisAutomaticMaximum(ChartAxis axis, bool automatic);
     // The range currently shown (zoomed, scrolled or automatic).
     double axisMinimum(ChartAxis axis) const;
     double axisMaximum(ChartAxis axis) const;
@@ -85,32 +83,26 @@ public:
     bool axisLabelsVisible(ChartAxis axis) const;
     // 0 draws the axis at the plot's edge; 50 through the middle.
     void setAxisPositionPercent(ChartAxis axis, double percent);
-    double axisPositionPercent(ChartAxis axis) const;
     // Grid lines that start at the axis' ticks (dashed grey): the bottom axis'
     // grid lines are vertical, the left axis' horizontal.
     void setAxisGridVisible(ChartAxis axis, bool visible);
-    bool isAxisGridVisible(ChartAxis axis) const;
 
     // Look.
     void setBackgroundGradient(const QColor& top, const QColor& bottom);
     void setLegendVisible(bool visible);
     bool isLegendVisible() const;
     void setLegendFont(const QFont& font);
-    QFont legendFont() const;
     void setLegendPosition(LegendPosition position);
     LegendPosition legendPosition() const { return legendPosition_; }
     void setLegendSymbolsVisible(bool visible);
-    bool legendSymbolsVisible() const { return legendSymbols_; }
 
     // 3-D view.
     void setView3D(bool on);
     bool isView3D() const { return view3D_; }
-    void setView3DOptions(const Chart3DOptions& options);
     Chart3DOptions view3DOptions() const { return options3D_; }
 
     // Zoom and scroll.
     void setZoomAnimationSteps(int steps);
-    int zoomAnimationSteps() const { return zoomSteps_; }
     bool isZoomed() const { return zoomed_; }
     bool isZoomAnimating() const;
     // Jumps to the end of a running zoom animation.

@@ -166,11 +166,6 @@ void Chart::setLegendFont(const QFont& font)
     requestReplot();
 }
 
-QFont Chart::legendFont() const
-{
-    return plot_->legend->font();
-}
-
 void Chart::setLegendPosition(LegendPosition position)
 {
     legendPosition_ = position;
