@@ -12,8 +12,6 @@ namespace {
 
 using korvant::converter::TargetFormat;
 
-constexpr int Columns = 8;
-
 // Sources written at build time, so the files existed before this process;
 // the readers work on several threads, and process_cpu_ms counts all of them.
 struct Files

@@ -37,7 +37,10 @@ TEST_F(DegreeLabels, FollowEveryKindOfChange)
                                                    {ui().UpDown3, ui().Label13},
                                                    {ui().UpDown1, ui().Label15},
                                                    {ui().UpDown4, ui().Label19}};
-    for (const auto& [spin, label] : pairs) {
+    for (const auto& pair : pairs) {
+        // Plain locals the steps' lambdas can capture: clang 14 captures no structured binding.
+        QSpinBox* const spin = pair.first;
+        QLabel* const label = pair.second;
         SCOPED_TRACE(spin->objectName().toStdString());
         // The tab that holds it, so the up-down is on screen.
         for (QWidget* page = spin->parentWidget(); page; page = page->parentWidget())

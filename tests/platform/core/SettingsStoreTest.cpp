@@ -96,7 +96,9 @@ TEST_F(SettingsStoreTest, ReadsReportTheRegistryErrors)
         {u"Text", QStringLiteral("Invalid data type for 'Text'")},
         {u"Bin", QStringLiteral("Invalid data type for 'Bin'")},
     };
-    for (const auto& [name, expected] : cases) {
+    for (const auto& [key, expected] : cases) {
+        // A copy the lambda can capture: clang 14 captures no structured binding.
+        const char16_t* const name = key;
         QString got;
         const QString error = errorOf([&] {
             got = store.readBool(Key, name) ? QStringLiteral("true") : QStringLiteral("false");
