@@ -2,6 +2,7 @@
 #include "analysis/About.h"
 #include "analysis/Main.h"
 #include "analysis/Options.h"
+#include "analysis/views/GraphView.h"
 #include "platform/core/TextLineFile.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTableModel.h"
@@ -83,7 +84,7 @@ void TForm1::loadCommandLineFile(const QString& path)
     case FileKind::Project:
         OpenProjPostr(loadLines(path), path);
         state.ProjectFileName = path;
-        ui.consGraph->setEnabled(state.SeriesIndex < 6);
+        ui.consGraph->setEnabled(graphView_->hasFreeSlot());
         break;
     case FileKind::DataBase:
         keepCounts(readByFilter(2, path));

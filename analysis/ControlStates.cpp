@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
 #include "analysis/Options.h"
+#include "analysis/views/FiveGraphsView.h"
+#include "analysis/views/GraphView.h"
+#include "analysis/views/PhasePortraitView.h"
+#include "analysis/views/PseudoPhaseView.h"
 
 #include <QGuiApplication>
 
@@ -10,10 +14,34 @@
 
 namespace korvant {
 
+namespace {
+
+// A tab's pause and abort controls (buttons, or the actions the Graph tab's buttons show)
+// follow its animation.
+template <class Control>
+void setAnimationControls(const Animation& animation, Control* pause, Control* abort)
+{
+    pause->setEnabled(animation.active());
+    abort->setEnabled(animation.active());
+    pause->setText(animation.pauseCaption());
+}
+
+// A tab's smoothing choice is open while its animation and every construction are done;
+// the degree only for the LSM fit.
+void setSmoothingChoice(std::initializer_list<QAbstractButton*> smoothings, bool choosing,
+                        QWidget* degree, bool degreeOpen)
+{
+    for (QAbstractButton* button : smoothings)
+        button->setEnabled(choosing);
+    degree->setEnabled(degreeOpen);
+}
+
+} // namespace
+
 bool TForm1::anyAnimation() const
 {
-    return graphAnimation.active || phaseAnimation.active || pseudoAnimation.active ||
-           fiveGraphAnimation.active;
+    return graphView_->animation().active() || phaseView_->animation().active() ||
+           pseudoView_->animation().active() || fiveGraphsView_->animation().active();
 }
 
 void TForm1::updateControls()
@@ -27,69 +55,58 @@ void TForm1::updateControls()
 
 void TForm1::setGraphControls()
 {
-    const bool running = graphAnimation.active;
+    const GraphView& view = *graphView_;
+    const bool running = view.animation().active();
     const bool choosing = !running && !controlsLocked();
     // The other views' animations hold the Graph tab's Construct, and with it Redo.
-    const bool canConstruct = state.LogActive && state.SeriesIndex < 6 && !anyAnimation();
+    const bool canConstruct = state.LogActive && view.hasFreeSlot() && !anyAnimation();
     ui.consGraph->setEnabled(canConstruct);
-    ui.RedoAction->setEnabled(state.RedoAvailable && canConstruct && !controlsLocked());
-    ui.UndoAction->setEnabled(!running && state.SeriesIndex > 0);
-    for (QRadioButton* button : {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3})
-        button->setEnabled(choosing);
-    ui.UpDown2->setEnabled(choosing && ui.RadioButton1->isChecked());
+    ui.RedoAction->setEnabled(view.state().RedoAvailable && canConstruct && !controlsLocked());
+    ui.UndoAction->setEnabled(!running && view.state().SeriesIndex > 0);
+    setSmoothingChoice({ui.RadioButton1, ui.RadioButton2, ui.RadioButton3}, choosing, ui.UpDown2,
+                       choosing && ui.RadioButton1->isChecked());
     ui.CheckBox5->setEnabled(choosing && !ui.RadioButton3->isChecked());
     ui.CheckBox1->setEnabled(!running);
-    ui.SSAction->setEnabled(running);
-    ui.AbortAction->setEnabled(running);
-    const PauseCaptions& captions = state.PauseButtonCaptions;
-    ui.SSAction->setText(running && graphAnimation.paused ? captions.paused : captions.running);
+    setAnimationControls(view.animation(), ui.SSAction, ui.AbortAction);
 }
 
 void TForm1::setPhaseControls()
 {
-    const bool running = phaseAnimation.active;
+    const Animation& animation = phaseView_->animation();
+    const bool running = animation.active();
     const bool choosing = !running && !controlsLocked();
-    ui.Button5->setEnabled(state.LogActive && !running && !pseudoAnimation.active &&
-                           !fiveGraphAnimation.active);
-    ui.Button3->setEnabled(running);
-    ui.Button4->setEnabled(running);
-    const PauseCaptions& captions = state.PauseButtonCaptions;
-    ui.Button3->setText(running && phaseAnimation.paused ? captions.paused : captions.running);
-    ui.RadioButton4->setEnabled(choosing);
-    ui.RadioButton5->setEnabled(choosing);
-    ui.UpDown3->setEnabled(choosing && ui.RadioButton4->isChecked());
+    // The two portraits and the five graphs do not run at once.
+    ui.Button5->setEnabled(state.LogActive && !running && !pseudoView_->animation().active() &&
+                           !fiveGraphsView_->animation().active());
+    setAnimationControls<QAbstractButton>(animation, ui.Button3, ui.Button4);
+    setSmoothingChoice({ui.RadioButton4, ui.RadioButton5}, choosing, ui.UpDown3,
+                       choosing && ui.RadioButton4->isChecked());
     ui.CheckBox2->setEnabled(!running);
 }
 
 void TForm1::setPseudoControls()
 {
-    const bool running = pseudoAnimation.active;
+    const Animation& animation = pseudoView_->animation();
+    const bool running = animation.active();
     const bool choosing = !running && !controlsLocked();
-    ui.Button6->setEnabled(state.LogActive && !running && !phaseAnimation.active &&
-                           !fiveGraphAnimation.active);
-    ui.Button7->setEnabled(running);
-    ui.Button8->setEnabled(running);
-    const PauseCaptions& captions = state.PauseButtonCaptions;
-    ui.Button8->setText(running && pseudoAnimation.paused ? captions.paused : captions.running);
-    ui.RadioButton6->setEnabled(choosing);
-    ui.RadioButton7->setEnabled(choosing);
-    ui.UpDown1->setEnabled(choosing && ui.RadioButton6->isChecked());
+    ui.Button6->setEnabled(state.LogActive && !running && !phaseView_->animation().active() &&
+                           !fiveGraphsView_->animation().active());
+    setAnimationControls<QAbstractButton>(animation, ui.Button8, ui.Button7);
+    setSmoothingChoice({ui.RadioButton6, ui.RadioButton7}, choosing, ui.UpDown1,
+                       choosing && ui.RadioButton6->isChecked());
     ui.CheckBox3->setEnabled(choosing);
 }
 
 void TForm1::setFiveGraphControls()
 {
-    const bool running = fiveGraphAnimation.active;
+    const Animation& animation = fiveGraphsView_->animation();
+    const bool running = animation.active();
     const bool choosing = !running && !controlsLocked();
     ui.Button9->setEnabled(state.LogActive && !running);
-    ui.Button10->setEnabled(running);
-    ui.Button11->setEnabled(running);
-    const PauseCaptions& captions = state.PauseButtonCaptions;
-    ui.Button10->setText(running && fiveGraphAnimation.paused ? captions.paused : captions.running);
-    for (QRadioButton* button : {ui.RadioButton8, ui.RadioButton9, ui.RadioButton10})
-        button->setEnabled(choosing);
+    setAnimationControls<QAbstractButton>(animation, ui.Button10, ui.Button11);
     // The running animation keeps its own values, so the degree may change meanwhile.
-    ui.UpDown4->setEnabled(!controlsLocked() && ui.RadioButton9->isChecked());
+    setSmoothingChoice({ui.RadioButton8, ui.RadioButton9, ui.RadioButton10}, choosing,
+                       ui.UpDown4, !controlsLocked() && ui.RadioButton9->isChecked());
 }
 
 void TForm1::lockControls(bool busyCursor)
@@ -121,7 +138,11 @@ void TForm1::releaseBusyCursor()
 
 void TForm1::setPauseCaptions(const QString& running)
 {
-    state.PauseButtonCaptions = pauseCaptionsFor(running);
+    const PauseCaptions captions = pauseCaptionsFor(running);
+    for (Animation* animation :
+         {&graphView_->animation(), &phaseView_->animation(), &pseudoView_->animation(),
+          &fiveGraphsView_->sampleAnimation(), &fiveGraphsView_->intervalAnimation()})
+        animation->setCaptions(captions);
     updateControls();
 }
 

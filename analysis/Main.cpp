@@ -4,6 +4,11 @@
 #include "analysis/About.h"
 #include "analysis/Fonts.h"
 #include "analysis/Options.h"
+#include "analysis/views/ColumnReadOut.h"
+#include "analysis/views/FiveGraphsView.h"
+#include "analysis/views/GraphView.h"
+#include "analysis/views/PhasePortraitView.h"
+#include "analysis/views/PseudoPhaseView.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/ErrorGuard.h"
 #include "platform/widgets/GridColumnEdges.h"
@@ -78,6 +83,7 @@ TForm1::TForm1(DialogRunner& runner, const QStringList& arguments, QWidget* pare
     setUpToolBar();
     setUpActions();
     setUpDialogs();
+    setUpViews();
     setUpTimers();
     setUpGrid();
     setUpCharts();
@@ -241,19 +247,32 @@ void TForm1::setUpDialogs()
     SaveDialog2.DefaultExt = QStringLiteral("ksp");
 }
 
+void TForm1::setUpViews()
+{
+    readOut_ = std::make_unique<ColumnReadOut>();
+    graphView_ = std::make_unique<GraphView>(*ui.Chart1, table, *readOut_);
+    phaseView_ = std::make_unique<PhasePortraitView>(*ui.Chart2, table, *readOut_);
+    pseudoView_ = std::make_unique<PseudoPhaseView>(*ui.Chart3, table, *readOut_);
+    fiveGraphsView_ = std::make_unique<FiveGraphsView>(fiveGraphCharts(), table, *readOut_);
+}
+
 void TForm1::setUpTimers()
 {
-    const std::tuple<QTimer**, const char*, int, Handler> timers[] = {
-        {&Timer1, "Timer1", 0, &TForm1::Timer1Timer},
-        {&Timer2, "Timer2", 1000, &TForm1::Timer2Timer},
-        {&Timer3, "Timer3", 1, &TForm1::Timer3Timer},
-        {&Timer4, "Timer4", 1, &TForm1::Timer4Timer},
-        {&Timer5, "Timer5", 1, &TForm1::Timer5Timer}};
-    for (const auto& [timer, name, interval, handler] : timers) {
-        *timer = new QTimer(this);
-        (*timer)->setObjectName(QLatin1String(name));
-        (*timer)->setInterval(interval);
-        connect(*timer, &QTimer::timeout, this, guard(handler));
+    // Timer1's event runs the ticks its pace owes: at 1 ms per point a repaint of a
+    // long curve delays several, which the pacer delivers.
+    const std::pair<QTimer**, Handler> timers[] = {
+        {&Timer1, &TForm1::paceTimer1},
+        {&Timer2, &TForm1::Timer2Timer},
+        {&Timer3, &TForm1::Timer3Timer},
+        {&Timer4, &TForm1::Timer4Timer},
+        {&Timer5, &TForm1::Timer5Timer}};
+    QTimer* owned[] = {&graphView_->animation().timer(), &phaseView_->animation().timer(),
+                       &pseudoView_->animation().timer(),
+                       &fiveGraphsView_->sampleAnimation().timer(),
+                       &fiveGraphsView_->intervalAnimation().timer()};
+    for (std::size_t i = 0; i < std::size(timers); ++i) {
+        *timers[i].first = owned[i];
+        connect(owned[i], &QTimer::timeout, this, guard(timers[i].second));
     }
 }
 

@@ -2,8 +2,6 @@
 #pragma once
 
 #include "analysis/AnalysisState.h"
-#include "analysis/GraphAnimation.h"
-#include "analysis/PhaseAnimations.h"
 #include "platform/core/PictureFormat.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/Printers.h"
@@ -29,10 +27,17 @@ namespace korvant {
 // The generated form classes of this program live in analysis::Ui.
 namespace Ui = analysis::Ui;
 
+class ControlLock;
 class DataTableModel;
 class DialogRunner;
+class FiveGraphsView;
+class GraphView;
+class PhasePortraitView;
+class PseudoPhaseView;
 class TAboutBox;
 class TForm4;
+struct ColumnReadOut;
+struct ViewRequest;
 
 // The main window of the analysis program. Its controls are the designed
 // ones (ui), its handlers carry the behaviour; every handler runs behind
@@ -50,11 +55,7 @@ public:
 
     Ui::TForm1 ui;
     AnalysisState state;
-    GraphAnimation graphAnimation;         // the Graph-tab animation in progress
-    FigureAnimation phaseAnimation;        // the phase portrait's, under Timer2
-    FigureAnimation pseudoAnimation;       // the pseudo-phase portrait's, under Timer3
-    FiveGraphAnimation fiveGraphAnimation; // the five graphs', under Timer4 or Timer5
-    DataTable table;                       // shown by StringGrid1
+    DataTable table;         // shown by StringGrid1
     TForm4* Form4 = nullptr;               // the Options dialog, a child window
     std::unique_ptr<TAboutBox> AboutBox;
     QMenu* PopupMenu1 = nullptr;
@@ -64,11 +65,24 @@ public:
     FileDialog SaveDialog1;
     FileDialog SaveDialog2;
 
+    // The views' animation timers: the Graph tab's, the phase portrait's, the
+    // pseudo-phase portrait's, and the five graphs' by sample and by spline interval.
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
     QTimer* Timer4 = nullptr;
     QTimer* Timer5 = nullptr;
+
+    // The tabs' views and the column read-out they share.
+    GraphView& graphView() { return *graphView_; }
+    const GraphView& graphView() const { return *graphView_; }
+    PhasePortraitView& phaseView() { return *phaseView_; }
+    const PhasePortraitView& phaseView() const { return *phaseView_; }
+    PseudoPhaseView& pseudoView() { return *pseudoView_; }
+    const PseudoPhaseView& pseudoView() const { return *pseudoView_; }
+    FiveGraphsView& fiveGraphsView() { return *fiveGraphsView_; }
+    const FiveGraphsView& fiveGraphsView() const { return *fiveGraphsView_; }
+    ColumnReadOut& readOut() { return *readOut_; }
 
     DialogRunner& runner() { return runner_; }
 
@@ -107,18 +121,12 @@ public:
     void SSActionExecute();
     void Chart1Zoom();
     void Chart1UndoZoom();
-    // Graph-tab routines: the column read-out, drawing a curve, one point,
-    // an array copy, and the ends of the three tabs' animations.
-    void CM(int Combo);
-    void graph();
-    void postroenie(const std::vector<double>& mass, double obmax, std::int64_t i, std::int64_t n);
-    static void graphspostr(std::vector<double>& mas, const std::vector<double>& rarray,
-                            std::int64_t n);
-    void timerend();
+    // The column read-out: column Combo into the shared read-out; false when it holds
+    // no number (the handler that asked shows the message).
+    bool CM(int Combo);
+    // The ends of the pseudo-phase and five-graphs animations, drawn whole or not.
     void timerend2();
     void t45e(QTimer* timer);
-    // Timer1's event: the ticks the animation's pace owes, at least one.
-    void paceTimer1();
 
     // Phase portrait tab.
     void Button5Click();
@@ -183,19 +191,9 @@ public:
     QString helpFolder() const;
     void setHelpFolder(const QString& folder) { helpFolder_ = folder; }
 
-    // Each tab's controls set from the program's state: what runs, what is paused, what
-    // is chosen. updateControls sets all four tabs and the Options dialog's language.
+    // Every tab's controls set from the program's state (what runs, what is paused, what
+    // is chosen), and the language choice offered while nothing runs.
     void updateControls();
-    void setGraphControls();
-    void setPhaseControls();
-    void setPseudoControls();
-    void setFiveGraphControls();
-    // A construction within one event holds the controls disabled (see ControlLock).
-    void lockControls(bool busyCursor);
-    void unlockControls();
-    bool controlsLocked() const { return controlLocks_ > 0; }
-    // Gives the normal cursor back to a message shown in the middle of a construction.
-    void releaseBusyCursor();
     // The Stop buttons' captions for a running caption from the language file.
     void setPauseCaptions(const QString& running);
     bool anyAnimation() const;
@@ -214,6 +212,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class ControlLock;
     using Handler = void (TForm1::*)();
     // A slot that runs the handler behind the error guard.
     std::function<void()> guard(Handler handler);
@@ -226,17 +225,27 @@ private:
     void setUpTimers();
     void setUpCharts();
     void setUpGrid();
+    void setUpViews();
     void connectGraphTab();
     void connectPhaseViews();
-    // Smooths SourceValues into the shared LSM or spline arrays.
-    void smoothColumn(Smoothing smoothing, int degree);
-    // Reads and smooths one pseudo-phase column into its copy; false without a number.
-    bool pseudoColumn(int column, Smoothing smoothing, int degree, SharedArray& values,
-                      double& maximum, bool& samples);
-    // Reads and smooths graph k's column of the five graphs; false without a number.
-    bool fiveGraphColumn(int k, int column, Smoothing smoothing, int degree);
-    // Adds samples from..from+count-1 (at most one interval) of every graph that has them.
-    void addFiveGraphSamples(std::size_t from, std::size_t count);
+    // Timer1's event: the ticks the animation's pace owes, at least one.
+    void paceTimer1();
+    // The end of the Graph-tab animation, drawn whole or aborted.
+    void timerend();
+    // What a Construct click found: false for a column without a number, which the
+    // message says (with the normal cursor, the construction's controls given back).
+    bool constructed(bool drawn);
+
+    void setGraphControls();
+    void setPhaseControls();
+    void setPseudoControls();
+    void setFiveGraphControls();
+    // A construction within one event holds the controls disabled (see ControlLock).
+    void lockControls(bool busyCursor);
+    void unlockControls();
+    bool controlsLocked() const { return controlLocks_ > 0; }
+    // Gives the normal cursor back to a message shown in the middle of a construction.
+    void releaseBusyCursor();
     // Reads the file into the table by the open dialog's filter index.
     LoadedCounts readByFilter(int filterIndex, const QString& path,
                               std::optional<DataTable> readAhead = std::nullopt);
@@ -248,6 +257,11 @@ private:
     void replayGraphRecord(const QStringList& lines, int first);
 
     DialogRunner& runner_;
+    std::unique_ptr<ColumnReadOut> readOut_;
+    std::unique_ptr<GraphView> graphView_;
+    std::unique_ptr<PhasePortraitView> phaseView_;
+    std::unique_ptr<PseudoPhaseView> pseudoView_;
+    std::unique_ptr<FiveGraphsView> fiveGraphsView_;
     DataTableModel* model_ = nullptr; // child
     QStackedWidget* pages_ = nullptr; // inside PageControl1
     bool shownOnce_ = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
 #include "analysis/Options.h"
+#include "analysis/views/GraphView.h"
 #include "table/DataTableModel.h"
 #include "table/ReadByFilter.h"
 
@@ -34,7 +35,7 @@ void TForm1::OpenActionExecute()
         model_->reload();
         for (QComboBox* selector : columnSelectors())
             selector->clear();
-        state.RedoAvailable = false;
+        graphView_->state().RedoAvailable = false;
     }
 
     const LoadedCounts counts = readByFilter(OpenDialog1.FilterIndex, path, std::move(readAhead));

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
+#include "analysis/views/FiveGraphsView.h"
+#include "analysis/views/PhasePortraitView.h"
+#include "analysis/views/PseudoPhaseView.h"
 
 #include <QTimer>
 
@@ -18,6 +21,11 @@ void TForm1::connectPhaseViews()
     onToggledOn(ui.RadioButton5, &TForm1::RadioButton5Click);
     connect(ui.CheckBox2, &QCheckBox::toggled, this, guard(&TForm1::CheckBox2Click));
     connect(ui.TrackBar2, &QSlider::valueChanged, this, guard(&TForm1::TrackBar2Change));
+    connect(phaseView_.get(), &PhasePortraitView::progressRange, ui.ProgressBar2,
+            &QProgressBar::setMaximum);
+    connect(phaseView_.get(), &PhasePortraitView::progressed, ui.ProgressBar2,
+            &QProgressBar::setValue);
+    connect(phaseView_.get(), &PhasePortraitView::finished, this, &TForm1::updateControls);
 
     // Pseudo-phase portrait.
     connect(ui.Button6, &QPushButton::clicked, this, guard(&TForm1::Button6Click));
@@ -27,6 +35,11 @@ void TForm1::connectPhaseViews()
     onToggledOn(ui.RadioButton7, &TForm1::RadioButton7Click);
     connect(ui.CheckBox3, &QCheckBox::toggled, this, guard(&TForm1::CheckBox3Click));
     connect(ui.TrackBar3, &QSlider::valueChanged, this, guard(&TForm1::TrackBar3Change));
+    connect(pseudoView_.get(), &PseudoPhaseView::progressRange, ui.ProgressBar3,
+            &QProgressBar::setMaximum);
+    connect(pseudoView_.get(), &PseudoPhaseView::progressed, ui.ProgressBar3,
+            &QProgressBar::setValue);
+    connect(pseudoView_.get(), &PseudoPhaseView::finished, this, &TForm1::updateControls);
 
     // Five graphs.
     connect(ui.Button9, &QPushButton::clicked, this, guard(&TForm1::Button9Click));
@@ -35,10 +48,12 @@ void TForm1::connectPhaseViews()
     onToggledOn(ui.RadioButton8, &TForm1::RadioButton8Click);
     onToggledOn(ui.RadioButton9, &TForm1::RadioButton9Click);
     onToggledOn(ui.RadioButton10, &TForm1::RadioButton10Click);
-
-    // At 1 ms per tick a coarse timer would drop ticks.
-    for (QTimer* timer : {Timer2, Timer3, Timer4, Timer5})
-        timer->setTimerType(Qt::PreciseTimer);
+    connect(fiveGraphsView_.get(), &FiveGraphsView::progressRange, ui.ProgressBar4,
+            &QProgressBar::setMaximum);
+    connect(fiveGraphsView_.get(), &FiveGraphsView::progressed, ui.ProgressBar4,
+            &QProgressBar::setValue);
+    connect(fiveGraphsView_.get(), &FiveGraphsView::timeShown, ui.Label20, &QLabel::setText);
+    connect(fiveGraphsView_.get(), &FiveGraphsView::finished, this, &TForm1::updateControls);
 }
 
 } // namespace korvant

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
 #include "analysis/Smoothing.h"
+#include "analysis/views/PhasePortraitView.h"
+#include "analysis/views/PseudoPhaseView.h"
 #include "platform/core/TextLineFile.h"
 #include "table/DataTableModel.h"
 #include "table/ProjectFile.h"
@@ -33,13 +35,15 @@ void TForm1::saveProject(const QString& path)
     content.columnCount = state.ColumnCount;
     content.rowCount = state.RowCount;
     content.constructionLog = state.ConstructionLog;
-    if (state.PhasePortraitBuilt)
-        content.phase = PhaseRecord{state.PhaseColumn, phaseSmoothingCode(state.PhaseSmoothing),
-                                    state.PhaseDegree};
-    if (state.PseudoPhaseBuilt)
+    const PhaseState& phase = phaseView_->state();
+    if (phase.PhasePortraitBuilt)
+        content.phase = PhaseRecord{phase.PhaseColumn, phaseSmoothingCode(phase.PhaseSmoothing),
+                                    phase.PhaseDegree};
+    const PseudoState& pseudo = pseudoView_->state();
+    if (pseudo.PseudoPhaseBuilt)
         content.pseudoPhase =
-            PseudoPhaseRecord{state.PseudoColumnX, state.PseudoColumnY,
-                              phaseSmoothingCode(state.PseudoSmoothing), state.PseudoDegree};
+            PseudoPhaseRecord{pseudo.PseudoColumnX, pseudo.PseudoColumnY,
+                              phaseSmoothingCode(pseudo.PseudoSmoothing), pseudo.PseudoDegree};
     const ProjectLines project = buildProjectLines(table, content);
     // Atomic: a save that fails leaves the old project as it was.
     saveLines(path, project.lines);

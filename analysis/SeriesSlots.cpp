@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
+#include "analysis/views/FiveGraphsView.h"
+#include "analysis/views/GraphView.h"
+#include "analysis/views/PhasePortraitView.h"
+#include "analysis/views/PseudoPhaseView.h"
 
 namespace korvant {
 
@@ -8,17 +12,12 @@ void TForm1::ClearActionExecute()
     // Opening a data base clears the chart; an unfinished animation goes too,
     // so it cannot go on drawing the old column above the emptied slots.
     AbortActionExecute();
-    for (int slot = state.SeriesIndex - 1; slot >= 0; --slot) {
-        ui.Chart1->series(slot).Clear();
-        ui.Chart1->series(slot).setTitle(QStringLiteral(" "));
-    }
-    state.SeriesIndex = 0;
+    graphView_->clear();
     ui.ClearAction->setEnabled(false);
     state.ConstructionLog.clear();
     ui.Label4->clear();
     ui.Label5->clear();
     ui.SaveProjectAction->setEnabled(false);
-    state.RedoAvailable = false;
     updateControls();
 }
 
@@ -39,16 +38,10 @@ void TForm1::ClearC2C3()
 
 void TForm1::UndoActionExecute()
 {
-    // Held back while the Graph-tab animation runs; and with no graph there
-    // is nothing to take off.
-    if (graphAnimation.active || state.SeriesIndex == 0)
+    if (!graphView_->undo())
         return;
-    --state.SeriesIndex;
-    ui.Chart1->series(state.SeriesIndex).Clear();
-    ui.Chart1->series(state.SeriesIndex).setTitle(QStringLiteral(" "));
-    if (state.SeriesIndex == 0)
+    if (graphView_->state().SeriesIndex == 0)
         ui.ClearAction->setEnabled(false);
-    state.RedoAvailable = true;
     updateControls();
 }
 
@@ -56,10 +49,11 @@ void TForm1::RedoActionExecute()
 {
     // While Construct cannot run (an animation holds it, or all six slots are used), Redo
     // waits and stays available.
-    if (graphAnimation.active || !ui.consGraph->isEnabled())
+    GraphState& last = graphView_->state();
+    if (graphView_->animation().active() || !ui.consGraph->isEnabled())
         return;
     ui.CheckBox1->setChecked(false);
-    switch (state.LastSmoothing) {
+    switch (last.LastSmoothing) {
     case Smoothing::Lsm:
         ui.RadioButton1->setChecked(true);
         break;
@@ -70,13 +64,13 @@ void TForm1::RedoActionExecute()
         ui.RadioButton3->setChecked(true);
         break;
     }
-    ui.CheckBox5->setChecked(state.LastDerivative);
-    ui.ComboBox1->setCurrentIndex(state.LastColumn);
-    ui.UpDown2->setValue(state.LastDegree);
+    ui.CheckBox5->setChecked(last.LastDerivative);
+    ui.ComboBox1->setCurrentIndex(last.LastColumn);
+    ui.UpDown2->setValue(last.LastDegree);
     // A click from code does nothing while Construct is disabled (all six
     // slots used), so Redo never draws past the last slot.
     ui.consGraph->click();
-    state.RedoAvailable = false;
+    last.RedoAvailable = false;
     updateControls();
 }
 

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
-#include "analysis/Options.h"
+#include "analysis/views/PhasePortraitView.h"
 
 #include <QTimer>
 
-// The speed bars, degree labels, "Animate" boxes and zoom handlers of the
-// phase tabs, and the routines that end the phase-view animations.
+// The speed bars, degree labels, "Animate" boxes and zoom handlers of the phase tabs.
 
 namespace korvant {
 
 void TForm1::TrackBar2Change()
 {
-    Timer2->setInterval(ui.TrackBar2->value());
+    phaseView_->animation().setInterval(ui.TrackBar2->value());
     ui.Label14->setText(QString::number(ui.TrackBar2->value()) + QStringLiteral(" ms/p"));
 }
 
@@ -44,20 +43,6 @@ void TForm1::CheckBox2Click()
 void TForm1::CheckBox3Click()
 {
     ui.GroupBox4->resize(ui.GroupBox4->width(), ui.CheckBox3->isChecked() ? 138 : 93);
-}
-
-void TForm1::timerend2()
-{
-    pseudoAnimation.reset();
-    ui.ProgressBar3->setValue(0);
-    updateControls();
-}
-
-void TForm1::t45e(QTimer* timer)
-{
-    timer->stop();
-    fiveGraphAnimation = FiveGraphAnimation();
-    updateControls();
 }
 
 void TForm1::Chart2Zoom()

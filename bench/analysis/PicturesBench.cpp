@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
+#include "analysis/views/GraphView.h"
 #include "platform/core/NumberFormat.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
@@ -38,7 +39,7 @@ void BM_SavePictures(benchmark::State& state)
     runner.answerFile(project);
     form.ui.OpenProjectAction->trigger();
     QCoreApplication::processEvents();
-    if (form.state.SeriesIndex != 6 || form.ui.Chart2->series(0).count() == 0 ||
+    if (form.graphView().state().SeriesIndex != 6 || form.ui.Chart2->series(0).count() == 0 ||
         form.ui.Chart3->series(0).count() == 0) {
         state.SkipWithError("the project was not replayed whole");
         return;

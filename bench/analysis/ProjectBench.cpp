@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
+#include "analysis/views/GraphView.h"
 #include "platform/core/NumberFormat.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
@@ -28,7 +29,7 @@ QString benchProject(benchmark::State& state)
 
 bool replayedWhole(const TForm1& form, std::int64_t rows)
 {
-    return form.state.RowCount == rows && form.state.SeriesIndex == 6 &&
+    return form.state.RowCount == rows && form.graphView().state().SeriesIndex == 6 &&
            form.ui.Chart2->series(0).count() > 0 && form.ui.Chart3->series(0).count() > 0;
 }
 

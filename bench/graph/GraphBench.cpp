@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProcessUsage.h"
 #include "analysis/Main.h"
+#include "analysis/views/GraphView.h"
 #include "platform/core/NumberFormat.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
@@ -90,7 +91,7 @@ template <class SetUp> void animationTicks(benchmark::State& state, int column, 
     ScriptedDialogRunner runner;
     auto form = windowWithColumn(runner, column);
     setUp(*form);
-    const int slot = form->state.SeriesIndex;
+    const int slot = form->graphView().state().SeriesIndex;
     showChart(*form);
     form->ui.TrackBar1->setValue(1);
     form->ui.CheckBox1->setChecked(true);
@@ -104,7 +105,7 @@ template <class SetUp> void animationTicks(benchmark::State& state, int column, 
         const int before = form->ui.Chart1->series(slot).count();
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 3000 && form->graphAnimation.active)
+        while (clock.elapsed() < 3000 && form->graphView().animation().active())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         seconds += static_cast<double>(clock.nsecsElapsed()) / 1e9;
         ticks += form->ui.Chart1->series(slot).count() - before;
@@ -141,7 +142,7 @@ void BM_AnimationTicksDense(benchmark::State& state)
                     std::sin(i * 0.0001 * (s + 1)) + 0.2 * std::sin(i * 0.37);
             form.ui.Chart1->series(s).setUniform(std::move(values), points - 1, 1.2);
         }
-        form.state.SeriesIndex = 5;
+        form.graphView().state().SeriesIndex = 5;
     });
 }
 BENCHMARK(BM_AnimationTicksDense)

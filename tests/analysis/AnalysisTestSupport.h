@@ -2,6 +2,11 @@
 #pragma once
 
 #include "analysis/Main.h"
+#include "analysis/views/ColumnReadOut.h"
+#include "analysis/views/FiveGraphsView.h"
+#include "analysis/views/GraphView.h"
+#include "analysis/views/PhasePortraitView.h"
+#include "analysis/views/PseudoPhaseView.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
 #include <QDir>

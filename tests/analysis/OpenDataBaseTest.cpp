@@ -34,7 +34,7 @@ protected:
     {
         form.ui.Chart1->series(0).AddXY(0, 1);
         form.ui.Chart1->series(0).setTitle(QStringLiteral("old graph"));
-        form.state.SeriesIndex = 1;
+        form.graphView().state().SeriesIndex = 1;
         form.state.ConstructionLog = {QStringLiteral("a record")};
         form.ui.Chart2->series(0).AddXY(0.5, 0.5);
         form.ui.Label1->setText(QStringLiteral("x'"));
@@ -94,7 +94,7 @@ TEST_F(OpenDataBase, WorkbookAfterADataBaseLeavesOnlyItsTitles)
     EXPECT_EQ(form.table.cell(2, 1), QString()); // nothing of the old third column
     EXPECT_EQ(form.windowTitle(), MainCaption + QStringLiteral(" - book.xlsx"));
     // The old constructions are gone: graphs, record, phase charts, Redo.
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     EXPECT_EQ(form.ui.Chart1->series(0).count(), 0);
     EXPECT_EQ(form.ui.Chart1->series(0).Title(), QStringLiteral(" "));
     EXPECT_TRUE(form.state.ConstructionLog.isEmpty());

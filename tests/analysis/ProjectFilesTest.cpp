@@ -111,7 +111,7 @@ TEST_F(ProjectFiles, OneConstructionSavesTheDocumentedLinesAndOpensDrawnAtOnce)
     opened->ui.CheckBox1->setChecked(true); // "Animate:" is ignored by the replay
     openProject(*opened, path);
     ASSERT_TRUE(runner.messages.isEmpty()) << errors().join(u'\n').toStdString();
-    EXPECT_FALSE(opened->graphAnimation.active);
+    EXPECT_FALSE(opened->graphView().animation().active());
     EXPECT_FALSE(opened->ui.CheckBox1->isChecked());
     const ChartSeries& drawn = opened->ui.Chart1->series(0);
     ASSERT_EQ(drawn.count(), 3);
@@ -120,7 +120,7 @@ TEST_F(ProjectFiles, OneConstructionSavesTheDocumentedLinesAndOpensDrawnAtOnce)
         EXPECT_DOUBLE_EQ(drawn.y(i), form.ui.Chart1->series(0).y(i));
     }
     EXPECT_EQ(drawn.Title(), QStringLiteral("x"));
-    EXPECT_EQ(opened->state.SeriesIndex, 1);
+    EXPECT_EQ(opened->graphView().state().SeriesIndex, 1);
     EXPECT_EQ(opened->state.ConstructionLog, (QStringList{"1", "2", "1", "7"}));
     for (QComboBox* box : {opened->ui.ComboBox2, opened->ui.ComboBox3, opened->ui.ComboBox4})
         EXPECT_EQ(box->currentIndex(), 1) << box->objectName().toStdString();
@@ -144,7 +144,7 @@ TEST_F(ProjectFiles, AbsentFirstRecordStopsTheGraphReplay)
     openProject(form, path);
 
     EXPECT_TRUE(runner.messages.isEmpty()) << errors().join(u'\n').toStdString();
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     EXPECT_EQ(form.ui.Chart1->series(0).count(), 0);
     EXPECT_TRUE(form.state.ConstructionLog.isEmpty());
     EXPECT_EQ(form.state.ProjectFileName, path);
@@ -237,7 +237,7 @@ TEST_F(ProjectFiles, AFailedOpeningStopsWhereItStandsAndKeepsTheWindowsTie)
         EXPECT_EQ(errors(), QStringList{c.error});
         // What was loaded and drawn before the bad line stays; the window is not tied to it.
         EXPECT_EQ(items(window->ui.ComboBox1), c.titles);
-        EXPECT_EQ(window->state.SeriesIndex, c.graphs);
+        EXPECT_EQ(window->graphView().state().SeriesIndex, c.graphs);
         EXPECT_EQ(window->windowTitle(), MainCaption + QStringLiteral(" - old.ksdb"));
         EXPECT_TRUE(window->state.ProjectFileName.isEmpty());
     }
@@ -276,7 +276,7 @@ TEST_F(ProjectFiles, ExtremeAndMissingLinesEndTheOpeningCleanly)
         const auto window = freshWindow();
         openProject(*window, write(QStringLiteral("extreme.ksp"), c.lines));
         EXPECT_EQ(errors().join(u'\n').toStdString(), c.errors.join(u'\n').toStdString());
-        EXPECT_EQ(window->state.SeriesIndex, 0);
+        EXPECT_EQ(window->graphView().state().SeriesIndex, 0);
     }
 }
 
@@ -359,8 +359,8 @@ TEST_F(ProjectFiles, PortraitsOfAnEarlierDataBaseAreCarriedIntoTheNextProject)
     // Both drawn at once, point for point as the user drew them.
     EXPECT_EQ(figure(opened->ui.Chart2->series(0)), phase);
     EXPECT_EQ(figure(opened->ui.Chart3->series(0)), pseudo);
-    EXPECT_TRUE(opened->state.PhasePortraitBuilt);
-    EXPECT_TRUE(opened->state.PseudoPhaseBuilt);
+    EXPECT_TRUE(opened->phaseView().state().PhasePortraitBuilt);
+    EXPECT_TRUE(opened->pseudoView().state().PseudoPhaseBuilt);
     // A replayed portrait enables "Save project" until the opening's end disables it.
     EXPECT_FALSE(opened->ui.SaveProjectAction->isEnabled());
 }
@@ -418,7 +418,7 @@ TEST_F(ProjectFiles, OpeningOverALoadedTableLeavesNothingOfIt)
     EXPECT_EQ(form.ui.StringGrid1->model()->columnCount(), 2);
     for (QComboBox* box : form.columnSelectors())
         EXPECT_EQ(items(box), QStringList({"t", "x"})) << box->objectName().toStdString();
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     EXPECT_EQ(form.ui.Chart1->series(0).count(), 0);
 }
 
@@ -446,7 +446,7 @@ TEST_F(ProjectFiles, CommandLineProjectLeavesConstructEnabledWhileASlotIsFree)
             write(QString::fromLatin1(c.file), projectLines("2", "4", records, {}, {}, TwoColumns));
         const auto window = freshWindow({path});
         EXPECT_TRUE(runner.messages.isEmpty()) << errors().join(u'\n').toStdString();
-        EXPECT_EQ(window->state.SeriesIndex, c.records);
+        EXPECT_EQ(window->graphView().state().SeriesIndex, c.records);
         EXPECT_EQ(window->ui.consGraph->isEnabled(), c.constructEnabled);
         EXPECT_EQ(window->state.ProjectFileName, path);
         EXPECT_FALSE(window->ui.SaveProjectAction->isEnabled());

@@ -44,11 +44,11 @@ TEST_F(Animation, OnePointPerTickAndTheLogAtOnce)
         EXPECT_EQ(ui().Label5->text(), QStringLiteral("T= %1 s.").arg(t / 2));
         EXPECT_EQ(ui().ProgressBar1->value(), t + 1);
     }
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     form.Timer1Timer();
-    EXPECT_FALSE(form.graphAnimation.active);
+    EXPECT_FALSE(form.graphView().animation().active());
     EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 1);
     ASSERT_EQ(slot(0).count(), 7);
     EXPECT_DOUBLE_EQ(slot(0).x(6), 1.0);
     EXPECT_DOUBLE_EQ(slot(0).y(6), 1.0);
@@ -76,8 +76,8 @@ TEST_F(Animation, SplineShowsFortyNineSamplesPerInterval)
     EXPECT_DOUBLE_EQ(slot(0).x(49), 50.0 / 400.0);
     EXPECT_DOUBLE_EQ(slot(0).x(49 * (n - 1) - 1), 398.0 / 400.0);
     // The column's count is not overwritten by the spline's.
-    EXPECT_EQ(form.state.PointCount, n);
-    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(form.readOut().PointCount, n);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 1);
 }
 
 TEST_F(Animation, RunsUnderItsTimer)
@@ -89,10 +89,10 @@ TEST_F(Animation, RunsUnderItsTimer)
     construct();
     EXPECT_EQ(form.Timer1->interval(), 1);
     // A regression that never ends the animation fails here instead of hanging.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.graphAnimation.active; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.graphView().animation().active(); }, 10000))
         << "the animation did not end within 10 s";
     EXPECT_EQ(slot(0).count(), 20);
-    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 1);
 }
 
 TEST_F(Animation, PauseAndResumeLoseAndDoubleNothing)
@@ -138,7 +138,7 @@ TEST_F(Animation, AbortWhilePausedResetsTheCaption)
         EXPECT_EQ(window.ui.SSAction->text(), QString::fromUtf8(running));
         EXPECT_EQ(window.ui.Chart1->series(0).count(), 0);
         EXPECT_EQ(window.ui.Chart1->series(0).Title(), QStringLiteral(" "));
-        EXPECT_EQ(window.state.SeriesIndex, 0);
+        EXPECT_EQ(window.graphView().state().SeriesIndex, 0);
         EXPECT_TRUE(window.ui.Label4->text().isEmpty());
         EXPECT_TRUE(window.ui.Label5->text().isEmpty());
         EXPECT_FALSE(window.ui.ClearAction->isEnabled());
@@ -219,7 +219,7 @@ TEST_F(Animation, SixthAnimatedConstructionLeavesConstructAndRedoDisabled)
     animate();
     construct();
     tickToEnd();
-    EXPECT_EQ(form.state.SeriesIndex, 6);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 6);
     EXPECT_FALSE(ui().consGraph->isEnabled());
     EXPECT_FALSE(ui().RedoAction->isEnabled());
     EXPECT_TRUE(ui().UndoAction->isEnabled());
@@ -239,14 +239,14 @@ TEST_F(Animation, ClearAndANewConstructionEndAnUnfinishedAnimation)
     EXPECT_EQ(slot(1).Title(), QStringLiteral("b"));
     tickToEnd();
     EXPECT_EQ(slot(1).count(), 4);
-    EXPECT_EQ(form.state.SeriesIndex, 2);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 2);
 
     construct();
     form.Timer1Timer();
     form.ClearActionExecute();
-    EXPECT_FALSE(form.graphAnimation.active);
+    EXPECT_FALSE(form.graphView().animation().active());
     EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(slot(i).count(), 0) << i;
 }

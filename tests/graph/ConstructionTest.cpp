@@ -31,8 +31,8 @@ TEST_F(Construction, TwentyFiveValuesWithoutSmoothing)
     EXPECT_EQ(slot(0).Title(), QStringLiteral("Pressure"));
     EXPECT_EQ(ui().Label5->text(), QStringLiteral("T= 12 s."));
     EXPECT_EQ(ui().Label4->text(), QStringLiteral("Pressure max= 22.5"));
-    EXPECT_EQ(form.state.PointCount, 25);
-    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(form.readOut().PointCount, 25);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 1);
     EXPECT_EQ(log(), (QStringList{"0", "1", "0", "7"}));
     for (QAction* a : {ui().SaveProjectAction, ui().UndoAction, ui().ClearAction})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
@@ -98,7 +98,7 @@ TEST_F(Construction, FirstEmptyCellEndsTheColumn)
         window.ui.consGraph->setEnabled(true);
         window.ui.consGraph->click();
         EXPECT_EQ(window.ui.Chart1->series(0).count(), c.points) << c.cells.join('|').toStdString();
-        EXPECT_EQ(window.state.PointCount, c.points);
+        EXPECT_EQ(window.readOut().PointCount, c.points);
         EXPECT_EQ(window.ui.Label5->text(), c.duration);
     }
 }
@@ -113,7 +113,7 @@ TEST_F(Construction, RowOneEmptyGivesTheMessage)
     EXPECT_EQ(runner.messages[0].text, QStringLiteral("There is no number in column!"));
     EXPECT_EQ(runner.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(slot(0).count(), 0);
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     EXPECT_TRUE(log().isEmpty());
     EXPECT_TRUE(ui().Label5->text().isEmpty());
     EXPECT_TRUE(form.Form4->ui.GroupBox3->isEnabled());
@@ -152,7 +152,7 @@ TEST_F(Construction, SixthConstructionDisablesConstructAndSlotsKeepTheirColours)
         EXPECT_TRUE(ui().consGraph->isEnabled());
         construct();
     }
-    EXPECT_EQ(form.state.SeriesIndex, 6);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 6);
     EXPECT_FALSE(ui().consGraph->isEnabled());
     const QColor colours[] = {Qt::red,  QColor(255, 128, 0), QColor(0, 128, 0), Qt::black,
                               Qt::blue, QColor(255, 0, 255)};
@@ -163,7 +163,7 @@ TEST_F(Construction, SixthConstructionDisablesConstructAndSlotsKeepTheirColours)
     EXPECT_EQ(log().size(), 24);
     // A click from code on a full chart draws nothing.
     form.consGraphClick();
-    EXPECT_EQ(form.state.SeriesIndex, 6);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 6);
 }
 
 TEST_F(Construction, EachCurveScaledByItsOwnLargestMagnitude)
@@ -184,9 +184,9 @@ TEST_F(Construction, EachCurveScaledByItsOwnLargestMagnitude)
     // The degree fitted is the degree recorded and shown.
     EXPECT_EQ(log().mid(0, 4), (QStringList{"0", "2", "1", "1"}));
     EXPECT_EQ(ui().Label11->text(), QStringLiteral("1"));
-    EXPECT_EQ(form.state.LastSmoothing, Smoothing::Lsm);
-    EXPECT_EQ(form.state.LastDegree, 1);
-    EXPECT_TRUE(form.state.LastDerivative);
+    EXPECT_EQ(form.graphView().state().LastSmoothing, Smoothing::Lsm);
+    EXPECT_EQ(form.graphView().state().LastDegree, 1);
+    EXPECT_TRUE(form.graphView().state().LastDerivative);
 
     // The spline drawn at once: 50 samples per interval at X = s / 500.
     ui().RadioButton2->setChecked(true);
@@ -198,7 +198,7 @@ TEST_F(Construction, EachCurveScaledByItsOwnLargestMagnitude)
     EXPECT_NEAR(slot(1).y(499), 1.0, 1e-12); // the last knot, 21, is the largest
     EXPECT_NEAR(slot(1).y(49), 3.0 / 21.0, 1e-12);
     EXPECT_EQ(log().mid(4, 4), (QStringList{"0", "3", "0", "1"}));
-    EXPECT_EQ(form.state.LastSmoothing, Smoothing::Spline);
+    EXPECT_EQ(form.graphView().state().LastSmoothing, Smoothing::Spline);
 }
 
 TEST_F(Construction, DegenerateColumns)

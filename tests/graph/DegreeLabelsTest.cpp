@@ -80,18 +80,18 @@ TEST_F(DegreeLabels, TheRecordsAndTheFitUseTheDegreeShown)
     ASSERT_EQ(ui().UpDown2->value(), 4);
     construct();
     EXPECT_EQ(log().last(), QStringLiteral("4"));
-    EXPECT_EQ(form.state.LastDegree, 4);
+    EXPECT_EQ(form.graphView().state().LastDegree, 4);
     EXPECT_EQ(ui().Label11->text(), QStringLiteral("4"));
 
     wheel(ui().UpDown3, 2);
     ui().Button5->click();
-    EXPECT_EQ(form.state.PhaseDegree, 9);
+    EXPECT_EQ(form.phaseView().state().PhaseDegree, 9);
     EXPECT_EQ(ui().Label13->text(), QStringLiteral("9"));
 
     // A replay sets the up-downs from code; the labels follow that too.
     ui().UpDown1->setValue(2);
     ui().Button6->click();
-    EXPECT_EQ(form.state.PseudoDegree, 2);
+    EXPECT_EQ(form.pseudoView().state().PseudoDegree, 2);
     EXPECT_EQ(ui().Label15->text(), QStringLiteral("2"));
 }
 

@@ -19,9 +19,9 @@ protected:
     // One tick of the running timer; false once the animation has ended.
     bool tick()
     {
-        if (!form.fiveGraphAnimation.active)
+        if (!form.fiveGraphsView().animation().active())
             return false;
-        if (form.state.FiveGraphSpline)
+        if (form.fiveGraphsView().spline())
             form.Timer5Timer();
         else
             form.Timer4Timer();
@@ -61,7 +61,7 @@ TEST_F(FiveGraphs, EqualColumnsGrowTogetherOneSampleATick)
     }
     EXPECT_EQ(times, (QStringList{"T= 0 s.", "T= 0 s.", "T= 1 s.", "T= 1 s.", "T= 2 s.", "T= 2 s.",
                                   "T= 3 s."}));
-    EXPECT_FALSE(form.fiveGraphAnimation.active);
+    EXPECT_FALSE(form.fiveGraphsView().animation().active());
     EXPECT_EQ(ui().ProgressBar4->value(), 0);
     const QColor colours[] = {Qt::red, QColor(255, 128, 0), QColor(0, 128, 0), Qt::black, Qt::blue};
     for (int k = 0; k < 5; ++k) {
@@ -100,7 +100,7 @@ TEST_F(FiveGraphs, SplineRunDrawsWholeIntervals)
     ASSERT_TRUE(form.Timer5->isActive());
     QStringList times;
     int ticks = 0;
-    while (form.fiveGraphAnimation.active && ticks < 1000) {
+    while (form.fiveGraphsView().animation().active() && ticks < 1000) {
         tick();
         ++ticks;
         times.append(ui().Label20->text());
@@ -200,7 +200,7 @@ TEST_F(FiveGraphs, ColumnWithoutNumbersStopsAfterTheMessage)
     ui().ComboBox8->setCurrentIndex(1);
     ui().Button9->click();
     ASSERT_EQ(runner.messages.size(), 1);
-    EXPECT_FALSE(form.fiveGraphAnimation.active);
+    EXPECT_FALSE(form.fiveGraphsView().animation().active());
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(graph(k).count(), 4); // the last figure stays
     for (QWidget* w : std::initializer_list<QWidget*>{ui().Button9, ui().consGraph,

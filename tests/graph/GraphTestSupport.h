@@ -3,6 +3,11 @@
 
 #include "analysis/Main.h"
 #include "analysis/Options.h"
+#include "analysis/views/ColumnReadOut.h"
+#include "analysis/views/FiveGraphsView.h"
+#include "analysis/views/GraphView.h"
+#include "analysis/views/PhasePortraitView.h"
+#include "analysis/views/PseudoPhaseView.h"
 #include "platform/core/NumberFormat.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
@@ -48,7 +53,7 @@ protected:
     int tickToEnd()
     {
         int ticks = 0;
-        while (form.graphAnimation.active && ticks < 1000000) {
+        while (form.graphView().animation().active() && ticks < 1000000) {
             form.Timer1Timer();
             ++ticks;
         }

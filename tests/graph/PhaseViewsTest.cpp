@@ -31,7 +31,7 @@ protected:
     int tickPhase()
     {
         int ticks = 0;
-        while (form.phaseAnimation.active && ticks < 1000000) {
+        while (form.phaseView().animation().active() && ticks < 1000000) {
             form.Timer2Timer();
             ++ticks;
         }
@@ -40,7 +40,7 @@ protected:
     int tickPseudo()
     {
         int ticks = 0;
-        while (form.pseudoAnimation.active && ticks < 1000000) {
+        while (form.pseudoView().animation().active() && ticks < 1000000) {
             form.Timer3Timer();
             ++ticks;
         }
@@ -65,15 +65,15 @@ TEST_F(PhaseViews, PhasePortraitTitlesItsSeriesAndAxes)
     EXPECT_EQ(ui().Label1->text(), QStringLiteral("d(T)"));
     EXPECT_EQ(ui().Label2->text(), QStringLiteral("T"));
     EXPECT_EQ(phase().count(), 12);
-    EXPECT_TRUE(form.state.PhasePortraitBuilt);
-    EXPECT_EQ(form.state.PhaseColumn, 1);
-    EXPECT_EQ(form.state.PhaseSmoothing, Smoothing::Lsm);
-    EXPECT_EQ(form.state.PhaseDegree, 7);
+    EXPECT_TRUE(form.phaseView().state().PhasePortraitBuilt);
+    EXPECT_EQ(form.phaseView().state().PhaseColumn, 1);
+    EXPECT_EQ(form.phaseView().state().PhaseSmoothing, Smoothing::Lsm);
+    EXPECT_EQ(form.phaseView().state().PhaseDegree, 7);
     EXPECT_TRUE(ui().SaveProjectAction->isEnabled());
     EXPECT_TRUE(ui().Button5->isEnabled());
     EXPECT_TRUE(form.Form4->ui.GroupBox3->isEnabled());
     // A construction on this tab leaves the Graph tab alone.
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     EXPECT_TRUE(log().isEmpty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -92,10 +92,10 @@ TEST_F(PhaseViews, RecordsKeepFullColumnIndexes)
     ui().ComboBox4->setCurrentIndex(300);
     ui().RadioButton7->setChecked(true);
     ui().Button6->click();
-    EXPECT_EQ(form.state.PhaseColumn, 300);
-    EXPECT_EQ(form.state.PseudoColumnX, 299);
-    EXPECT_EQ(form.state.PseudoColumnY, 300);
-    EXPECT_EQ(form.state.PseudoSmoothing, Smoothing::Spline);
+    EXPECT_EQ(form.phaseView().state().PhaseColumn, 300);
+    EXPECT_EQ(form.pseudoView().state().PseudoColumnX, 299);
+    EXPECT_EQ(form.pseudoView().state().PseudoColumnY, 300);
+    EXPECT_EQ(form.pseudoView().state().PseudoSmoothing, Smoothing::Spline);
     EXPECT_EQ(pseudo().Title(), QStringLiteral("c300 (c299)"));
 }
 
@@ -131,7 +131,7 @@ TEST_F(PhaseViews, PointCountsAtOnceAndAnimated)
             ui().CheckBox3->setChecked(c.animated);
             ui().ComboBox4->setCurrentIndex(1);
             ui().Button6->click();
-            EXPECT_EQ(form.pseudoAnimation.active, c.animated);
+            EXPECT_EQ(form.pseudoView().animation().active(), c.animated);
             EXPECT_EQ(ui().Button5->isEnabled(), !c.animated);
             ticks = tickPseudo();
             EXPECT_EQ(pseudo().count(), c.points);
@@ -141,7 +141,7 @@ TEST_F(PhaseViews, PointCountsAtOnceAndAnimated)
             ui().RadioButton4->setChecked(!c.spline);
             ui().CheckBox2->setChecked(c.animated);
             ui().Button5->click();
-            EXPECT_EQ(form.phaseAnimation.active, c.animated);
+            EXPECT_EQ(form.phaseView().animation().active(), c.animated);
             EXPECT_EQ(ui().Button6->isEnabled(), !c.animated);
             ticks = tickPhase();
             EXPECT_EQ(phase().count(), c.points);
@@ -149,7 +149,7 @@ TEST_F(PhaseViews, PointCountsAtOnceAndAnimated)
         }
         EXPECT_EQ(ticks, c.ticks);
         // The column's own count stays, whatever the spline's.
-        EXPECT_EQ(form.state.PointCount, n);
+        EXPECT_EQ(form.readOut().PointCount, n);
         for (QWidget* w : std::initializer_list<QWidget*>{ui().Button5, ui().Button6,
                                                           ui().consGraph, ui().CheckBox2,
                                                           ui().CheckBox3, form.Form4->ui.GroupBox3})
@@ -285,8 +285,8 @@ TEST_F(PhaseViews, AbortWhilePausedEmptiesTheChartAndResetsTheCaption)
         EXPECT_TRUE(w.Label1->text().isEmpty());
         EXPECT_TRUE(w.Label2->text().isEmpty());
         // The aborted constructions stay recorded.
-        EXPECT_TRUE(window.state.PhasePortraitBuilt);
-        EXPECT_TRUE(window.state.PseudoPhaseBuilt);
+        EXPECT_TRUE(window.phaseView().state().PhasePortraitBuilt);
+        EXPECT_TRUE(window.pseudoView().state().PseudoPhaseBuilt);
     }
 }
 
@@ -324,14 +324,14 @@ TEST_F(PhaseViews, RedoWaitsForAPhaseAnimation)
     EXPECT_FALSE(ui().consGraph->isEnabled());
     EXPECT_FALSE(ui().RedoAction->isEnabled());
     form.RedoActionExecute(); // as a shortcut queued before the animation began would
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     ui().Button3->click(); // paused still holds it
     EXPECT_FALSE(ui().RedoAction->isEnabled());
     ui().Button3->click();
     tickPhase();
     ASSERT_TRUE(ui().RedoAction->isEnabled());
     ui().RedoAction->trigger();
-    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 1);
     EXPECT_EQ(slot(0).count(), 5);
     EXPECT_FALSE(ui().RedoAction->isEnabled());
 }
@@ -382,11 +382,11 @@ TEST_F(PhaseViews, AnimationsRunUnderTheirTimersTogether)
     EXPECT_EQ(form.Timer2->interval(), 1);
     EXPECT_EQ(form.Timer4->interval(), 1);
     QDeadlineTimer deadline(10000);
-    while ((form.phaseAnimation.active || form.fiveGraphAnimation.active) && !deadline.hasExpired())
+    while ((form.phaseView().animation().active() || form.fiveGraphsView().animation().active()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_FALSE(deadline.hasExpired());
     ui().Button6->click();
-    while (form.pseudoAnimation.active && !deadline.hasExpired())
+    while (form.pseudoView().animation().active() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_FALSE(deadline.hasExpired());
     EXPECT_EQ(phase().count(), 30);
@@ -434,7 +434,8 @@ TEST_F(PhaseViews, ColumnWithoutNumbersStopsAfterTheMessage)
     ui().CheckBox3->setChecked(true);
     ui().ComboBox2->setCurrentIndex(1);
     ui().ComboBox4->setCurrentIndex(1);
-    const AnalysisState recorded = form.state;
+    const PhaseState recordedPhase = form.phaseView().state();
+    const PseudoState recordedPseudo = form.pseudoView().state();
     for (QPushButton* construct : {ui().Button5, ui().Button6}) {
         runner.messages.clear();
         construct->click();
@@ -444,10 +445,10 @@ TEST_F(PhaseViews, ColumnWithoutNumbersStopsAfterTheMessage)
     // Nothing drawn, nothing recorded, nothing left running or locked.
     EXPECT_EQ(phase().count(), 6);
     EXPECT_EQ(points(pseudo()), before);
-    EXPECT_EQ(form.state.PhaseColumn, recorded.PhaseColumn);
-    EXPECT_EQ(form.state.PseudoColumnY, recorded.PseudoColumnY);
-    EXPECT_FALSE(form.phaseAnimation.active);
-    EXPECT_FALSE(form.pseudoAnimation.active);
+    EXPECT_EQ(form.phaseView().state().PhaseColumn, recordedPhase.PhaseColumn);
+    EXPECT_EQ(form.pseudoView().state().PseudoColumnY, recordedPseudo.PseudoColumnY);
+    EXPECT_FALSE(form.phaseView().animation().active());
+    EXPECT_FALSE(form.pseudoView().animation().active());
     for (QWidget* w : std::initializer_list<QWidget*>{
              ui().Button5, ui().Button6, ui().RadioButton4, ui().RadioButton5, ui().UpDown3,
              ui().RadioButton6, ui().UpDown1, ui().CheckBox2, ui().CheckBox3, ui().consGraph,

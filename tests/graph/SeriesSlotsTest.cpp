@@ -35,7 +35,7 @@ TEST_F(SeriesSlots, SixConstructionsThenUndoThenRedo)
     ASSERT_FALSE(ui().consGraph->isEnabled());
 
     ui().UndoAction->trigger();
-    EXPECT_EQ(form.state.SeriesIndex, 5);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 5);
     EXPECT_EQ(slot(5).count(), 0);
     EXPECT_EQ(slot(5).Title(), QStringLiteral(" "));
     EXPECT_TRUE(ui().consGraph->isEnabled());
@@ -44,7 +44,7 @@ TEST_F(SeriesSlots, SixConstructionsThenUndoThenRedo)
 
     ui().ComboBox1->setCurrentIndex(0);
     ui().RedoAction->trigger();
-    EXPECT_EQ(form.state.SeriesIndex, 6);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 6);
     EXPECT_EQ(slot(5).count(), 7);
     EXPECT_EQ(slot(5).Title(), QStringLiteral("c5"));
     EXPECT_FALSE(ui().consGraph->isEnabled());
@@ -59,15 +59,15 @@ TEST_F(SeriesSlots, UndoToZeroThenRedoBringsBackTheLastOnly)
     constructColumn(1);
     ui().UndoAction->trigger();
     ui().UndoAction->trigger();
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     EXPECT_FALSE(ui().UndoAction->isEnabled());
     EXPECT_FALSE(ui().ClearAction->isEnabled());
     EXPECT_TRUE(ui().RedoAction->isEnabled());
     ui().UndoAction->trigger(); // disabled: nothing happens
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
 
     ui().RedoAction->trigger();
-    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 1);
     EXPECT_EQ(slot(0).Title(), QStringLiteral("c1"));
     EXPECT_EQ(slot(0).count(), 3);
     EXPECT_EQ(slot(1).count(), 0);
@@ -80,7 +80,7 @@ TEST_F(SeriesSlots, ClearEmptiesEverySlotAndTheRecord)
     constructColumn(2);
     constructColumn(3);
     ui().ClearAction->trigger();
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(slot(i).count(), 0);
         EXPECT_EQ(slot(i).Title(), QStringLiteral(" "));
@@ -113,13 +113,13 @@ TEST_F(SeriesSlots, RedoOfAnAnimatedConstructionDrawsAtOnce)
     ui().RedoAction->trigger();
     EXPECT_FALSE(ui().CheckBox1->isChecked());
     EXPECT_EQ(ui().GroupBox3->y(), infoTop);
-    EXPECT_FALSE(form.graphAnimation.active);
+    EXPECT_FALSE(form.graphView().animation().active());
     EXPECT_TRUE(ui().RadioButton1->isChecked());
     EXPECT_TRUE(ui().CheckBox5->isChecked());
     EXPECT_EQ(ui().UpDown2->value(), 2);
     EXPECT_EQ(slot(0).Title(), QStringLiteral("c4"));
     EXPECT_EQ(slot(0).count(), 6);
-    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 1);
 }
 
 TEST_F(SeriesSlots, UndoAndRedoWaitForARunningAnimation)
@@ -135,9 +135,9 @@ TEST_F(SeriesSlots, UndoAndRedoWaitForARunningAnimation)
     EXPECT_FALSE(ui().RedoAction->isEnabled());
     form.UndoActionExecute();
     form.RedoActionExecute();
-    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 1);
     tickToEnd();
-    EXPECT_EQ(form.state.SeriesIndex, 2);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 2);
     EXPECT_TRUE(ui().UndoAction->isEnabled());
     EXPECT_TRUE(ui().RedoAction->isEnabled());
 }
@@ -156,10 +156,10 @@ TEST_F(SeriesSlots, ShortcutsReachTheActionsFromTextFields)
     ASSERT_TRUE(text->hasFocus());
 
     QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form.state.SeriesIndex, 0);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 0);
     EXPECT_TRUE(ui().RedoAction->isEnabled());
     QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 1);
     EXPECT_EQ(slot(0).Title(), QStringLiteral("c3"));
     EXPECT_EQ(text->text(), QStringLiteral("c3"));
 
@@ -171,7 +171,7 @@ TEST_F(SeriesSlots, ShortcutsReachTheActionsFromTextFields)
     ui().UpDown2->setFocus();
     ASSERT_TRUE(degree->hasFocus());
     QTest::keyClick(degree, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form.state.SeriesIndex, 1);
+    EXPECT_EQ(form.graphView().state().SeriesIndex, 1);
 }
 
 } // namespace
@@ -187,9 +187,9 @@ TEST_F(SeriesSlots, CurvesTakenOffFreeTheirSamples)
     load({counting(QStringLiteral("a"), 2000)});
     ui().RadioButton2->setChecked(true);
     construct();
-    const std::weak_ptr<const std::vector<double>> first = form.state.SplineValues.share();
+    const std::weak_ptr<const std::vector<double>> first = form.readOut().SplineValues.share();
     construct();
-    const std::weak_ptr<const std::vector<double>> second = form.state.SplineValues.share();
+    const std::weak_ptr<const std::vector<double>> second = form.readOut().SplineValues.share();
     ASSERT_EQ(slot(1).count(), 50 * 1999);
     EXPECT_EQ(first.use_count(), 1); // slot 0 alone holds the first curve now
     form.UndoActionExecute();
@@ -198,7 +198,7 @@ TEST_F(SeriesSlots, CurvesTakenOffFreeTheirSamples)
     ASSERT_EQ(slot(1).count(), 50 * 1999);
     form.ClearActionExecute();
     EXPECT_TRUE(first.expired());
-    const std::weak_ptr<const std::vector<double>> last = form.state.SplineValues.share();
+    const std::weak_ptr<const std::vector<double>> last = form.readOut().SplineValues.share();
     EXPECT_EQ(last.use_count(), 1);
 }
 

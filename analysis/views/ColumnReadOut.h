@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "analysis/SharedArray.h"
+#include "analysis/Smoothing.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace korvant {
+
+class DataTable;
+
+// The column the last construction took out of the table, and its smoothing. Every view
+// reads through the one read-out, so the next construction overwrites these arrays (the
+// previous smoothings go first: two large ones are never held at once) and a view keeps
+// what it still draws by sharing or copying it.
+struct ColumnReadOut
+{
+    SharedArray SourceValues;
+    std::int64_t PointCount = 0;
+    double SourceMax = 0;
+    SharedArray LsmValues;
+    SharedArray LsmDerivative;
+    double LsmMax = 0;
+    double LsmDerivativeMax = 0;
+    SharedArray SplineValues;
+    SharedArray SplineDerivative;
+    double SplineMax = 0;
+    double SplineDerivativeMax = 0;
+    std::int64_t SplinePointCount = 0;
+    std::vector<double> SplineA;
+    std::vector<double> SplineB; // the LSM coefficients after an LSM smoothing
+    std::vector<double> SplineC;
+    std::vector<double> SplineD;
+
+    // Takes the numbers of the column out of the table; false when it holds none (the
+    // column is then empty here, and its maximum that of the last column read).
+    bool read(const DataTable& table, int column);
+    // Smooths SourceValues into the LSM or spline arrays; None only drops the old ones.
+    void smooth(Smoothing smoothing, int degree);
+    // The smoothed values a view shows for the smoothing: the column itself without one,
+    // or for a single value, which has no spline.
+    const SharedArray& smoothed(Smoothing smoothing) const;
+    bool hasSplineSamples() const { return SplinePointCount > 0; }
+};
+
+} // namespace korvant

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/views/PhasePortraitView.h"
+
+#include "analysis/views/ColumnReadOut.h"
+#include "analysis/views/FigureTicks.h"
+#include "platform/chart/Chart.h"
+#include "table/DataTable.h"
+
+#include <algorithm>
+
+namespace korvant {
+
+namespace {
+
+// Spline samples drawn per tick; the knot sample after them is passed over.
+constexpr std::size_t SplineSamplesPerTick = 49;
+
+} // namespace
+
+PhasePortraitView::PhasePortraitView(Chart& chart, const DataTable& table,
+                                     ColumnReadOut& readOut)
+    : chart_(chart), table_(table), readOut_(readOut)
+{
+}
+
+bool PhasePortraitView::construct(const ViewRequest& request)
+{
+    chart_.UndoZoom();
+    animation_.timer().setInterval(request.interval);
+    const int column = request.columns.at(0);
+    if (!readOut_.read(table_, column))
+        return false;
+    readOut_.smooth(request.smoothing, request.degree);
+
+    // The smoothed values against their derivative, each over its largest magnitude.
+    const ColumnReadOut& r = readOut_;
+    const bool spline = request.smoothing == Smoothing::Spline;
+    const SharedArray* values = spline ? &r.SplineValues : &r.LsmValues;
+    double valuesMax = spline ? r.SplineMax : r.LsmMax;
+    const SharedArray* slopes = spline ? &r.SplineDerivative : &r.LsmDerivative;
+    double slopesMax = spline ? r.SplineDerivativeMax : r.LsmDerivativeMax;
+    std::size_t perTick = spline ? SplineSamplesPerTick : 1;
+    // One value has no spline: its point stands still, with no change.
+    SharedArray still;
+    if (spline && !r.hasSplineSamples()) {
+        still = std::vector<double>(r.SourceValues.size());
+        values = &r.SourceValues;
+        valuesMax = r.SourceMax;
+        slopes = &still;
+        slopesMax = 0;
+        perTick = 1;
+    }
+    const std::size_t points = std::min(values->size(), slopes->size());
+
+    emit progressRange(static_cast<int>(points));
+    ChartSeries& series = chart_.series(0);
+    series.Clear();
+    series.setTitle(table_.title(column));
+    if (request.animate) {
+        figure_ = phasePortraitPoints(*values, valuesMax, *slopes, slopesMax);
+        perTick_ = perTick;
+        emit progressed(0);
+        animation_.start();
+    } else {
+        // Drawn at once, the series shares the smoothing's arrays instead of a copy.
+        series.setSharedCurve(values->share(), valuesMax, slopes->share(), slopesMax);
+    }
+
+    // Recorded at once, so an animation aborted later is still replayed.
+    state_ = {true, column, request.smoothing, request.degree};
+    return true;
+}
+
+void PhasePortraitView::tick(int interval)
+{
+    if (!animation_.active() || animation_.paused())
+        return;
+    animation_.timer().setInterval(interval);
+    const FigureTick tick = drawFigureTick(figure_, perTick_, animation_, chart_.series(0));
+    emit progressed(static_cast<int>(tick.position));
+    if (tick.last)
+        finish(); // the figure stays
+}
+
+void PhasePortraitView::finish()
+{
+    animation_.stop();
+    figure_ = {};
+    emit progressed(0);
+    emit finished();
+}
+
+bool PhasePortraitView::abort()
+{
+    if (!animation_.active())
+        return false;
+    finish();
+    ChartSeries& series = chart_.series(0);
+    series.Clear();
+    series.setTitle(QStringLiteral(" "));
+    return true;
+}
+
+} // namespace korvant

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "analysis/Animation.h"
+#include "analysis/FigurePoints.h"
+#include "analysis/SharedArray.h"
+#include "analysis/Smoothing.h"
+#include "analysis/views/ViewRequest.h"
+
+#include <QObject>
+
+#include <cstddef>
+
+namespace korvant {
+
+class Chart;
+class DataTable;
+struct ColumnReadOut;
+
+// The last pseudo-phase portrait, as a project keeps it, and its two smoothed columns with
+// their largest magnitudes (the chart drawn at once shares them).
+struct PseudoState
+{
+    bool PseudoPhaseBuilt = false;
+    int PseudoColumnX = 0;
+    int PseudoColumnY = 0;
+    Smoothing PseudoSmoothing = Smoothing::Lsm; // Lsm or Spline
+    int PseudoDegree = 0;
+    SharedArray PseudoXValues;
+    double PseudoXMax = 0;
+    SharedArray PseudoYValues;
+    double PseudoYMax = 0;
+};
+
+// The pseudo-phase portrait: one smoothed column against another at equal sample index,
+// drawn at once or under its animation.
+class PseudoPhaseView : public QObject
+{
+    Q_OBJECT
+
+public:
+    PseudoPhaseView(Chart& chart, const DataTable& table, ColumnReadOut& readOut);
+
+    const PseudoState& state() const { return state_; }
+    Animation& animation() { return animation_; }
+    const Animation& animation() const { return animation_; }
+
+    // Draws request.columns[1] against request.columns[0]; false when either holds no
+    // number (nothing drawn or recorded).
+    bool construct(const ViewRequest& request);
+    void tick(int interval);
+    bool togglePause() { return animation_.togglePause(); }
+    bool abort();
+    // Ends the animation, drawn whole or not, and announces it.
+    void finish();
+
+signals:
+    void progressRange(int maximum);
+    void progressed(int value);
+    void finished();
+
+private:
+    // Reads and smooths one column into its copy; false without a number.
+    bool smoothedColumn(int column, const ViewRequest& request, SharedArray& values,
+                        double& maximum, bool& samples);
+
+    Chart& chart_;
+    const DataTable& table_;
+    ColumnReadOut& readOut_;
+    PseudoState state_;
+    Animation animation_{QStringLiteral("Timer3"), 1};
+    FigurePoints figure_; // the animation's own copy
+    std::size_t perTick_ = 1;
+};
+
+} // namespace korvant
