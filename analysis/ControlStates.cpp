@@ -105,8 +105,8 @@ void TForm1::setFiveGraphControls()
     ui.Button9->setEnabled(state.LogActive && !running);
     setAnimationControls<QAbstractButton>(animation, ui.Button10, ui.Button11);
     // The running animation keeps its own values, so the degree may change meanwhile.
-    setSmoothingChoice({ui.RadioButton8, ui.RadioButton9, ui.RadioButton10}, choosing,
-                       ui.UpDown4, !controlsLocked() && ui.RadioButton9->isChecked());
+    setSmoothingChoice({ui.RadioButton8, ui.RadioButton9, ui.RadioButton10}, choosing, ui.UpDown4,
+                       !controlsLocked() && ui.RadioButton9->isChecked());
 }
 
 void TForm1::lockControls(bool busyCursor)

@@ -75,12 +75,9 @@ void TForm1::consGraphClick()
         return;
     AbortActionExecute();
 
-    const ViewRequest request{{ui.ComboBox1->currentIndex()},
-                              graphSmoothing(ui),
-                              ui.UpDown2->value(),
-                              ui.CheckBox5->isChecked(),
-                              ui.CheckBox1->isChecked(),
-                              ui.TrackBar1->value()};
+    const ViewRequest request{
+        {ui.ComboBox1->currentIndex()}, graphSmoothing(ui),        ui.UpDown2->value(),
+        ui.CheckBox5->isChecked(),      ui.CheckBox1->isChecked(), ui.TrackBar1->value()};
     // The column holds at most the table's rows; the spline draws 50 samples per value.
     const std::int64_t expected =
         state.RowCount * (request.smoothing == Smoothing::Spline ? SplineSamplesPerValue : 1);

@@ -56,7 +56,7 @@ public:
     Ui::TForm1 ui;
     AnalysisState state;
     DataTable table;         // shown by StringGrid1
-    TForm4* Form4 = nullptr;               // the Options dialog, a child window
+    TForm4* Form4 = nullptr; // the Options dialog, a child window
     std::unique_ptr<TAboutBox> AboutBox;
     QMenu* PopupMenu1 = nullptr;
 

@@ -34,8 +34,9 @@ void TForm1::Button9Click()
     for (const QComboBox* box :
          {ui.ComboBox5, ui.ComboBox6, ui.ComboBox7, ui.ComboBox8, ui.ComboBox9})
         columns.push_back(box->currentIndex());
-    const ViewRequest request{std::move(columns), smoothing,          ui.UpDown4->value(),
-                              false,              true /* always */, ui.TrackBar4->value()};
+    ViewRequest request{std::move(columns), smoothing, ui.UpDown4->value()};
+    request.animate = true; // always
+    request.interval = ui.TrackBar4->value();
     // Always animated, but five splines take a moment to set up.
     const ControlLock lock(*this, smoothing == Smoothing::Spline);
     constructed(view.construct(request));

@@ -85,7 +85,7 @@ private:
     // the read-out) cannot change what it draws.
     bool splineSamples_ = false; // 49 spline samples per tick instead of one value
     std::vector<double> curve_;
-    double scale_ = 0;      // the curve's own largest magnitude
+    double scale_ = 0;       // the curve's own largest magnitude
     std::int64_t count_ = 0; // values or samples: the end bound
 };
 

@@ -17,8 +17,7 @@ constexpr std::size_t SplineSamplesPerTick = 49;
 
 } // namespace
 
-PhasePortraitView::PhasePortraitView(Chart& chart, const DataTable& table,
-                                     ColumnReadOut& readOut)
+PhasePortraitView::PhasePortraitView(Chart& chart, const DataTable& table, ColumnReadOut& readOut)
     : chart_(chart), table_(table), readOut_(readOut)
 {
 }

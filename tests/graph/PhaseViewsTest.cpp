@@ -382,7 +382,8 @@ TEST_F(PhaseViews, AnimationsRunUnderTheirTimersTogether)
     EXPECT_EQ(form.Timer2->interval(), 1);
     EXPECT_EQ(form.Timer4->interval(), 1);
     QDeadlineTimer deadline(10000);
-    while ((form.phaseView().animation().active() || form.fiveGraphsView().animation().active()) && !deadline.hasExpired())
+    while ((form.phaseView().animation().active() || form.fiveGraphsView().animation().active()) &&
+           !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_FALSE(deadline.hasExpired());
     ui().Button6->click();

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The views driven on their own: a table, a chart and a request, no main window.
+#include "analysis/views/ColumnReadOut.h"
+#include "analysis/views/FiveGraphsView.h"
+#include "analysis/views/GraphView.h"
+#include "analysis/views/PhasePortraitView.h"
+#include "analysis/views/PseudoPhaseView.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartSeries.h"
+#include "platform/core/NumberFormat.h"
+#include "table/DataTable.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace korvant {
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+Points points(const ChartSeries& s)
+{
+    Points p;
+    for (int i = 0; i < s.count(); ++i)
+        p.emplace_back(s.x(i), s.y(i));
+    return p;
+}
+
+class Views : public testing::Test
+{
+protected:
+    Views() { setDecimalSeparator(QLatin1Char('.')); }
+
+    // Column c holds its title and then the values; an empty list is a column of text only.
+    void column(int c, const QString& title, const std::vector<double>& values)
+    {
+        table.setCell(c, 0, title);
+        for (std::size_t r = 0; r < values.size(); ++r)
+            table.setCell(c, static_cast<std::int64_t>(r + 1), QString::number(values[r]));
+    }
+
+    static std::unique_ptr<Chart> chart(int series, XOrder order = XOrder::Ascending)
+    {
+        auto c = std::make_unique<Chart>();
+        for (int i = 0; i < series; ++i)
+            c->addSeries().setXOrder(order);
+        return c;
+    }
+
+    DataTable table;
+    ColumnReadOut readOut;
+};
+
+TEST_F(Views, GraphFillsTheNextSlotAndAColumnWithoutANumberDrawsNothing)
+{
+    column(0, QStringLiteral("v"), {1, 2, 4});
+    column(1, QStringLiteral("text"), {});
+    const auto c = chart(GraphView::Slots);
+    GraphView view(*c, table, readOut);
+
+    ASSERT_TRUE(view.construct({{0}, Smoothing::None}));
+    EXPECT_EQ(view.state().SeriesIndex, 1);
+    EXPECT_EQ(c->series(0).Title(), QStringLiteral("v"));
+    EXPECT_EQ(points(c->series(0)), (Points{{0, 0.25}, {0.5, 0.5}, {1, 1}}));
+
+    // Refused without a trace: no slot taken, no record for Redo, nothing running.
+    EXPECT_FALSE(view.construct({{1}, Smoothing::Lsm, 3, true}));
+    EXPECT_EQ(view.state().SeriesIndex, 1);
+    EXPECT_EQ(view.state().LastColumn, 0);
+    EXPECT_EQ(view.state().LastSmoothing, Smoothing::None);
+    EXPECT_EQ(c->series(1).count(), 0);
+    EXPECT_FALSE(view.animation().active());
+
+    EXPECT_TRUE(view.undo());
+    EXPECT_EQ(c->series(0).count(), 0);
+    EXPECT_TRUE(view.state().RedoAvailable);
+    EXPECT_FALSE(view.undo());
+}
+
+TEST_F(Views, GraphAnimationDrawsWhatTheReadOutHadAndAnnouncesItsEnd)
+{
+    column(0, QStringLiteral("a"), {1, 2, 3, 4});
+    column(1, QStringLiteral("b"), {-100});
+    const auto c = chart(GraphView::Slots);
+    GraphView view(*c, table, readOut);
+    QSignalSpy finished(&view, &GraphView::finished);
+    QSignalSpy progress(&view, &GraphView::progressed);
+
+    ASSERT_TRUE(view.construct({{0}, Smoothing::None, 0, false, true, 7}));
+    EXPECT_TRUE(view.animation().timer().isActive());
+    EXPECT_EQ(view.animation().timer().interval(), 7);
+    view.tick(7);
+    // Another view's read-out overwrites the shared arrays; the animation has its copy.
+    ASSERT_TRUE(readOut.read(table, 1));
+    for (int t = 0; t < 10 && view.animation().active(); ++t)
+        view.tick(7);
+
+    EXPECT_EQ(points(c->series(0)), (Points{{0, 0.25}, {1 / 3.0, 0.5}, {2 / 3.0, 0.75}, {1, 1}}));
+    EXPECT_EQ(view.state().SeriesIndex, 1);
+    EXPECT_FALSE(view.animation().timer().isActive());
+    EXPECT_EQ(finished.count(), 1);
+    // One step a tick, then back to nothing.
+    ASSERT_EQ(progress.count(), 5);
+    EXPECT_EQ(progress.at(3).at(0).toInt(), 4);
+    EXPECT_EQ(progress.at(4).at(0).toInt(), 0);
+
+    ASSERT_TRUE(view.construct({{0}, Smoothing::None, 0, false, true, 7}));
+    view.tick(7);
+    EXPECT_TRUE(view.abort());
+    EXPECT_EQ(c->series(1).count(), 0);
+    EXPECT_EQ(c->series(1).Title(), QStringLiteral(" "));
+    EXPECT_EQ(view.state().SeriesIndex, 1);
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_FALSE(view.abort());
+}
+
+TEST_F(Views, PortraitsAnimatedEndAsTheyAreDrawnAtOnce)
+{
+    column(0, QStringLiteral("x"), {0, 1, 0, -1, 0, 1, 0, -1, 0});
+    column(1, QStringLiteral("y"), {1, 0, -1, 0, 1, 0, -1, 0, 1});
+    {
+        // The portraits draw their points in order, as the charts of the window do.
+        const auto phaseChart = chart(1, XOrder::AsAdded);
+        const auto pseudoChart = chart(1, XOrder::AsAdded);
+        PhasePortraitView phase(*phaseChart, table, readOut);
+        PseudoPhaseView pseudo(*pseudoChart, table, readOut);
+        ViewRequest request{{0, 1}, Smoothing::Lsm, 4};
+
+        ASSERT_TRUE(phase.construct(request));
+        ASSERT_TRUE(pseudo.construct(request));
+        const Points phaseAtOnce = points(phaseChart->series(0));
+        const Points pseudoAtOnce = points(pseudoChart->series(0));
+        EXPECT_EQ(pseudoChart->series(0).Title(), QStringLiteral("y (x)"));
+
+        request.animate = true;
+        ASSERT_TRUE(phase.construct(request));
+        ASSERT_TRUE(pseudo.construct(request));
+        for (int t = 0; t < 10000 && (phase.animation().active() || pseudo.animation().active());
+             ++t) {
+            phase.tick(1);
+            pseudo.tick(1);
+        }
+        EXPECT_EQ(points(phaseChart->series(0)), phaseAtOnce);
+        EXPECT_EQ(points(pseudoChart->series(0)), pseudoAtOnce);
+        EXPECT_TRUE(phase.state().PhasePortraitBuilt);
+        EXPECT_EQ(pseudo.state().PseudoColumnY, 1);
+    }
+}
+
+TEST_F(Views, FiveGraphsRunUnderTheAnimationOfTheirPace)
+{
+    for (int c = 0; c < 5; ++c)
+        column(c, QString::number(c), {1, 3, 2, 5, 4});
+    std::vector<std::unique_ptr<Chart>> charts;
+    std::array<Chart*, FiveGraphsView::Graphs> pointers{};
+    for (int k = 0; k < 5; ++k) {
+        charts.push_back(chart(5));
+        pointers[static_cast<std::size_t>(k)] = charts.back().get();
+    }
+    FiveGraphsView view(pointers, table, readOut);
+    struct Case
+    {
+        Smoothing smoothing;
+        bool intervals; // the spline runs an interval a tick
+        int samples;
+    };
+    for (const Case& c : {Case{Smoothing::None, false, 5}, Case{Smoothing::Spline, true, 200}}) {
+        ASSERT_TRUE(view.construct({{0, 1, 2, 3, 4}, c.smoothing, 0, false, true, 1}));
+        EXPECT_EQ(view.intervalAnimation().active(), c.intervals);
+        EXPECT_EQ(view.sampleAnimation().active(), !c.intervals);
+        for (int t = 0; t < 1000 && view.animation().active(); ++t) {
+            view.tickSamples(1);
+            view.tickIntervals(1);
+        }
+        EXPECT_FALSE(view.animation().active());
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(view.series(k).count(), c.samples) << k;
+    }
+
+    // A column without a number anywhere in the five starts nothing.
+    column(5, QStringLiteral("text"), {});
+    EXPECT_FALSE(view.construct({{0, 1, 2, 3, 5}, Smoothing::None, 0, false, true, 1}));
+    EXPECT_FALSE(view.animation().active());
+}
+
+TEST(AnimationLife, PauseResumeAndStop)
+{
+    Animation a(QStringLiteral("T"), 5);
+    a.setCaptions(pauseCaptionsFor(QStringLiteral("Stop")));
+    EXPECT_FALSE(a.togglePause()); // nothing runs
+    EXPECT_EQ(a.pauseCaption(), QStringLiteral("Stop"));
+    a.start();
+    a.advance(3);
+    ASSERT_TRUE(a.togglePause());
+    EXPECT_TRUE(a.paused());
+    EXPECT_FALSE(a.timer().isActive());
+    EXPECT_EQ(a.pauseCaption(), QStringLiteral("Start"));
+    ASSERT_TRUE(a.togglePause());
+    EXPECT_TRUE(a.timer().isActive());
+    EXPECT_EQ(a.cursor(), 3u); // a pause loses nothing
+    a.togglePause();
+    a.stop();
+    EXPECT_FALSE(a.active());
+    EXPECT_FALSE(a.paused());
+    EXPECT_EQ(a.cursor(), 0u);
+    EXPECT_EQ(a.pauseCaption(), QStringLiteral("Stop"));
+}
+
+} // namespace
+} // namespace korvant
