@@ -5,14 +5,15 @@
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTextStream>
-#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace korvant::converter {
 namespace {
@@ -250,9 +251,8 @@ TEST(ConverterCommandLine, ExportBeyondTheFormatSaysWhichLimit)
 TEST(ConverterCommandLine, NextSaveClearsWhatAKilledConversionLeft)
 {
     Scratch scratch;
-    QStringList lines{"1", "1000000", "value"};
-    lines.reserve(1000003);
-    for (int r = 1; r < 1000000; ++r)
+    QStringList lines{"1", "100000", "value"};
+    for (int r = 1; r < 100000; ++r)
         lines.append(QString::number(r * 0.001, 'f', 3));
     const QString source = scratch.writeLines(QStringLiteral("big.ksdb"), lines);
     const QString target = scratch.path(QStringLiteral("out.xlsx"));
@@ -261,17 +261,23 @@ TEST(ConverterCommandLine, NextSaveClearsWhatAKilledConversionLeft)
         return folder.entryList({QStringLiteral(".out.xlsx~*")}, QDir::Files | QDir::Hidden);
     };
 
+    // The system kills the converter the moment a file it writes passes
+    // 256 KiB, whatever the machine's speed: in the middle of the workbook,
+    // with no chance to clean up, as a kill from outside would.
     QProcess converter;
+    converter.setChildProcessModifier([] {
+        const rlimit fileSize{256 * 1024, 256 * 1024};
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
     converter.start(QStringLiteral(KORVANT_CONVERTER_PATH), {"--to", "xlsx", source, target});
-    ASSERT_TRUE(converter.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (temporaries().isEmpty() && converter.state() == QProcess::Running &&
-           waited.elapsed() < 120000)
-        QThread::msleep(2);
-    ASSERT_FALSE(temporaries().isEmpty()) << "the conversion ended before it could be killed";
-    converter.kill();
-    converter.waitForFinished();
+    ASSERT_TRUE(converter.waitForFinished(120000));
+    ASSERT_EQ(converter.exitStatus(), QProcess::CrashExit)
+        << "exit " << converter.exitCode() << ": "
+        << converter.readAllStandardError().toStdString();
+    ASSERT_FALSE(temporaries().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(target));
 
     const QString small = scratch.writeLines(QStringLiteral("small.ksdb"), Source);
