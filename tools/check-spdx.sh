@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when a tracked source file (C++, CMake, shell, Python) lacks the
-# licence line within its first three lines.
+# Fails when a tracked text source lacks the licence line within its first
+# three lines: code, build and shell files, forms and resource lists, desktop
+# entries, XML, help pages, Markdown and the tools' lists. Files that are data
+# to a reader (language files, fixtures, examples, fuzz inputs) and formats
+# without comments (JSON) carry none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 missing=0
@@ -10,8 +13,14 @@ while IFS= read -r file; do
     echo "no SPDX line: $file" >&2
     missing=1
   fi
-done < <(git ls-files '*.cpp' '*.h' '*.cmake' '*.sh' '*.py' 'CMakeLists.txt' '*/CMakeLists.txt' .ci/run)
+done < <(git ls-files '*.cpp' '*.h' '*.cmake' '*.sh' '*.py' 'CMakeLists.txt' '*/CMakeLists.txt' \
+  .ci/run '*.ui' '*.qrc' '*.desktop' '*.xml' '*.svg' '*.htm' '*.md' .clang-format .gitignore \
+  tools/debian-packages.txt '*.supp' 'resources/Settings/*.reg')
 if [ "$missing" -ne 0 ]; then
-  echo "Start each of these files with: // SPDX-License-Identifier: GPL-3.0-or-later (# for CMake, shell, Python)" >&2
+  echo "Start each of these files with the licence line in the format's comment:" >&2
+  echo "  // SPDX-License-Identifier: GPL-3.0-or-later     (C++)" >&2
+  echo "  # SPDX-License-Identifier: GPL-3.0-or-later      (CMake, shell, Python, desktop entries, lists)" >&2
+  echo "  <!-- SPDX-License-Identifier: GPL-3.0-or-later --> (forms, XML, HTML, Markdown; after <?xml or <!DOCTYPE)" >&2
+  echo "  ; SPDX-License-Identifier: GPL-3.0-or-later      (settings files, after REGEDIT4)" >&2
   exit 1
 fi
