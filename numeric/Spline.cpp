@@ -5,6 +5,8 @@
 #include "numeric/LargeArrays.h"
 #include "numeric/LargestMagnitude.h"
 #include "numeric/ParallelFor.h"
+#include "numeric/Recurrence.h"
+#include "numeric/SplineEvaluation.h"
 
 #include <cmath>
 
@@ -26,6 +28,54 @@ void System_3D(const std::vector<double>& a, std::vector<double>& b, const std::
         d[i] = (d[i] - d[i + 1] * c[i]) / b[i];
 }
 
+std::vector<double> splineCurvatures(const std::vector<double>& y)
+{
+    const std::size_t n = y.size();
+    std::vector<double> c;
+    resizeOutput(c, n);
+    if (n < 3)
+        return c; // no inner knot
+    // The system of System_3D for the unknowns 1..n-2, whose diagonals are constants: the
+    // step is taken from the right knot to the left one, hence -1.
+    constexpr double h = -1.0;
+    const double e = h / 3;           // below the diagonal
+    const double f = (h + h) * 2 / 3; // on it
+    const double g = h / 3;           // above it
+    parallelFor(n - 2, 1 << 16, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin + 1; i <= end; ++i)
+            c[i] = (-(y[i] - y[i + 1])) / h + (y[i - 1] - y[i]) / h;
+    });
+    // The eliminated diagonal depends on the row alone and soon stops changing: keep it
+    // until it repeats, then it stays.
+    std::vector<double> pivots{0.0, f};
+    while (pivots.size() < n - 1) {
+        const double next = f - g * e / pivots.back();
+        if (next == pivots.back())
+            break;
+        pivots.push_back(next);
+    }
+    auto pivot = [&](std::size_t i) { return i < pivots.size() ? pivots[i] : pivots.back(); };
+    // Elimination down rows 2..n-2, then back substitution up rows n-3..1, as System_3D.
+    if (n > 3) {
+        runRecurrence(
+            n - 3, c[1],
+            [&](std::size_t k, double before) { return c[k + 2] - before * e / pivot(k + 1); },
+            [&](std::size_t k, double x) { c[k + 2] = x; });
+    }
+    c[n - 2] = c[n - 2] / pivot(n - 2);
+    if (n > 3) {
+        runRecurrence(
+            n - 3, c[n - 2],
+            [&](std::size_t k, double after) {
+                const std::size_t i = n - 3 - k;
+                return (c[i] - after * g) / pivot(i);
+            },
+            [&](std::size_t k, double x) { c[n - 3 - k] = x; });
+    }
+    c[n - 1] = 0; // natural ends
+    return c;
+}
+
 SplineCoefficients SetSystem3D(const std::vector<double>& y)
 {
     const std::size_t n = y.size();
@@ -33,60 +83,15 @@ SplineCoefficients SetSystem3D(const std::vector<double>& y)
                          std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
     if (n < 2)
         return s;
-
-    // The step is taken from the right knot to the left one, hence -1; the formulas below
-    // are written for that sign.
-    std::vector<double> h(n, 0.0), r(n, 0.0), e(n, 0.0), f(n, 0.0), g(n, 0.0);
-    for (std::size_t i = 1; i < n; ++i)
-        h[i] = -1.0;
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        r[i] = (-(y[i] - y[i + 1])) / h[i + 1] + (y[i - 1] - y[i]) / h[i];
-        e[i] = h[i] / 3;
-        f[i] = (h[i] + h[i + 1]) * 2 / 3;
-        g[i] = h[i + 1] / 3;
-    }
-    System_3D(e, f, g, r);
-
-    std::vector<double>& A = s.SplineA;
-    std::vector<double>& B = s.SplineB;
-    std::vector<double>& C = s.SplineC;
-    std::vector<double>& D = s.SplineD;
-    for (std::size_t k = 1; k < n; ++k)
-        C[k] = r[k];
-    C[n - 1] = 0; // natural ends: C[0] is taken as 0 and never enters the formulas
-    B[1] = (y[0] - y[1]) / h[1] - 2 * C[1] * h[1] / 3;
-    D[1] = -C[1] / (3 * h[1]);
-    A[1] = y[1];
-    for (std::size_t l = 2; l < n; ++l) {
-        A[l] = y[l];
-        D[l] = (C[l - 1] - C[l]) / (3 * h[l]);
-        B[l] = (y[l - 1] - y[l]) / h[l] - h[l] * C[l - 1] / 3 - 2 * h[l] * C[l] / 3;
+    s.SplineC = splineCurvatures(y);
+    for (std::size_t i = 1; i < n; ++i) {
+        const SplinePiece p = splinePiece(y.data(), s.SplineC.data(), i);
+        s.SplineA[i] = p.a;
+        s.SplineB[i] = p.b;
+        s.SplineD[i] = p.d;
     }
     return s;
 }
-
-namespace {
-
-// Powers of t by repeated squaring: t² = t·t, t³ = t·t².
-inline double cubicAt(long double t, double a, double b, double c, double d)
-{
-    const long double t2 = t * t;
-    const long double t3 = t * t2;
-    return static_cast<double>((t3 * d + t2 * c) + t * b + a);
-}
-
-inline double slopeAt(long double t, double b, double c, double d)
-{
-    const long double t2 = t * t;
-    return static_cast<double>(t2 * (3.0L * d) + (2.0L * c) * t + b);
-}
-
-inline long double offset(std::size_t i, double u)
-{
-    return static_cast<long double>(u) - static_cast<long double>(i);
-}
-
-} // namespace
 
 double F3(const SplineCoefficients& s, std::size_t i, double u)
 {
@@ -111,8 +116,7 @@ SplineResult spline(const std::vector<double>& y)
         return out;
     }
 
-    constexpr int samplesPerInterval = 50;
-    constexpr double step = 0.02;
+    constexpr int samplesPerInterval = SplineSamplesPerInterval;
     SplineResult out;
     static_cast<SplineCoefficients&>(out) = SetSystem3D(y);
     if (y.size() < 2)
@@ -127,16 +131,13 @@ SplineResult spline(const std::vector<double>& y)
     std::vector<double> largest(parallelPieceLimit(), 0.0), largestSlope(parallelPieceLimit(), 0.0);
     parallelFor(y.size() - 1, 2048, 1, [&](std::size_t piece, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin + 1; i <= end; ++i) {
-            const long double left = static_cast<long double>(i - 1);
             const double A = out.SplineA[i], B = out.SplineB[i], C = out.SplineC[i],
                          D = out.SplineD[i];
             std::size_t sample = samplesPerInterval * (i - 1);
             for (int s = 1; s <= samplesPerInterval; ++s, ++sample) {
-                // The sample position is formed at extended precision and stored as a double.
-                const double u = static_cast<double>(static_cast<long double>(s) * step + left);
                 // F3 and F3p, written out: a call to an exported function is not inlined in
                 // position-independent code.
-                const long double t = offset(i, u);
+                const long double t = sampleOffset(i, s);
                 values[sample] = cubicAt(t, A, B, C, D);
                 slopes[sample] = slopeAt(t, B, C, D);
             }

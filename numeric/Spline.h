@@ -17,6 +17,10 @@ struct SplineCoefficients
     std::vector<double> SplineD; // third-order coefficient
 };
 
+// The C coefficients alone (N elements, the ends 0), as SetSystem3D solves them, with no
+// more memory than their own array; the sweeps run on every core.
+std::vector<double> splineCurvatures(const std::vector<double>& y);
+
 // The spline's coefficients (arrays of N elements). With fewer than three values there is no
 // inner knot and nothing to solve: two values give the straight line, one value no interval.
 SplineCoefficients SetSystem3D(const std::vector<double>& y);

@@ -2,10 +2,12 @@
 #include "ProcessUsage.h"
 #include "numeric/Lsm.h"
 #include "numeric/Spline.h"
+#include "numeric/SplineSamples.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -49,6 +51,22 @@ void BM_Spline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Spline)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The spline of a long recording prepared for drawing: its C coefficients and the extremes
+// per run of intervals, with no sample stored.
+void BM_SplineSamples(benchmark::State& state)
+{
+    const auto y = std::make_shared<const std::vector<double>>(
+        signal(static_cast<std::size_t>(state.range(0))));
+    const double cpuStart = korvant::bench::processCpuMs();
+    for (auto _ : state) {
+        const korvant::SplineSamples samples(y);
+        benchmark::DoNotOptimize(samples.largestValue());
+    }
+    korvant::bench::countProcessCpu(state, cpuStart);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SplineSamples)->Arg(43200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
