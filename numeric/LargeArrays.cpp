@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numeric/LargeArrays.h"
 
-#include "numeric/ParallelFor.h"
+#include "platform/core/Parallel.h"
 
 #include <cstdint>
 

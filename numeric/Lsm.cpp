@@ -4,7 +4,7 @@
 #include "numeric/ExactScaling.h"
 #include "numeric/LargeArrays.h"
 #include "numeric/LargestMagnitude.h"
-#include "numeric/ParallelFor.h"
+#include "platform/core/Parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,8 +84,8 @@ void project(const std::vector<double>& y, const Basis& b, std::size_t degree,
     const std::size_t count = y.size();
     const double shift = y.front();
     // Pieces of whole stretches are summed side by side, and their sums added in order.
-    std::vector<std::vector<long double>> pieceWeighted(parallelPieceLimit()),
-        pieceNorms(parallelPieceLimit());
+    std::vector<std::vector<long double>> pieceWeighted(parallelThreads()),
+        pieceNorms(parallelThreads());
     parallelFor(count, 65536, Lanes * GroupsPerStretch,
                 [&](std::size_t piece, std::size_t begin, std::size_t end) {
                     std::vector<long double>& w = pieceWeighted[piece];
@@ -190,7 +190,7 @@ void evaluate(const std::vector<long double>& expansion, const Basis& b, std::si
     const double step = static_cast<double>(b.step);
     double* values = out.LsmValues.data();
     double* slopes = out.LsmDerivative.data();
-    std::vector<double> largest(parallelPieceLimit(), 0.0), largestSlope(parallelPieceLimit(), 0.0);
+    std::vector<double> largest(parallelThreads(), 0.0), largestSlope(parallelThreads(), 0.0);
     parallelFor(count, 65536, Lanes, [&](std::size_t piece, std::size_t begin, std::size_t end) {
         const std::size_t grouped = begin + (end - begin) / Lanes * Lanes;
         for (std::size_t k = begin; k < grouped; k += Lanes)

@@ -4,9 +4,9 @@
 #include "numeric/ExactScaling.h"
 #include "numeric/LargeArrays.h"
 #include "numeric/LargestMagnitude.h"
-#include "numeric/ParallelFor.h"
 #include "numeric/Recurrence.h"
 #include "numeric/SplineEvaluation.h"
+#include "platform/core/Parallel.h"
 
 #include <cmath>
 
@@ -128,7 +128,7 @@ SplineResult spline(const std::vector<double>& y)
     double* values = out.SplineValues.data();
     double* slopes = out.SplineDerivative.data();
     // Intervals are independent: each piece samples its own and finds its own extremes.
-    std::vector<double> largest(parallelPieceLimit(), 0.0), largestSlope(parallelPieceLimit(), 0.0);
+    std::vector<double> largest(parallelThreads(), 0.0), largestSlope(parallelThreads(), 0.0);
     parallelFor(y.size() - 1, 2048, 1, [&](std::size_t piece, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin + 1; i <= end; ++i) {
             const double A = out.SplineA[i], B = out.SplineB[i], C = out.SplineC[i],

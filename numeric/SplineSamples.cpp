@@ -2,9 +2,9 @@
 #include "numeric/SplineSamples.h"
 
 #include "numeric/ExactScaling.h"
-#include "numeric/ParallelFor.h"
 #include "numeric/Spline.h"
 #include "numeric/SplineEvaluation.h"
+#include "platform/core/Parallel.h"
 
 #include <algorithm>
 #include <cmath>

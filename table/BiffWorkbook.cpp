@@ -2,6 +2,7 @@
 #include "table/BiffWorkbook.h"
 
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Parallel.h"
 #include "table/BiffRecords.h"
 #include "table/BiffText.h"
 #include "table/SheetCells.h"
@@ -11,9 +12,6 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
-#include <future>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -295,22 +293,8 @@ private:
                     lengths[i] = floatToChars(n.number, characters.data() + i * FloatTextRoom);
             }
         };
-        const std::size_t pieces =
-            std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 8),
-                                    1, numbers_.size() / 8192 + 1);
-        const std::size_t step = (numbers_.size() + pieces - 1) / pieces;
-        std::vector<std::future<void>> workers;
-        for (std::size_t begin = step; begin < numbers_.size(); begin += step) {
-            const std::size_t end = std::min(begin + step, numbers_.size());
-            try {
-                workers.push_back(std::async(std::launch::async, format, begin, end));
-            } catch (const std::system_error&) {
-                format(begin, end); // no thread to be had: this one does it
-            }
-        }
-        format(0, std::min(step, numbers_.size()));
-        for (std::future<void>& worker : workers)
-            worker.get();
+        parallelFor(numbers_.size(), 8192, 1,
+                    [&](std::size_t, std::size_t begin, std::size_t end) { format(begin, end); });
         for (std::size_t i = 0; i < numbers_.size(); ++i) {
             const QStringView text =
                 numbers_[i].isDate ? QStringView(dates[i])

@@ -4,9 +4,9 @@
 #include "krv/KRV.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Parallel.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace korvant {
 
@@ -171,26 +171,17 @@ std::vector<double> readOutColumn(const DataTable& table, std::int64_t column)
     std::vector<double> values(static_cast<std::size_t>(stored - 1));
     // Long columns are read in pieces side by side; the first piece that ends
     // early decides where the column ends.
-    constexpr std::int64_t minPiece = 65536;
     const std::int64_t rows = stored - 1;
-    const auto pieces = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        rows / minPiece, 1, std::max<std::int64_t>(std::thread::hardware_concurrency(), 1)));
-    const std::int64_t size =
-        (rows + static_cast<std::int64_t>(pieces) - 1) / static_cast<std::int64_t>(pieces);
-    std::vector<PieceEnd> ends(pieces);
-    auto run = [&](std::size_t p) {
-        const std::int64_t first = 1 + static_cast<std::int64_t>(p) * size;
-        ends[p] = readPiece(table, column, first, std::min(stored, first + size), values.data());
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t p = 1; p < pieces; ++p)
-            helpers.emplace_back(run, p);
-        run(0);
-    }
+    std::vector<PieceEnd> ends(parallelThreads());
+    std::vector<std::int64_t> pieceEnds(parallelThreads());
+    const std::size_t pieces = parallelFor(
+        std::size_t(rows), 65536, 1, [&](std::size_t p, std::size_t begin, std::size_t end) {
+            pieceEnds[p] = 1 + std::int64_t(end);
+            ends[p] =
+                readPiece(table, column, 1 + std::int64_t(begin), pieceEnds[p], values.data());
+        });
     for (std::size_t p = 0; p < pieces; ++p) {
-        const std::int64_t pieceEnd = std::min(stored, 1 + static_cast<std::int64_t>(p + 1) * size);
-        if (ends[p].row < pieceEnd) {
+        if (ends[p].row < pieceEnds[p]) {
             if (!ends[p].empty)
                 cellNumber(table, column, ends[p].row); // raises the cell's error here
             values.resize(static_cast<std::size_t>(ends[p].row - 1));

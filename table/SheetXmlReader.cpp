@@ -2,6 +2,7 @@
 #include "table/SheetXmlReader.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/Parallel.h"
 #include "table/CellReference.h"
 #include "table/DataTable.h"
 #include "table/SheetCells.h"
@@ -18,12 +19,11 @@
 #include <deque>
 #include <exception>
 #include <functional>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 namespace korvant {
 
@@ -674,11 +674,8 @@ public:
         // The cutting reads the part, the workers the context: wait for
         // them however the read ends.
         queue_.close();
-        if (cutting_.joinable())
-            cutting_.join();
-        for (InFlight& segment : inFlight_)
-            if (segment.result.valid())
-                segment.result.wait();
+        cutting_.reset();
+        inFlight_.clear();
     }
 
     std::optional<LoadedCounts> read()
@@ -688,7 +685,7 @@ public:
         if (selfClosing_)
             return cells_.finish();
         try {
-            cutting_ = std::thread([this] { cutRows(); });
+            cutting_.emplace([this] { cutRows(); });
         } catch (const std::system_error&) {
             return std::nullopt; // no thread to be had: one pass reads it
         }
@@ -714,10 +711,14 @@ public:
     }
 
 private:
+    // A segment parsed on a thread of its own, or here when merged if no
+    // thread was to be had. Destroying it waits for the parsing.
     struct InFlight
     {
         QByteArray rows;
-        std::future<SheetSegment> result;
+        PlacementStart start;
+        std::unique_ptr<SheetSegment> result = std::make_unique<SheetSegment>();
+        std::optional<BackgroundTask> parsing;
     };
 
     [[noreturn]] void fail(const SheetProblem& problem, qint64 baseLine) const
@@ -923,17 +924,18 @@ private:
         // count their rows from where the one before ends.
         const PlacementStart start = first_ ? PlacementStart{} : PlacementStart{false, 0, -1};
         first_ = false;
-        InFlight segment{std::move(rows), {}};
+        inFlight_.push_back(InFlight{std::move(rows), start, std::make_unique<SheetSegment>(), {}});
+        InFlight& segment = inFlight_.back();
         try {
-            segment.result = std::async(std::launch::async, parseSegment, segment.rows,
-                                        std::cref(context_), start, prefix_);
-        } catch (const std::system_error&) { // no thread to be had: parse it here, when merged
-            segment.result = std::async(std::launch::deferred, parseSegment, segment.rows,
-                                        std::cref(context_), start, prefix_);
+            // The bytes and the prefix shared, not referred to: the segment moves.
+            segment.parsing.emplace([rows = segment.rows, &context = context_, start,
+                                     prefix = prefix_, result = segment.result.get()] {
+                *result = parseSegment(rows, context, start, prefix);
+            });
+        } catch (const std::system_error&) {
         }
-        inFlight_.push_back(std::move(segment));
-        const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
-        if (inFlight_.size() > workers)
+        // Even on one processor a segment is parsed while the one before is merged.
+        if (inFlight_.size() > std::max<std::size_t>(parallelThreads(), 2))
             mergeOldest();
     }
 
@@ -941,7 +943,13 @@ private:
     {
         InFlight oldest = std::move(inFlight_.front());
         inFlight_.pop_front();
-        SheetSegment segment = oldest.result.get();
+        SheetSegment segment;
+        if (oldest.parsing) {
+            oldest.parsing->wait();
+            segment = std::move(*oldest.result);
+        } else {
+            segment = parseSegment(oldest.rows, context_, oldest.start, prefix_);
+        }
         if (!segment.unsafe && (segment.needsStart || !placer_.fits(segment)))
             segment = parseSegment(oldest.rows, context_, placer_.start(), prefix_);
         if (segment.unsafe) {
@@ -971,7 +979,7 @@ private:
     qint64 lines_ = 0;
     std::deque<InFlight> inFlight_;
     SegmentQueue queue_;
-    std::thread cutting_; // last: it uses the members above
+    std::optional<BackgroundTask> cutting_; // last: it uses the members above
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "platform/chart/LineRaster.h"
 
-#include "numeric/ParallelFor.h"
+#include "platform/core/Parallel.h"
 
 #include <QPaintEngine>
 

@@ -3,8 +3,8 @@
 
 #include "platform/core/AtomicSave.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/Windows1251.h"
-#include "platform/core/WorkerTeam.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +17,6 @@
 #include <new>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 #include <cerrno>
 #include <sys/mman.h>
@@ -516,7 +515,7 @@ private:
 class FileBytes
 {
 public:
-    explicit FileBytes(const QString& path, WorkerTeam* team = nullptr) : file_(path)
+    explicit FileBytes(const QString& path, ParallelTeam* team = nullptr) : file_(path)
     {
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw FileError::cannotOpen(path, file_.errorString());
@@ -537,7 +536,7 @@ public:
         const qsizetype size = file_.size();
         constexpr qsizetype Part = 512 * 1024;
         const int fd = file_.handle();
-        if (team && team->helpers() > 0 && size > 2 * Part && fd >= 0) {
+        if (team && team->threads() > 1 && size > 2 * Part && fd >= 0) {
             buffer_.emplace(size, false);
             bytes_ = QByteArrayView(buffer_->data(), readInParts(path, fd, size, Part, *team));
             return;
@@ -561,7 +560,7 @@ private:
     // The bytes read: up to the first part that came short, if the file
     // was cut meanwhile.
     qsizetype readInParts(const QString& path, int fd, qsizetype size, qsizetype part,
-                          WorkerTeam& team)
+                          ParallelTeam& team)
     {
         const std::size_t parts = std::size_t((size + part - 1) / part);
         std::vector<qsizetype> got(parts, 0);
@@ -855,19 +854,16 @@ QByteArray loadTextUtf8(const QString& path)
 
 namespace {
 
-// The helpers a file's reading takes besides the calling thread.
-unsigned readingHelpers(qsizetype bytes)
+// The threads a file's reading takes: no more than it has pieces.
+std::size_t readingThreads(qsizetype bytes)
 {
-    const std::size_t pieces = std::size_t(bytes / PieceBytes + 1);
-    const std::size_t threads =
-        std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), 8, pieces});
-    return unsigned(threads - 1);
+    return std::min<std::size_t>(parallelThreads(), std::size_t(bytes / PieceBytes + 1));
 }
 
 // detectEncoding, with the bytes tested piece by piece on the team; also
 // where the pieces end. UTF-16 and damaged UTF-8 are rare: they stay one
 // piece.
-Encoding detectEncoding(QByteArrayView& bytes, WorkerTeam& team, std::vector<qsizetype>& ends)
+Encoding detectEncoding(QByteArrayView& bytes, ParallelTeam& team, std::vector<qsizetype>& ends)
 {
     const Encoding encoding = detectEncoding(bytes, [&](QByteArrayView text) {
         // Pieces end after line breaks, which no UTF-8 sequence holds: the
@@ -890,12 +886,12 @@ Encoding detectEncoding(QByteArrayView& bytes, WorkerTeam& team, std::vector<qsi
 // fills a piece's lines from its bytes.
 template <typename Lines, typename Make>
 void readBatches(QByteArrayView bytes, const std::vector<qsizetype>& ends, LinePieces& reader,
-                 WorkerTeam& team, const Make& make)
+                 ParallelTeam& team, const Make& make)
 {
     const std::size_t count = ends.size();
     // A batch of a few pieces per thread: memory grows with the batch, not
     // with the file, and the pieces keep their room from batch to batch.
-    const std::size_t batch = std::min<std::size_t>(count, 4 * (team.helpers() + 1));
+    const std::size_t batch = std::min<std::size_t>(count, 4 * team.threads());
     std::vector<Piece<Lines>> pieces(batch);
     for (std::size_t first = 0; first < count; first += batch) {
         const std::size_t n = std::min(batch, count - first);
@@ -927,7 +923,7 @@ void readBatches(QByteArrayView bytes, const std::vector<qsizetype>& ends, LineP
     team.run(pieces.size(), [&](std::size_t k) { pieces[k] = Piece<Lines>{}; });
 }
 
-void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, WorkerTeam& team)
+void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, ParallelTeam& team)
 {
     std::vector<qsizetype> ends;
     const Encoding encoding = detectEncoding(bytes, team, ends);
@@ -947,14 +943,14 @@ void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, W
 
 void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reader)
 {
-    WorkerTeam team(readingHelpers(bytes.size()));
+    ParallelTeam team(readingThreads(bytes.size()));
     readPieces(bytes, path, reader, team);
 }
 
 void readLinePieces(const QString& path, LinePieces& reader)
 {
     // The size only picks the team; the file is read as it is when opened.
-    WorkerTeam team(readingHelpers(QFileInfo(path).size()));
+    ParallelTeam team(readingThreads(QFileInfo(path).size()));
     const FileBytes file(path, &team);
     readPieces(file.bytes(), path, reader, team);
 }
