@@ -78,10 +78,21 @@ void ChartSeries::addPoints(const double* xs, const double* ys, int n)
 void ChartSeries::setUniform(std::shared_ptr<const std::vector<double>> values,
                              double pointsPerUnit, double scale)
 {
+    setUniformValues(UniformValues(std::move(values), pointsPerUnit, scale));
+}
+
+void ChartSeries::setUniformSpline(std::shared_ptr<const SplineSamples> samples, bool slopes,
+                                   double pointsPerUnit, double scale)
+{
+    setUniformValues(UniformValues(std::move(samples), slopes, pointsPerUnit, scale));
+}
+
+void ChartSeries::setUniformValues(UniformValues values)
+{
     const bool wasUniform = isUniform();
     graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
     curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
-    uniform_->setValues(UniformValues(std::move(values), pointsPerUnit, scale));
+    uniform_->setValues(std::move(values));
     applyVisibility();
     if (wasUniform != isUniform())
         chart_.rebuildLegend();

@@ -15,7 +15,9 @@ namespace korvant {
 
 class Chart;
 class ChartCurve;
+class SplineSamples;
 class UniformGraph;
+class UniformValues;
 
 // How a series keeps its points: sorted by X (a function of X), or joined in
 // the order they arrive (a parametric curve such as a phase portrait).
@@ -47,6 +49,10 @@ public:
     // afterwards turns them into ordinary points first.
     void setUniform(std::shared_ptr<const std::vector<double>> values, double pointsPerUnit,
                     double scale);
+    // The same for a spline's samples, their values or (slopes) their derivatives, which
+    // are evaluated for the pixels drawn and never stored.
+    void setUniformSpline(std::shared_ptr<const SplineSamples> samples, bool slopes,
+                          double pointsPerUnit, double scale);
     bool isUniform() const;
     // Replaces the points by (xs[k] / xScale, ys[k] / yScale) for k below the shorter
     // array's length (0 where a scale is 0), joined in that order. An as-added series
@@ -91,6 +97,7 @@ private:
     bool range(bool keys, double& low, double& high) const;
     void checkIndex(int i) const;
     void applyVisibility();
+    void setUniformValues(UniformValues values);
     bool hasSharedCurve() const;
     // Uniform or shared points become ordinary ones of the current order.
     void materialise();

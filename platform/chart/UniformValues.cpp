@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/chart/UniformValues.h"
 
+#include "numeric/SplineSamples.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -20,6 +22,27 @@ UniformValues::UniformValues(std::shared_ptr<const std::vector<double>> values,
       scale_(scale)
 {
     summarise();
+}
+
+UniformValues::UniformValues(std::shared_ptr<const SplineSamples> spline, bool slopes,
+                             double pointsPerUnit, double scale)
+    : spline_(std::move(spline)), slopes_(slopes),
+      pointsPerUnit_(pointsPerUnit > 0 ? pointsPerUnit : 1), scale_(scale)
+{
+}
+
+std::size_t UniformValues::size() const
+{
+    if (spline_)
+        return spline_->size();
+    return values_ ? values_->size() : 0;
+}
+
+double UniformValues::raw(std::size_t k) const
+{
+    if (spline_)
+        return slopes_ ? spline_->slope(k) : spline_->value(k);
+    return (*values_)[k];
 }
 
 void UniformValues::summarise()
@@ -79,6 +102,13 @@ bool UniformValues::yRange(std::size_t first, std::size_t last, double& low, dou
     if (first >= last)
         return false;
     Extremes e{NoValue, -NoValue};
+    if (spline_) {
+        const bool found = slopes_ ? spline_->slopeRange(first, last, e.low, e.high)
+                                   : spline_->valueRange(first, last, e.low, e.high);
+        if (!found)
+            return false;
+        last = first; // nothing left to climb
+    }
     // Climb the summary: the ragged ends at each level, whole runs above.
     int level = 0;
     const int top = static_cast<int>(levels_.size());

@@ -7,6 +7,8 @@
 
 namespace korvant {
 
+class SplineSamples;
+
 // Points at evenly spaced x, k / pointsPerUnit for k = 0..n-1, whose y are
 // shared values divided by a scale (0 when the scale is 0). The values are
 // not copied; a smallest/largest summary per run of 64 points (and per 64
@@ -17,11 +19,15 @@ public:
     UniformValues() = default;
     UniformValues(std::shared_ptr<const std::vector<double>> values, double pointsPerUnit,
                   double scale);
+    // The samples of a spline (their values, or their slopes), evaluated as they are drawn:
+    // a long column's samples are never stored.
+    UniformValues(std::shared_ptr<const SplineSamples> spline, bool slopes, double pointsPerUnit,
+                  double scale);
 
-    std::size_t size() const { return values_ ? values_->size() : 0; }
+    std::size_t size() const;
     bool empty() const { return size() == 0; }
     double x(std::size_t k) const { return static_cast<double>(k) / pointsPerUnit_; }
-    double y(std::size_t k) const { return scale_ == 0 ? 0 : (*values_)[k] / scale_; }
+    double y(std::size_t k) const { return scale_ == 0 ? 0 : raw(k) / scale_; }
     double pointsPerUnit() const { return pointsPerUnit_; }
     const std::shared_ptr<const std::vector<double>>& values() const { return values_; }
 
@@ -36,10 +42,13 @@ private:
         double low;
         double high;
     };
+    double raw(std::size_t k) const;
     void summarise();
     void scan(int level, std::size_t first, std::size_t last, Extremes& e) const;
 
     std::shared_ptr<const std::vector<double>> values_;
+    std::shared_ptr<const SplineSamples> spline_; // in place of values_
+    bool slopes_ = false;
     double pointsPerUnit_ = 1;
     double scale_ = 1;
     // levels_[0] summarises runs of 64 values, levels_[1] runs of 64 of those ...

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChartTestSupport.h"
 
+#include "numeric/Spline.h"
+#include "numeric/SplineSamples.h"
 #include "platform/chart/UniformValues.h"
 #include "platform/core/Errors.h"
 
@@ -235,6 +237,36 @@ TEST(UniformSeries, DenseCurveCoversTheSamePixelsAsItsPoints)
             }
         }
         EXPECT_GT(columns, 300) << right;
+    }
+}
+
+// A spline drawn from samples evaluated as they are drawn must show the very picture of its
+// stored samples, zoomed out and zoomed in, for the values and the derivative.
+TEST(UniformSeries, SplineEvaluatedWhenDrawnLooksLikeItsStoredSamples)
+{
+    const Values v = wave(20000, 9);
+    const korvant::SplineResult stored = korvant::spline(v);
+    const auto lazy = std::make_shared<const korvant::SplineSamples>(shared(v));
+    const double n = static_cast<double>(stored.SplinePointCount);
+    for (const bool slopes : {false, true}) {
+        const double scale = slopes ? stored.SplineDerivativeMax : stored.SplineMax;
+        for (const double right : {1.01, 0.01, 0.0004}) {
+            QImage pictures[2];
+            for (int evaluated = 0; evaluated < 2; ++evaluated) {
+                auto chart = korvant::test::makeGraphChart(1);
+                chart->setLegendVisible(false);
+                chart->setAxisRange(ChartAxis::Bottom, right / 3, right);
+                ChartSeries& s = chart->series(0);
+                if (evaluated)
+                    s.setUniformSpline(lazy, slopes, n, scale);
+                else
+                    s.setUniform(shared(slopes ? stored.SplineDerivative : stored.SplineValues), n,
+                                 scale);
+                pictures[evaluated] = chart->toImage();
+            }
+            EXPECT_GT(korvant::test::countPixels(pictures[0], Qt::red, 40), 40) << right;
+            EXPECT_EQ(pictures[0], pictures[1]) << "slopes " << slopes << " right " << right;
+        }
     }
 }
 
