@@ -81,10 +81,10 @@ void ChartSeries::setUniform(std::shared_ptr<const std::vector<double>> values,
     setUniformValues(UniformValues(std::move(values), pointsPerUnit, scale));
 }
 
-void ChartSeries::setUniformSpline(std::shared_ptr<const SplineSamples> samples, bool slopes,
+void ChartSeries::setUniformSource(std::shared_ptr<const UniformSource> source,
                                    double pointsPerUnit, double scale)
 {
-    setUniformValues(UniformValues(std::move(samples), slopes, pointsPerUnit, scale));
+    setUniformValues(UniformValues(std::move(source), pointsPerUnit, scale));
 }
 
 void ChartSeries::setUniformValues(UniformValues values)

@@ -15,8 +15,8 @@ namespace korvant {
 
 class Chart;
 class ChartCurve;
-class SplineSamples;
 class UniformGraph;
+class UniformSource;
 class UniformValues;
 
 // How a series keeps its points: sorted by X (a function of X), or joined in
@@ -49,10 +49,9 @@ public:
     // afterwards turns them into ordinary points first.
     void setUniform(std::shared_ptr<const std::vector<double>> values, double pointsPerUnit,
                     double scale);
-    // The same for a spline's samples, their values or (slopes) their derivatives, which
-    // are evaluated for the pixels drawn and never stored.
-    void setUniformSpline(std::shared_ptr<const SplineSamples> samples, bool slopes,
-                          double pointsPerUnit, double scale);
+    // The same for values evaluated for the pixels drawn and never stored.
+    void setUniformSource(std::shared_ptr<const UniformSource> source, double pointsPerUnit,
+                          double scale);
     bool isUniform() const;
     // Replaces the points by (xs[k] / xScale, ys[k] / yScale) for k below the shorter
     // array's length (0 where a scale is 0), joined in that order. An as-added series

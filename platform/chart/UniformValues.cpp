@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/chart/UniformValues.h"
 
-#include "numeric/SplineSamples.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -24,24 +22,24 @@ UniformValues::UniformValues(std::shared_ptr<const std::vector<double>> values,
     summarise();
 }
 
-UniformValues::UniformValues(std::shared_ptr<const SplineSamples> spline, bool slopes,
-                             double pointsPerUnit, double scale)
-    : spline_(std::move(spline)), slopes_(slopes),
-      pointsPerUnit_(pointsPerUnit > 0 ? pointsPerUnit : 1), scale_(scale)
+UniformValues::UniformValues(std::shared_ptr<const UniformSource> source, double pointsPerUnit,
+                             double scale)
+    : source_(std::move(source)), pointsPerUnit_(pointsPerUnit > 0 ? pointsPerUnit : 1),
+      scale_(scale)
 {
 }
 
 std::size_t UniformValues::size() const
 {
-    if (spline_)
-        return spline_->size();
+    if (source_)
+        return source_->size();
     return values_ ? values_->size() : 0;
 }
 
 double UniformValues::raw(std::size_t k) const
 {
-    if (spline_)
-        return slopes_ ? spline_->slope(k) : spline_->value(k);
+    if (source_)
+        return source_->value(k);
     return (*values_)[k];
 }
 
@@ -102,10 +100,8 @@ bool UniformValues::yRange(std::size_t first, std::size_t last, double& low, dou
     if (first >= last)
         return false;
     Extremes e{NoValue, -NoValue};
-    if (spline_) {
-        const bool found = slopes_ ? spline_->slopeRange(first, last, e.low, e.high)
-                                   : spline_->valueRange(first, last, e.low, e.high);
-        if (!found)
+    if (source_) {
+        if (!source_->range(first, last, e.low, e.high))
             return false;
         last = first; // nothing left to climb
     }

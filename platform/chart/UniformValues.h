@@ -7,7 +7,17 @@
 
 namespace korvant {
 
-class SplineSamples;
+// Values evaluated when asked, with the smallest and largest of any run of them, for a
+// line too long to store (a long column's spline samples).
+class UniformSource
+{
+public:
+    virtual ~UniformSource() = default;
+    virtual std::size_t size() const = 0;
+    virtual double value(std::size_t k) const = 0;
+    // Smallest and largest value of first..last-1, NaN left out; false when there is none.
+    virtual bool range(std::size_t first, std::size_t last, double& low, double& high) const = 0;
+};
 
 // Points at evenly spaced x, k / pointsPerUnit for k = 0..n-1, whose y are
 // shared values divided by a scale (0 when the scale is 0). The values are
@@ -19,10 +29,8 @@ public:
     UniformValues() = default;
     UniformValues(std::shared_ptr<const std::vector<double>> values, double pointsPerUnit,
                   double scale);
-    // The samples of a spline (their values, or their slopes), evaluated as they are drawn:
-    // a long column's samples are never stored.
-    UniformValues(std::shared_ptr<const SplineSamples> spline, bool slopes, double pointsPerUnit,
-                  double scale);
+    // Values evaluated as they are drawn, never stored.
+    UniformValues(std::shared_ptr<const UniformSource> source, double pointsPerUnit, double scale);
 
     std::size_t size() const;
     bool empty() const { return size() == 0; }
@@ -47,8 +55,7 @@ private:
     void scan(int level, std::size_t first, std::size_t last, Extremes& e) const;
 
     std::shared_ptr<const std::vector<double>> values_;
-    std::shared_ptr<const SplineSamples> spline_; // in place of values_
-    bool slopes_ = false;
+    std::shared_ptr<const UniformSource> source_; // in place of values_
     double pointsPerUnit_ = 1;
     double scale_ = 1;
     // levels_[0] summarises runs of 64 values, levels_[1] runs of 64 of those ...

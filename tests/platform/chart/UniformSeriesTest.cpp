@@ -240,6 +240,30 @@ TEST(UniformSeries, DenseCurveCoversTheSamePixelsAsItsPoints)
     }
 }
 
+// A spline's samples or slopes, evaluated when asked.
+class SplineSource : public korvant::UniformSource
+{
+public:
+    SplineSource(std::shared_ptr<const korvant::SplineSamples> samples, bool slopes)
+        : samples_(std::move(samples)), slopes_(slopes)
+    {
+    }
+    std::size_t size() const override { return samples_->size(); }
+    double value(std::size_t k) const override
+    {
+        return slopes_ ? samples_->slope(k) : samples_->value(k);
+    }
+    bool range(std::size_t first, std::size_t last, double& low, double& high) const override
+    {
+        return slopes_ ? samples_->slopeRange(first, last, low, high)
+                       : samples_->valueRange(first, last, low, high);
+    }
+
+private:
+    std::shared_ptr<const korvant::SplineSamples> samples_;
+    bool slopes_;
+};
+
 // A spline drawn from samples evaluated as they are drawn must show the very picture of its
 // stored samples, zoomed out and zoomed in, for the values and the derivative.
 TEST(UniformSeries, SplineEvaluatedWhenDrawnLooksLikeItsStoredSamples)
@@ -258,7 +282,7 @@ TEST(UniformSeries, SplineEvaluatedWhenDrawnLooksLikeItsStoredSamples)
                 chart->setAxisRange(ChartAxis::Bottom, right / 3, right);
                 ChartSeries& s = chart->series(0);
                 if (evaluated)
-                    s.setUniformSpline(lazy, slopes, n, scale);
+                    s.setUniformSource(std::make_shared<SplineSource>(lazy, slopes), n, scale);
                 else
                     s.setUniform(shared(slopes ? stored.SplineDerivative : stored.SplineValues), n,
                                  scale);
