@@ -290,7 +290,7 @@ private:
                 if (n.isDate)
                     dates[i] = numberCellText(n.number, true, date1904_);
                 else
-                    lengths[i] = floatToChars(n.number, characters.data() + i * FloatTextRoom);
+                    lengths[i] = numberCellChars(n.number, characters.data() + i * FloatTextRoom);
             }
         };
         parallelFor(numbers_.size(), 8192, 1,
@@ -369,6 +369,17 @@ private:
         const QByteArrayView data = record.data;
         const char* d = data.data();
         const qsizetype size = data.size();
+        // A formula's text result of one character makes a record of three bytes.
+        if (record.type == String || record.type == String2) {
+            if (pendingText_) {
+                BiffReader reader(record, records);
+                const QString text = record.type == String2 ? reader.byteString(false, byteText_)
+                                                            : textOf(reader, true);
+                place(pendingText_->first, pendingText_->second, text);
+                pendingText_.reset();
+            }
+            return;
+        }
         if (size < 4) {
             if (record.type != Eof)
                 readSetting(record, records);
@@ -422,16 +433,6 @@ private:
         case Formula4:
             if (size >= 14)
                 placeFormulaResult(column, row, d + 6, isDateXf(u16(data, 4)));
-            break;
-        case String:
-        case String2:
-            if (pendingText_) {
-                BiffReader reader(record, records);
-                const QString text = record.type == String2 ? reader.byteString(false, byteText_)
-                                                            : textOf(reader, true);
-                place(pendingText_->first, pendingText_->second, text);
-                pendingText_.reset();
-            }
             break;
         case Blank:
             place(column, row, QString());

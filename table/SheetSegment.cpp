@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
+#include <string_view>
 #include <system_error>
 
 namespace korvant {
@@ -36,7 +38,21 @@ std::optional<double> parseXmlNumber(QStringView text)
     double value = 0;
     const char* end = ascii.data() + text.size();
     const auto [ptr, ec] = std::from_chars(ascii.data(), end, value);
-    if (ec != std::errc() || ptr != end)
+    if (ptr != end)
+        return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Digits that round past the largest double (as some writers give
+        // the largest double itself) stand for it; those below the
+        // smallest for zero.
+        const bool negative = ascii[0] == '-';
+        const std::string_view digits(ascii.data(), std::size_t(text.size()));
+        const std::size_t exponent = digits.find_first_of("eE");
+        const bool tiny = exponent != std::string_view::npos && exponent + 1 < digits.size() &&
+                          digits[exponent + 1] == '-';
+        const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::max();
+        return negative ? -magnitude : magnitude;
+    }
+    if (ec != std::errc())
         return std::nullopt;
     return value;
 }
@@ -223,6 +239,7 @@ void SegmentBuilder::beginCell(bool hasPosition, std::int64_t column, std::int64
     cellColumn_ = column;
     cellRow_ = row;
     hasValue_ = false;
+    inlineString_ = false;
     type_ = type;
     style_ = style;
 }
@@ -275,7 +292,7 @@ void SegmentBuilder::resolveValue()
         } else {
             out_.text.resize(valueStart_ + FloatTextRoom);
             out_.text.resize(valueStart_ +
-                             std::size_t(floatToChars(*number, out_.text.data() + valueStart_)));
+                             std::size_t(numberCellChars(*number, out_.text.data() + valueStart_)));
         }
         break;
     }

@@ -121,7 +121,17 @@ public:
                    qint64 style);
     // The cell has a value element (or an inline string) of the given type.
     void markValue() { hasValue_ = true; }
-    void setType(CellType type) { type_ = type; }
+    // An inline string is the cell's text, also where the cell holds a value
+    // element besides: what a value element before it gave goes.
+    void beginInlineString()
+    {
+        out_.text.resize(valueStart_);
+        inlineString_ = true;
+        hasValue_ = true;
+        type_ = CellType::InlineString;
+    }
+    // Whether a value element of the cell gives its text.
+    bool takesValueElement() const { return !inlineString_; }
     // Characters of the value, as the document has them.
     void appendValue(QStringView text)
     {
@@ -167,6 +177,7 @@ private:
     std::size_t valueStart_ = 0;
     bool hasPosition_ = false;
     bool hasValue_ = false;
+    bool inlineString_ = false;
     std::int64_t cellColumn_ = 0;
     std::int64_t cellRow_ = 0;
     CellType type_ = CellType::Number;

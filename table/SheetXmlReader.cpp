@@ -80,12 +80,11 @@ void scanCells(QXmlStreamReader& xml, NextToken next, SegmentBuilder& cells, int
                 cells.beginCell(position.has_value(), position ? position->column : 0,
                                 position ? position->row : 0, cellType(t), style);
             } else if (name == u"v") {
-                collecting = !inInline;
+                collecting = !inInline && cells.takesValueElement();
                 cells.markValue();
             } else if (name == u"is") {
                 inInline = true;
-                cells.markValue();
-                cells.setType(CellType::InlineString);
+                cells.beginInlineString();
             } else if (name == u"t") {
                 collecting = inInline && phonetic == 0;
             } else if (name == u"rPh") {
@@ -483,13 +482,12 @@ private:
             break;
         }
         case Value:
-            collecting_ = !inInline_;
+            collecting_ = !inInline_ && cells_.takesValueElement();
             cells_.markValue();
             break;
         case Inline:
             inInline_ = true;
-            cells_.markValue();
-            cells_.setType(CellType::InlineString);
+            cells_.beginInlineString();
             break;
         case Text:
             collecting_ = inInline_;

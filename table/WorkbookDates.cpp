@@ -4,7 +4,9 @@
 #include "platform/core/NumberFormat.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace korvant {
 
@@ -61,6 +63,20 @@ bool isDateFormatCode(QStringView code)
     return false;
 }
 
+namespace {
+
+// 29 February 1900 in the locale's short date: QDate knows no such day, so
+// the text is that of 29 February 1904 with the year put right.
+QString phantomLeapDayText()
+{
+    QString text = dateText(QDate(1904, 2, 29));
+    if (text.contains(u"1904"))
+        return text.replace(u"1904"_qs, u"1900"_qs);
+    return text.replace(u"04"_qs, u"00"_qs);
+}
+
+} // namespace
+
 std::optional<QString> serialDateText(double serial, bool date1904)
 {
     constexpr double lastSerial = 2958466.0; // 10000-01-01 in the 1900 system
@@ -76,6 +92,8 @@ std::optional<QString> serialDateText(double serial, bool date1904)
     if (days == 0 && !date1904)
         return timeText(time);
     // The 1900 system counts a 29 February 1900 that never was (day 60).
+    if (days == 60 && !date1904)
+        return seconds == 0 ? phantomLeapDayText() : phantomLeapDayText() + u' ' + timeText(time);
     QDate date;
     if (date1904)
         date = QDate(1904, 1, 1).addDays(qint64(days));
@@ -93,7 +111,17 @@ QString numberCellText(double number, bool dateFormat, bool date1904)
     if (dateFormat)
         if (const std::optional<QString> date = serialDateText(number, date1904))
             return *date;
-    return floatToStr(number);
+    char16_t text[FloatTextRoom];
+    return QString(reinterpret_cast<const QChar*>(text), numberCellChars(number, text));
+}
+
+qsizetype numberCellChars(double number, char16_t* out)
+{
+    if (std::isfinite(number))
+        return floatToChars(number, out);
+    constexpr std::u16string_view error = u"#NUM!";
+    std::copy(error.begin(), error.end(), out);
+    return qsizetype(error.size());
 }
 
 QString dateText(QDate date)

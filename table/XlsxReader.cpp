@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/XlsxReader.h"
 
+#include "platform/core/Errors.h"
 #include "table/SheetCells.h"
 #include "table/SheetXmlReader.h"
 #include "table/WorkbookDates.h"
@@ -141,13 +142,25 @@ private:
 
     QString officeDocumentPart()
     {
+        const QString usual = QStringLiteral("xl/workbook.xml");
         const QString rootRelationships = QStringLiteral("_rels/.rels");
-        if (zip_.contains(rootRelationships)) {
-            for (const Relationship& relationship : readRelationships(rootRelationships))
-                if (endsWithType(relationship.type, u"officeDocument"))
-                    return partName(QString(), relationship);
+        if (!zip_.contains(rootRelationships))
+            return usual;
+        try {
+            for (const Relationship& relationship : readRelationships(rootRelationships)) {
+                if (!endsWithType(relationship.type, u"officeDocument"))
+                    continue;
+                const QString part = partName(QString(), relationship);
+                if (zip_.contains(part) || !zip_.contains(usual))
+                    return part;
+            }
+        } catch (const FormatError&) {
+            // Damaged package relationships: the workbook at its usual place
+            // still reads.
+            if (!zip_.contains(usual))
+                throw;
         }
-        return QStringLiteral("xl/workbook.xml");
+        return usual;
     }
 
     QHash<QString, Relationship> readRelationships(const QString& part)

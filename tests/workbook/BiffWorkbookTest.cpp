@@ -11,6 +11,7 @@
 #include <QtEndian>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace korvant {
 namespace {
@@ -179,6 +180,28 @@ std::vector<RecordCase> recordCases()
          1,
          1,
          {{0, 0, QStringLiteral("АБ")}}},
+        // A STRING record of one character was taken for a damaged record.
+        {"FORMULA result text of one character in BIFF5",
+         biff5({}, record(0x0006, at(0, 0) + QByteArray("\x00\x00\x00\x00\x00\x00\xff\xff", 8) +
+                                      QByteArray(6, 0)) +
+                       record(0x0207, u16(1) + "@")),
+         1,
+         1,
+         {{0, 0, "@"}}},
+        {"NUMBER that is no number: the error a spreadsheet shows",
+         biff8({}, record(0x0203, at(0, 0) + f64(std::numeric_limits<double>::quiet_NaN()))),
+         1,
+         1,
+         {{0, 0, "#NUM!"}}},
+        {"Day 60 of the 1900 system is its 29 February 1900, day 61 the 1 March",
+         biff8(xf(0) + xf(14), record(0x0203, at(0, 0, 1) + f64(59)) +
+                                   record(0x0203, at(1, 0, 1) + f64(60)) +
+                                   record(0x0203, at(2, 0, 1) + f64(61))),
+         1,
+         3,
+         {{0, 0, dateText(QDate(1900, 2, 28))},
+          {0, 1, QStringLiteral("29 Feb 1900")}, // the C locale's short date
+          {0, 2, dateText(QDate(1900, 3, 1))}}},
         {"BOOLERR: a boolean and an error",
          biff8({}, record(0x0205, at(0, 0) + '\x00' + '\x00') +
                        record(0x0205, at(1, 0) + '\x2a' + '\x01')),

@@ -104,6 +104,23 @@ TEST_F(WorkbookImport, SharedInlineAndRichStrings)
     EXPECT_EQ(rowsOf(table), expected);
 }
 
+// An inline string beside a value element was once joined to it ("1.01."),
+// digits past the largest double refused the workbook, and NaN came out as
+// "NAN".
+TEST_F(WorkbookImport, EdgeValuesReadAsSpreadsheetsShowThem)
+{
+    ImportWorkbook(table, fixture("edge_values.xlsx"));
+    const std::vector<QString> expected{"1.0|1,7976931348623157E308|#NUM!",
+                                        "text|-1,7976931348623157E308|0", "||", "||"};
+    EXPECT_EQ(rowsOf(table), expected);
+}
+
+TEST_F(WorkbookImport, DamagedRootRelationshipsLeaveTheWorkbookAtItsUsualPlace)
+{
+    ImportWorkbook(table, fixture("damaged_root_rels.xlsx"));
+    EXPECT_EQ(table.cell(0, 0), u"1");
+}
+
 // huge_dimension.xlsx: a dimension element claiming more than a sheet holds
 // once refused the file; the range comes from the cells, so it is not judged.
 TEST_F(WorkbookImport, OneCellAndEmptySheetsGiveOneColumnOfThreeRows)

@@ -229,6 +229,33 @@ def markup():
     )
 
 
+def edge_values():
+    """Cells other readers read in their own way: an inline string beside a
+    value element (either order), numbers past the range of a double, a
+    value that is no number; and a package whose root relationships are
+    damaged while the workbook stands at its usual place."""
+    hand_made(
+        "edge_values.xlsx",
+        SHEET_HEAD + "<sheetData>"
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>1.0</t></is><v>1.</v></c>'
+        '<c r="B1"><v>1.797693134862316e+308</v></c><c r="C1"><v>NaN</v></c></row>'
+        '<row r="2"><c r="A2" t="inlineStr"><v>7</v><is><t>text</t></is></c>'
+        '<c r="B2"><v>-1e309</v></c><c r="C2"><v>1e-400</v></c></row>'
+        "</sheetData></worksheet>",
+    )
+    good = SHEET_HEAD + '<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>'
+    write_parts(
+        "damaged_root_rels.xlsx",
+        [
+            ("[Content_Types].xml", CONTENT_TYPES),
+            ("_rels/.rels", ROOT_RELS[: len(ROOT_RELS) // 2]),
+            ("xl/workbook.xml", WORKBOOK),
+            ("xl/_rels/workbook.xml.rels", workbook_rels("worksheets/data.xml")),
+            ("xl/worksheets/data.xml", good),
+        ],
+    )
+
+
 def broken():
     good = SHEET_HEAD + '<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>'
     hand_made(
@@ -456,6 +483,7 @@ if __name__ == "__main__":
     sheet_order()
     strings()
     markup()
+    edge_values()
     broken()
     biff()
     formulas()
