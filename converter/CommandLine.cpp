@@ -3,10 +3,12 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/ExitStatus.h"
+#include "platform/core/NamedEncoding.h"
 #include "table/CsvFiles.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <optional>
@@ -15,8 +17,8 @@ namespace korvant::converter {
 
 namespace {
 
-const QString Usage =
-    QStringLiteral("Usage: KORVANT_converter --to ksdb|xlsx|xls|csv INPUT OUTPUT");
+const QString Usage = QStringLiteral(
+    "Usage: KORVANT_converter --to ksdb|xlsx|xls|csv [--encoding NAME] INPUT OUTPUT");
 
 std::optional<TargetFormat> formatNamed(const QString& name)
 {
@@ -37,9 +39,38 @@ QString suffixOf(const QString& path)
     return QFileInfo(path).suffix().toLower();
 }
 
-LoadedCounts readByExtension(DataTable& table, const QString& path)
+// A text file in the encoding the user named: decoded here, the readers
+// then take it as UTF-8.
+LoadedCounts readTextIn(DataTable& table, const QString& path, const QString& suffix,
+                        const QByteArray& encoding)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError::cannotOpen(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError::cannotOpen(path, file.errorString());
+    std::optional<QString> text = decodeNamed(bytes, encoding);
+    if (!text)
+        throw FormatError(QStringLiteral("Unknown encoding '%1'").arg(QString::fromUtf8(encoding)));
+    if (text->startsWith(QChar(0xFEFF)))
+        text->remove(0, 1);
+    const QByteArray utf8 = text->toUtf8();
+    if (suffix == u"csv" || suffix == u"tsv")
+        return readCsvText(table, utf8, path);
+    // With its BOM, the line readers take it as UTF-8 and nothing else.
+    const QByteArray marked = "\xEF\xBB\xBF" + utf8;
+    if (suffix == u"ksdb")
+        return readKsdbBytes(table, marked, path);
+    return readTextColumnBytes(table, marked, path);
+}
+
+LoadedCounts readByExtension(DataTable& table, const QString& path, const QByteArray& encoding)
 {
     const QString suffix = suffixOf(path);
+    if (!encoding.isEmpty() &&
+        (suffix == u"ksdb" || suffix == u"txt" || suffix == u"csv" || suffix == u"tsv"))
+        return readTextIn(table, path, suffix, encoding);
     if (suffix == u"ksdb")
         return readKsdb(table, path);
     if (suffix == u"txt")
@@ -62,15 +93,26 @@ struct Request
     TargetFormat to = TargetFormat::Ksdb;
     QString input;
     QString output;
+    QByteArray encoding;
 };
 
 Request parse(const QStringList& arguments)
 {
     std::optional<TargetFormat> to;
     QStringList files;
+    QByteArray encoding;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         QString name;
+        if (argument == u"--encoding" || argument.startsWith(u"--encoding=")) {
+            if (argument == u"--encoding" && ++i == arguments.size())
+                throw UsageError(QStringLiteral("--encoding needs a name, such as windows-1252"));
+            encoding = (argument == u"--encoding" ? arguments[i] : argument.mid(11)).toUtf8();
+            if (encoding.isEmpty() || !decodeNamed({}, encoding))
+                throw UsageError(
+                    QStringLiteral("Unknown encoding '%1'").arg(QString::fromUtf8(encoding)));
+            continue;
+        }
         if (argument == u"--to") {
             if (++i == arguments.size())
                 throw UsageError(QStringLiteral("--to needs a format: ksdb, xlsx, xls or csv"));
@@ -92,7 +134,7 @@ Request parse(const QStringList& arguments)
         throw UsageError(QStringLiteral("The target format is missing: --to ksdb|xlsx|xls|csv"));
     if (files.size() != 2)
         throw UsageError(QStringLiteral("Give exactly one INPUT and one OUTPUT file"));
-    return Request{*to, files[0], files[1]};
+    return Request{*to, files[0], files[1], encoding};
 }
 
 } // namespace
@@ -107,7 +149,8 @@ bool isCommandLineMode(const QStringList& arguments)
     return false;
 }
 
-Conversion convertFile(const QString& input, const QString& output, TargetFormat to)
+Conversion convertFile(const QString& input, const QString& output, TargetFormat to,
+                       const QByteArray& encoding)
 {
     // The workbook writer picks its format by the extension, so the name
     // must agree with the format asked for.
@@ -120,7 +163,7 @@ Conversion convertFile(const QString& input, const QString& output, TargetFormat
     }
 
     DataTable table;
-    readByExtension(table, input);
+    readByExtension(table, input, encoding);
     Conversion done;
     if (to == TargetFormat::Ksdb) {
         done.cellsWithLineBreaks = writeKsdb(table, output);
@@ -151,7 +194,8 @@ int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
     return exitStatusOf(
         [&] {
             const Request request = parse(arguments);
-            const Conversion done = convertFile(request.input, request.output, request.to);
+            const Conversion done =
+                convertFile(request.input, request.output, request.to, request.encoding);
             const QString note = lineBreakNote(done.cellsWithLineBreaks);
             out << QStringLiteral("Converted \"%1\" to \"%2\": %3, %4")
                        .arg(request.input, request.output, counted(done.counts.columns, u"column"),

@@ -3,6 +3,7 @@
 
 #include "table/DataBaseFiles.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -30,13 +31,16 @@ struct Conversion
 
 // Reads input by its extension (.ksdb, .txt, .csv, .tsv, any case; any other
 // name is a workbook whose content decides its format) and writes output in the
-// target format. Throws korvant::Error with the text the user sees.
-Conversion convertFile(const QString& input, const QString& output, TargetFormat to);
+// target format. A text input is read in the encoding named, when one is, in
+// place of the one its content suggests. Throws korvant::Error with the text
+// the user sees.
+Conversion convertFile(const QString& input, const QString& output, TargetFormat to,
+                       const QByteArray& encoding = {});
 
 // "3 cells held line breaks, written as blanks", or empty for none.
 QString lineBreakNote(std::int64_t cellsWithLineBreaks);
 
-// The batch mode: `--to ksdb|xlsx|xls|csv INPUT OUTPUT` (arguments without the
+// The batch mode: `--to ksdb|xlsx|xls|csv [--encoding NAME] INPUT OUTPUT` (arguments without the
 // program name). Prints one line to out on success and returns 0; on failure
 // writes the error's text to err and returns 1 (2 for wrong usage).
 int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err);

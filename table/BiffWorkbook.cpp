@@ -3,6 +3,7 @@
 
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Parallel.h"
+#include "table/BiffDecryption.h"
 #include "table/BiffRecords.h"
 #include "table/BiffText.h"
 #include "table/SheetCells.h"
@@ -89,8 +90,9 @@ double ieee(const char* data)
 class BiffWorkbookReader
 {
 public:
-    BiffWorkbookReader(DataTable& table, QByteArrayView stream, const QString& path)
-        : stream_(stream), path_(path), cells_(table)
+    // decrypted: the stream's FILEPASS record is no longer true.
+    BiffWorkbookReader(DataTable& table, QByteArrayView stream, const QString& path, bool decrypted)
+        : stream_(stream), path_(path), cells_(table), decrypted_(decrypted)
     {
         cells_.limitCharacters(cellCharacterBudget(stream.size()), path);
     }
@@ -184,6 +186,8 @@ private:
         const QByteArrayView data = record.data;
         switch (record.type) {
         case FilePass:
+            if (decrypted_)
+                break;
             throwWorkbookError(path_, QStringLiteral("It is encrypted: save it without a "
                                                      "password and open it again."));
         case CodePage:
@@ -483,6 +487,7 @@ private:
     int version_ = 8;
     bool date1904_ = false;
     BiffByteText byteText_;
+    bool decrypted_;
     std::vector<qsizetype> sheetAt_;
     std::unordered_map<int, bool> formatIsDate_;
     std::vector<std::uint16_t> xfFormat_;
@@ -503,7 +508,11 @@ private:
 
 LoadedCounts readBiffWorkbook(DataTable& table, QByteArrayView stream, const QString& path)
 {
-    return BiffWorkbookReader(table, stream, path).read();
+    // A workbook protected only against writing opens as its writer's
+    // program opens it, without a password.
+    if (const std::optional<QByteArray> plain = decryptWithDefaultPassword(stream))
+        return BiffWorkbookReader(table, *plain, path, true).read();
+    return BiffWorkbookReader(table, stream, path, false).read();
 }
 
 bool isBiffWorksheetFile(QByteArrayView head)

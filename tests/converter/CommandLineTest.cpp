@@ -101,6 +101,41 @@ TEST(ConverterCommandLine, TextColumnToKsdb)
               (QStringList{"1", "3", "h", "1.5", "2"}));
 }
 
+// The user's --encoding wins over what the bytes suggest, for every kind of
+// text input.
+TEST(ConverterCommandLine, NamedEncodingReadsTextInputs)
+{
+    Scratch scratch;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(scratch.path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const struct
+    {
+        QString input;
+        const char* encoding;
+        QStringList lines;
+    } cases[] = {
+        // "Время" in KOI8-R, all capitals in Windows-1251
+        {write("koi8.ksdb", "1\r\n1\r\n\xf7\xd2\xc5\xcd\xd1\r\n"), "KOI8-R", {"1", "1", "Время"}},
+        // "Zürich" of an old DOS program
+        {write("dos.csv", "Ort;Wert\r\nZ\x81rich;1,5\r\n"),
+         "IBM850",
+         {"2", "2", "Ort", "Zürich", "Wert", "1.5"}},
+        {write("column.txt", "\xe9t\xe9\r\n1\r\n"), "ISO-8859-1", {"1", "2", "été", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const QString out = scratch.path(QStringLiteral("out.ksdb"));
+        const ProgramRun run = runInProcess(
+            {"--to", "ksdb", QStringLiteral("--encoding=") + c.encoding, c.input, out});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(linesOf(out), c.lines);
+    }
+}
+
 // Every failure: a non-zero exit, the reason on stderr, no output file.
 TEST(ConverterCommandLine, FailuresExitNonZeroWithTheReason)
 {
@@ -126,6 +161,8 @@ TEST(ConverterCommandLine, FailuresExitNonZeroWithTheReason)
         {"bad header", {"--to", "xlsx", bad, out}, 1, "'x' is not a valid integer value"},
         {"workbook name disagrees", {"--to", "xls", source, out}, 1, ".xls"},
         {"missing folder", {"--to", "ksdb", source, scratch.path("no/out.ksdb")}, 1, "out.ksdb"},
+        {"unknown encoding", {"--to", "xlsx", "--encoding", "no-such", source, out}, 2, "no-such"},
+        {"encoding name missing", {"--to", "xlsx", source, out, "--encoding"}, 2, "--encoding"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = runInProcess(c.arguments);

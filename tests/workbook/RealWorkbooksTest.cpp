@@ -258,6 +258,12 @@ TEST(RealWorkbookOpenCases, ReadAsOtherReadersReadThem)
              // entry type.
              Case{"poi_fuzz_bad_msat.xls", 12, 10, 0, 0, "PADS FIGURE: (chn_8_via_sub_35v2_0.bmp)"},
              Case{"poi_fuzz_no_bof.xls", 12, 25, 1, 1, "HOJA DE PEDIDO  TRAMITADO POR RRPP "},
+             // Encrypted under the password of a file protected only
+             // against writing, which its writer's program opens unasked.
+             Case{"poi_50833_default_password.xls", 1, 3, 0, 0, "test cell value"},
+             // Cached formula results of one character in BIFF5.
+             Case{"sj_biff5_number_format_greek.xls", 7, 31, 2, 2, "0"},
+             Case{"sj_biff5_number_format_greek.xls", 7, 31, 2, 28, "@"},
          }) {
         SCOPED_TRACE(c.file);
         DataTable table;
