@@ -2,6 +2,7 @@
 #include "sketch/CurveScan.h"
 
 #include "sketch/ColourDistance.h"
+#include "sketch/Digitizer.h"
 #include "sketch/Picture.h"
 
 #include <QtEndian>
@@ -75,73 +76,12 @@ std::vector<int> topmostHeights(const QImage& picture, CurveColour colour)
 std::vector<std::optional<double>> centreHeightsByColumn(const QImage& picture, QRgb colour,
                                                          double tolerance)
 {
-    if (picture.isNull())
-        return {};
     const QImage rgb = picture.format() == QImage::Format_RGB888 ? picture : toRgb888(picture);
-    const int width = rgb.width();
-    const int height = rgb.height();
-    const Lab wanted = labOf(colour);
-    // A picture holds far fewer colours than pixels: each colour's verdict
-    // is worked out once (0 not yet, 1 a match, 2 none).
-    std::vector<std::uint8_t> verdict(std::size_t(1) << 24, 0);
-
-    struct Run
-    {
-        int top;
-        int bottom;
-    };
-    std::vector<int> runStart(static_cast<std::size_t>(width), -1);
-    std::vector<std::vector<Run>> runs(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = rgb.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const uchar* pixel = line + 3 * x;
-            const std::uint32_t key = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
-            std::uint8_t& known = verdict[key];
-            if (known == 0)
-                known = deltaE2000(labOf(qRgb(pixel[0], pixel[1], pixel[2])), wanted) <= tolerance
-                            ? 1
-                            : 2;
-            int& start = runStart[std::size_t(x)];
-            if (known == 1) {
-                if (start < 0)
-                    start = y;
-            } else if (start >= 0) {
-                runs[std::size_t(x)].push_back({start, y - 1});
-                start = -1;
-            }
-        }
-    }
-    for (int x = 0; x < width; ++x)
-        if (runStart[std::size_t(x)] >= 0)
-            runs[std::size_t(x)].push_back({runStart[std::size_t(x)], height - 1});
-
-    std::vector<std::optional<double>> values(static_cast<std::size_t>(width));
-    std::optional<double> previous; // the middle row of the last column's run
-    for (int x = 0; x < width; ++x) {
-        const std::vector<Run>& column = runs[std::size_t(x)];
-        if (column.empty())
-            continue;
-        const auto middle = [](const Run& run) { return (run.top + run.bottom) / 2.0; };
-        // The run nearest the previous column's value; of runs about as near
-        // (within a pixel), the longer one, since where another curve
-        // crosses, its blended edge makes short runs beside the real one.
-        const auto length = [](const Run& run) { return run.bottom - run.top; };
-        const Run* chosen = &column.front();
-        for (const Run& run : column) {
-            if (!previous) {
-                if (length(run) > length(*chosen))
-                    chosen = &run;
-                continue;
-            }
-            const double distance = std::fabs(middle(run) - *previous);
-            const double best = std::fabs(middle(*chosen) - *previous);
-            if (distance < best - 1 || (distance <= best + 1 && length(run) > length(*chosen)))
-                chosen = &run;
-        }
-        previous = middle(*chosen);
-        values[std::size_t(x)] = height - *previous;
-    }
+    std::vector<std::optional<double>> values =
+        traceCurve(rgb, colour, std::max(1, int(tolerance)), ScanRegion{}).rows;
+    for (std::optional<double>& value : values)
+        if (value)
+            *value = rgb.height() - *value;
     return values;
 }
 
@@ -149,11 +89,12 @@ QStringList digitizedLines(const QImage& picture, CurveColour colour, double tol
 {
     if (tolerance <= 0 || !colour)
         return curveLines(QStringLiteral("default"), topmostHeights(picture, colour));
-    QStringList lines{QStringLiteral("default")};
-    for (const std::optional<double>& value : centreHeightsByColumn(picture, *colour, tolerance))
-        if (value)
-            lines.append(QString::number(*value));
-    return lines;
+    DigitizeRequest request;
+    request.colours = {colour};
+    request.tolerance = int(tolerance);
+    return digitize(picture.format() == QImage::Format_RGB888 ? picture : toRgb888(picture),
+                    request)
+        .columnLines();
 }
 
 QStringList curveLines(const QString& title, const std::vector<int>& heights)

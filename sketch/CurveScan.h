@@ -21,21 +21,18 @@ using CurveColour = std::optional<QRgb>;
 std::vector<int> topmostHeights(const QImage& picture, CurveColour colour);
 
 // For a picture that is a scan, a screenshot or a JPEG, whose curve is
-// never one exact colour: a pixel matches when its CIE ΔE 2000 distance to
-// `colour` is at most `tolerance`. For every column that holds matching
-// pixels, the middle of the run of them nearest the previous column's value
-// (of runs about as near, the longest; in the first such column, the
-// longest), counted as topmostHeights
-// counts; nothing for the other columns. Per column, left to right; a
-// column without a match holds no value.
+// never one exact colour: the curve followed through the whole picture as
+// traceCurve follows it, as heights counted the way topmostHeights counts
+// them (fractions between rows). Per column, left to right; a column
+// without the curve holds no value.
 std::vector<std::optional<double>> centreHeightsByColumn(const QImage& picture, QRgb colour,
                                                          double tolerance);
 
 // The lines of a curve file: the title, then one height per line.
 QStringList curveLines(const QString& title, const std::vector<int>& heights);
 
-// The curve file the Digitizing tab writes: with a tolerance of 0 the
-// topmost pixel of exactly the colour, else the middle of the matching run.
+// The curve file of one colour over the whole picture: with a tolerance of
+// 0 the topmost pixel of exactly the colour, else the curve followed.
 QStringList digitizedLines(const QImage& picture, CurveColour colour, double tolerance);
 
 } // namespace korvant::sketch

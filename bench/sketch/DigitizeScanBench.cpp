@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sketch/CurveScan.h"
+#include "sketch/Digitizer.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -79,10 +80,24 @@ void BM_DigitizeTolerance(benchmark::State& state)
         state.SkipWithError("no JPEG support");
         return;
     }
-    const QRgb picked = qRgb(30, 60, 200);
+    // The whole scan as the command line runs it: the curve followed in
+    // the plot region, calibrated, and the CSV lines made.
+    korvant::sketch::DigitizeRequest request;
+    request.colours = {qRgb(30, 60, 200)};
+    request.tolerance = 30;
+    const double w = picture.width(), h = picture.height();
+    request.region.plot = QRectF(0, 0, w, h).adjusted(w / 50, h / 50, -w / 50, -h / 50);
+    korvant::sketch::AxisCalibration calibration;
+    calibration.x1 = {{w * 0.1, 0}, 1};
+    calibration.x2 = {{w * 0.9, 0}, 9};
+    calibration.y1 = {{0, h * 0.9}, 0.1};
+    calibration.y2 = {{0, h * 0.1}, 1000};
+    calibration.logY = true;
+    request.calibration = calibration;
     for (auto _ : state) {
-        auto values = korvant::sketch::centreHeightsByColumn(picture, picked, 30);
-        benchmark::DoNotOptimize(values.data());
+        const korvant::sketch::DigitizeResult result = korvant::sketch::digitize(picture, request);
+        QStringList lines = result.csvLines();
+        benchmark::DoNotOptimize(lines.data());
     }
     state.SetBytesProcessed(state.iterations() * picture.sizeInBytes());
 }
