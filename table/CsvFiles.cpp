@@ -5,211 +5,673 @@
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/TextLineFile.h"
+#include "platform/core/WorkerTeam.h"
+#include "table/CsvRecords.h"
 #include "table/DataTable.h"
+#include "table/TextColumn.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
-#include <csv.h>
+#include <unistd.h>
 
 namespace korvant {
 
 namespace {
 
-// No recording holds a value this long; a longer field is a damaged file
-// or no CSV at all, and is refused before it fills the memory.
-constexpr std::size_t MaxFieldBytes = 1024 * 1024;
-// A line is handed to the parser in slices of at most this many bytes.
-constexpr qsizetype SliceBytes = 64 * 1024;
+using csv::Decoding;
+using csv::Problem;
+
+// A file is read a batch of a few megabytes at a time, cut into pieces of
+// whole lines that the threads take side by side.
+constexpr qsizetype BatchBytes = 8 * 1024 * 1024;
+constexpr qsizetype PieceBytes = 256 * 1024;
 
 FormatError badCsv(const QString& name, const QString& what)
 {
     return FormatError(QStringLiteral("Cannot read CSV file \"%1\". %2").arg(name, what));
 }
 
-// libcsv trims blanks around unquoted fields; a tab is a blank only where it
-// does not separate the fields.
-int isSpace(unsigned char c)
-{
-    return c == ' ';
-}
-int isSpaceOrTab(unsigned char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// The cells of the parsed rows go into the table as they come. The first
-// row is held back until it is known whether it is titles or values.
-class CsvReader
+// Where a reading's bytes come from, a window at a time.
+class CsvSource
 {
 public:
-    CsvReader(DataTable& table, const QString& name, std::int64_t expectedRows, qsizetype textBytes)
-        : table_(table), name_(name), expectedRows_(expectedRows), textBytes_(textBytes)
+    virtual ~CsvSource() = default;
+    // The next window: the last `keep` bytes of the one before, then at
+    // least `more` new bytes unless the source ends first.
+    virtual QByteArrayView next(qsizetype keep, qsizetype more) = 0;
+    virtual bool atEnd() const = 0;
+    // Back to the first byte; false where the bytes cannot be read again.
+    virtual bool rewind() = 0;
+    // The bytes in all, -1 where unknown.
+    virtual std::int64_t size() const = 0;
+    // The window next() gave last.
+    virtual QByteArrayView window() const = 0;
+};
+
+class MemorySource final : public CsvSource
+{
+public:
+    explicit MemorySource(QByteArrayView text) : text_(text) {}
+
+    QByteArrayView next(qsizetype keep, qsizetype more) override
+    {
+        begin_ = end_ - keep;
+        end_ = std::min(text_.size(), end_ + more);
+        return text_.sliced(begin_, end_ - begin_);
+    }
+    bool atEnd() const override { return end_ == text_.size(); }
+    bool rewind() override
+    {
+        begin_ = end_ = 0;
+        return true;
+    }
+    std::int64_t size() const override { return text_.size(); }
+    QByteArrayView window() const override { return text_.sliced(begin_, end_ - begin_); }
+
+private:
+    QByteArrayView text_;
+    qsizetype begin_ = 0;
+    qsizetype end_ = 0;
+};
+
+// A file read through one buffer of a batch or two: the file is never held
+// whole, and a device or a pipe is read like a file, up to the limits.
+class FileSource final : public CsvSource
+{
+public:
+    FileSource(const QString& path, WorkerTeam& team) : path_(path), file_(path), team_(team)
+    {
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw FileError::cannotOpen(path, file_.errorString());
+        sequential_ = file_.isSequential() || file_.handle() < 0;
+        size_ = sequential_ ? -1 : file_.size();
+    }
+
+    QByteArrayView next(qsizetype keep, qsizetype more) override
+    {
+        if (keep > 0 && keep < held_)
+            std::memmove(buffer_.data(), buffer_.data() + held_ - keep, std::size_t(keep));
+        held_ = keep;
+        if (buffer_.size() < std::size_t(keep + more))
+            buffer_.resize(std::size_t(keep + more));
+        const qsizetype got = sequential_ ? readOn(more) : readAt(more);
+        end_ = got < more;
+        held_ += got;
+        return QByteArrayView(buffer_.data(), held_);
+    }
+    bool atEnd() const override { return end_; }
+    bool rewind() override
+    {
+        if (sequential_)
+            return false;
+        offset_ = 0;
+        held_ = 0;
+        end_ = false;
+        return true;
+    }
+    std::int64_t size() const override { return size_; }
+    QByteArrayView window() const override { return QByteArrayView(buffer_.data(), held_); }
+
+private:
+    // From a pipe or a device, as it comes.
+    qsizetype readOn(qsizetype more)
+    {
+        qsizetype got = 0;
+        while (got < more) {
+            const qint64 n = file_.read(buffer_.data() + held_ + got, more - got);
+            if (n < 0)
+                throw FileError::cannotOpen(path_, file_.errorString());
+            if (n == 0)
+                break;
+            got += n;
+        }
+        return got;
+    }
+
+    // From a file, in parts side by side; up to the first part that comes
+    // short, should the file be cut meanwhile.
+    qsizetype readAt(qsizetype more)
+    {
+        constexpr qsizetype Part = 1024 * 1024;
+        const int fd = file_.handle();
+        const auto parts = std::size_t((more + Part - 1) / Part);
+        std::vector<qsizetype> got(parts, 0);
+        std::vector<int> errors(parts, 0);
+        char* into = buffer_.data() + held_;
+        const std::int64_t offset = offset_;
+        team_.run(parts, [&](std::size_t k) {
+            const qsizetype begin = qsizetype(k) * Part;
+            const qsizetype length = std::min(Part, more - begin);
+            qsizetype have = 0;
+            while (have < length) {
+                const ssize_t n = ::pread(fd, into + begin + have, std::size_t(length - have),
+                                          off_t(offset + begin + have));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    errors[k] = errno;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                have += n;
+            }
+            got[k] = have;
+        });
+        qsizetype total = 0;
+        for (std::size_t k = 0; k < parts; ++k) {
+            if (errors[k] != 0)
+                throw FileError::cannotOpen(path_, systemReason(errors[k]));
+            total += got[k];
+            if (got[k] < std::min(Part, more - qsizetype(k) * Part))
+                break;
+        }
+        offset_ += total;
+        return total;
+    }
+
+    const QString& path_;
+    QFile file_;
+    WorkerTeam& team_;
+    bool sequential_ = false;
+    std::int64_t size_ = -1;
+    std::int64_t offset_ = 0;
+    std::vector<char, UninitialisedAllocator<char>> buffer_;
+    qsizetype held_ = 0;
+    bool end_ = false;
+};
+
+// Raised when text taken for UTF-8 turns out not to be: the reading starts
+// again in the single-byte code page.
+struct NotUtf8
+{
+};
+
+// Raised at a UTF-16 BOM: such a text is decoded whole first.
+struct Utf16Text
+{
+};
+
+// A stretch of whole lines and what the threads found in it.
+struct Piece
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    bool ascii = true;
+    bool valid = true;
+    qsizetype zeroAt = -1;
+    bool hasQuote = false;
+    csv::QuoteScan fromStart;
+    csv::QuoteScan fromQuoted;
+};
+
+// A stretch of whole records, parsed, and where its cells go.
+struct Part
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    Decoding decoding = Decoding::Ascii;
+    csv::Records records;
+    std::int64_t firstRow = 0;
+    struct Room
+    {
+        std::int64_t column;
+        std::int64_t padding; // empty rows before the part's first
+        TextColumn::Room room;
+    };
+    std::vector<Room> rooms;
+};
+
+// Reads the records a batch at a time: the threads find the pieces'
+// quotes, this thread finds where the records begin from them, the threads
+// parse the records, this thread makes their cells' room in the table and
+// the threads write the cells into it.
+class CsvLoad
+{
+public:
+    // singleByte: the text is known not to be UTF-8. utf8: it is meant as
+    // UTF-8 (a BOM said so), invalid bytes and all.
+    CsvLoad(DataTable& table, const QString& name, CsvSource& source, WorkerTeam& team, bool utf8,
+            bool singleByte)
+        : table_(table), name_(name), source_(source), team_(team), utf8_(utf8),
+          singleByte_(singleByte)
     {
     }
 
-    void field(const char* bytes, std::size_t length)
+    void run()
     {
-        if (failed())
-            return;
-        pendingBytes_ = 0;
-        fieldLine_ = line_;
-        if (length > MaxFieldBytes) {
-            fail(QStringLiteral("Line %1: a field is longer than 1 MB").arg(line_));
-            return;
+        QByteArrayView bytes = source_.next(0, BatchBytes);
+        qsizetype pos = 0;
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            throw Utf16Text{};
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            pos = 3;
+            utf8_ = true;
         }
-        if (column_ == DataTable::MaxColumns) {
-            fail(QStringLiteral("Line %1 has more fields than a table holds columns (%2)")
-                     .arg(line_)
-                     .arg(DataTable::MaxColumns));
-            return;
+        if (singleByte_)
+            encoding_ = Decoding::SingleByte;
+        else if (utf8_)
+            encoding_ = Decoding::Utf8;
+        dialect_.separator = csvSeparator(bytes.sliced(pos));
+        if (!firstRecord(bytes, pos))
+            return finish();
+        while (true) {
+            const bool final = source_.atEnd();
+            batch(bytes, pos, final);
+            if (final)
+                break;
+            const qsizetype consumed = parts_.empty() ? pos : parts_.back().records.end;
+            const qsizetype keep = bytes.size() - consumed;
+            bytes = source_.next(keep, std::max(BatchBytes, keep));
+            pos = 0;
         }
-        const QStringView text = decoded(bytes, length);
-        if (firstRow_) {
-            firstFields_.append(text.toString());
-        } else if (!text.isEmpty()) {
-            table_.appendCell(column_, row_, text);
-        }
-        ++column_;
-        widest_ = std::max(widest_, column_);
+        finish();
     }
 
-    void endRow()
+private:
+    // Reads and places the first record, which says whether the first row
+    // is titles; false for a file without records.
+    bool firstRecord(QByteArrayView& bytes, qsizetype& pos)
     {
-        if (failed())
-            return;
-        fieldLine_ = line_ + 1;
-        if (firstRow_) {
-            placeFirstRow();
-            firstRow_ = false;
+        csv::Records first;
+        while (true) {
+            checkZero(bytes, pos, bytes.size());
+            first.clear();
+            csv::parseRecords(bytes, pos, bytes.size(), source_.atEnd(), dialect_, Decoding::Ascii,
+                              1, first);
+            if (first.problem != Problem::None)
+                fail(first, bytes);
+            if (first.recordCount() == 1 || source_.atEnd())
+                break;
+            bytes = source_.next(bytes.size(), std::max(BatchBytes, bytes.size()));
         }
-        column_ = 0;
-        if (++row_ > DataTable::MaxRows)
-            fail(QStringLiteral("Line %1: the file has more rows than a table holds (%2)")
-                     .arg(line_)
-                     .arg(DataTable::MaxRows));
+        lines_ = first.lines;
+        const QByteArrayView record = bytes.sliced(pos, first.end - pos);
+        const Decoding decoding = decide(bytes, isAscii(record), isValidUtf8(record));
+        const qsizetype begin = pos;
+        pos = first.end;
+        if (first.recordCount() == 0)
+            return false;
+        // Again, to count its units as decoded.
+        first.clear();
+        csv::parseRecords(bytes, begin, pos, true, dialect_, decoding, 1, first);
+
+        std::vector<char> scratch;
+        QStringList fields;
+        for (const csv::Field& field : first.fields) {
+            QString text(field.units, Qt::Uninitialized);
+            csv::decodeField(bytes, field, decoding, reinterpret_cast<char16_t*>(text.data()),
+                             scratch);
+            fields.append(text);
+        }
+        // A first row of numbers is a row of values: the columns get titles.
+        bool numbers = false;
+        bool words = false;
+        for (const QString& field : fields) {
+            if (field.isEmpty())
+                continue;
+            (tryStrToFloat(field) ? numbers : words) = true;
+        }
+        const std::int64_t columns = fields.size();
+        widest_ = columns;
+        table_.setColumnCount(std::max<std::int64_t>(columns, 1));
+        if (numbers && !words) {
+            for (std::int64_t c = 0; c < columns; ++c)
+                table_.setCell(c, 0, QStringLiteral("Column %1").arg(c + 1));
+            row_ = 1;
+        }
+        for (std::int64_t c = 0; c < columns; ++c)
+            if (!fields[c].isEmpty())
+                table_.setCell(c, row_, fields[c]);
+        ++row_;
+        return true;
     }
 
-    // Before the bytes of each slice: where they lie, and how much of an
-    // unfinished field is held.
-    void feeding(std::int64_t line, qsizetype bytes)
+    // The decoding of text whose bytes are all ASCII or not, valid UTF-8 or not.
+    Decoding decide(QByteArrayView sample, bool ascii, bool valid)
     {
-        line_ = line;
-        pendingBytes_ += std::size_t(bytes);
-        if (pendingBytes_ > MaxFieldBytes + std::size_t(SliceBytes))
-            fail(QStringLiteral("Line %1: a field is longer than 1 MB").arg(fieldLine_));
+        if (ascii)
+            return Decoding::Ascii;
+        if (!encoding_) {
+            QByteArrayView rest = sample;
+            encoding_ = detectTextEncoding(rest, valid) == TextEncoding::Windows1251
+                            ? Decoding::SingleByte
+                            : Decoding::Utf8;
+        }
+        if (*encoding_ == Decoding::Utf8 && !valid) {
+            if (!utf8_ && source_.rewind())
+                throw NotUtf8{};
+            return Decoding::Utf8Lenient;
+        }
+        return *encoding_;
+    }
+
+    void batch(QByteArrayView bytes, qsizetype pos, bool final)
+    {
+        parts_.clear();
+        // Pieces of whole lines; the bytes after the last break wait for
+        // the next batch (all of them, if the batch holds no break).
+        qsizetype end = bytes.size();
+        if (!final) {
+            end = lastBreakEnd(bytes, pos);
+            if (end <= pos)
+                end = bytes.size();
+        }
+        cutPieces(bytes, pos, end);
+        team_.run(pieces_.size(), [&](std::size_t k) { look(bytes, pieces_[k]); });
+        for (const Piece& piece : pieces_)
+            if (piece.zeroAt >= 0)
+                throw badCsv(name_,
+                             QStringLiteral("It is not a text file: line %1 holds a zero byte")
+                                 .arg(lines_ + csv::countLineBreaks(bytes, pos, piece.zeroAt) + 1));
+        findParts(bytes, pos, end);
+        team_.run(parts_.size(), [&](std::size_t k) {
+            Part& part = parts_[k];
+            csv::parseRecords(bytes, part.begin, part.end, final && k + 1 == parts_.size(),
+                              dialect_, part.decoding, std::size_t(-1), part.records);
+        });
+        for (Part& part : parts_)
+            place(bytes, part);
+        team_.run(parts_.size(), [&](std::size_t k) { fill(bytes, parts_[k]); });
+    }
+
+    // After the last line break of bytes[pos, size), where a break that may
+    // be a CR LF cut in two does not count.
+    static qsizetype lastBreakEnd(QByteArrayView bytes, qsizetype pos)
+    {
+        qsizetype i = bytes.size() - 1;
+        if (i >= pos && bytes[i] == '\r')
+            --i;
+        for (; i >= pos; --i)
+            if (bytes[i] == '\n' || bytes[i] == '\r')
+                return i + 1;
+        return pos;
+    }
+
+    void cutPieces(QByteArrayView bytes, qsizetype begin, qsizetype end)
+    {
+        pieces_.clear();
+        const char* data = bytes.data();
+        qsizetype from = begin;
+        while (end - from > PieceBytes + PieceBytes / 2) {
+            qsizetype cut = from + PieceBytes;
+            while (cut < end && data[cut] != '\n' && data[cut] != '\r')
+                ++cut;
+            if (cut < end && data[cut] == '\r' && cut + 1 < end && data[cut + 1] == '\n')
+                ++cut;
+            ++cut;
+            if (cut >= end)
+                break;
+            pieces_.push_back(pieceOf(from, cut));
+            from = cut;
+        }
+        pieces_.push_back(pieceOf(from, end));
+    }
+
+    static Piece pieceOf(qsizetype begin, qsizetype end)
+    {
+        Piece piece;
+        piece.begin = begin;
+        piece.end = end;
+        return piece;
+    }
+
+    void look(QByteArrayView bytes, Piece& piece) const
+    {
+        const QByteArrayView text = bytes.sliced(piece.begin, piece.end - piece.begin);
+        if (const void* zero = std::memchr(text.data(), 0, std::size_t(text.size())))
+            piece.zeroAt = static_cast<const char*>(zero) - bytes.data();
+        piece.ascii = isAscii(text);
+        piece.valid = piece.ascii || isValidUtf8(text);
+        piece.hasQuote = std::memchr(text.data(), '"', std::size_t(text.size())) != nullptr;
+        if (piece.hasQuote) {
+            piece.fromStart = csv::scanQuotes(bytes, piece.begin, piece.end, false, dialect_);
+            piece.fromQuoted = csv::scanQuotes(bytes, piece.begin, piece.end, true, dialect_);
+        }
+    }
+
+    // The parts, each from a record's start: a piece that begins inside a
+    // quoted field joins the part before it up to its first record.
+    void findParts(QByteArrayView bytes, qsizetype pos, qsizetype end)
+    {
+        std::vector<qsizetype> starts{pos};
+        std::vector<Decoding> decodings;
+        bool quoted = false;
+        bool ascii = true;
+        bool valid = true;
+        for (std::size_t k = 0; k < pieces_.size(); ++k) {
+            const Piece& piece = pieces_[k];
+            if (k > 0) {
+                const qsizetype start = quoted ? piece.fromQuoted.firstRecord : piece.begin;
+                if (start >= 0 && start < piece.end) {
+                    decodings.push_back(decide(bytes, ascii, valid));
+                    ascii = valid = true;
+                    starts.push_back(start);
+                }
+            }
+            ascii = ascii && piece.ascii;
+            valid = valid && piece.valid;
+            if (piece.hasQuote)
+                quoted = quoted ? piece.fromQuoted.endsQuoted : piece.fromStart.endsQuoted;
+        }
+        decodings.push_back(decide(bytes, ascii, valid));
+        if (parts_.size() < starts.size())
+            parts_.resize(starts.size());
+        parts_.resize(starts.size());
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            Part& part = parts_[k];
+            part.begin = starts[k];
+            part.end = k + 1 < starts.size() ? starts[k + 1] : end;
+            part.decoding = decodings[k];
+            part.records.clear();
+            part.rooms.clear();
+        }
+    }
+
+    // On this thread, in file order: the limits, then the cells' room.
+    void place(QByteArrayView bytes, Part& part)
+    {
+        const csv::Records& records = part.records;
+        const auto count = std::int64_t(records.recordCount());
+        if (row_ + count > DataTable::MaxRows) {
+            const std::size_t over = std::size_t(DataTable::MaxRows - row_);
+            const qsizetype at =
+                records.fields[over == 0 ? 0 : records.recordEnds[over - 1]].offset;
+            throw badCsv(name_,
+                         QStringLiteral("Line %1: the file has more rows than a table holds (%2)")
+                             .arg(lines_ + csv::countLineBreaks(bytes, part.begin, at) + 1)
+                             .arg(DataTable::MaxRows));
+        }
+        if (records.problem != Problem::None)
+            fail(records, bytes);
+        part.firstRow = row_;
+        const auto columns = std::int64_t(records.columns.size());
+        if (columns > widest_) {
+            table_.setColumnCount(columns);
+            table_.reserveColumn(columns - 1, 0, 0);
+            widest_ = columns;
+        }
+        if (!reserved_ && count > 0) {
+            reserve(part);
+            reserved_ = true;
+        }
+        for (std::int64_t c = 0; c < columns; ++c) {
+            const csv::ColumnTotal& total = records.columns[std::size_t(c)];
+            if (total.lastRecord == 0)
+                continue;
+            const std::int64_t stored = table_.storedRows(c);
+            const std::int64_t padding = row_ - stored;
+            const std::optional<TextColumn::Room> room =
+                table_.appendRoom(c, stored, padding + total.lastRecord, std::int64_t(total.units));
+            if (!room)
+                throw std::logic_error("room for a CSV part");
+            part.rooms.push_back({c, padding, *room});
+        }
+        row_ += count;
+        lines_ += records.lines;
+    }
+
+    // Room for the whole file, guessed from the first records: kept
+    // virtual until the threads write it.
+    void reserve(const Part& part)
+    {
+        const std::int64_t total = source_.size();
+        const qsizetype read = part.records.end - part.begin;
+        if (total <= 0 || read <= 0)
+            return;
+        const double scale = 1.1 * double(total) / double(read);
+        const auto rows = std::int64_t(double(part.records.recordCount()) * scale) + 16;
+        for (std::size_t c = 0; c < part.records.columns.size(); ++c)
+            table_.reserveColumn(std::int64_t(c), rows,
+                                 std::int64_t(double(part.records.columns[c].units) * scale) + 64,
+                                 false);
+    }
+
+    // On a worker thread: the part's cells into the room made for them.
+    void fill(QByteArrayView bytes, const Part& part) const
+    {
+        struct Cursor
+        {
+            TextColumn::RoomCells cells;
+            std::uint64_t at;
+            std::int64_t padding;
+            std::uint32_t lastRecord;
+        };
+        const csv::Records& records = part.records;
+        std::vector<Cursor> cursors(records.columns.size(), Cursor{{}, 0, 0, 0});
+        for (const Part::Room& room : part.rooms) {
+            Cursor& cursor = cursors[std::size_t(room.column)];
+            cursor.cells = table_.roomCells(room.column, room.room);
+            cursor.at = room.room.firstCharacter;
+            cursor.padding = room.padding;
+            cursor.lastRecord = records.columns[std::size_t(room.column)].lastRecord;
+            for (std::int64_t r = 0; r < room.padding; ++r) {
+                cursor.cells.begins[r] = 0;
+                cursor.cells.lengths[r] = 0;
+            }
+        }
+        std::vector<char> scratch;
+        std::uint32_t first = 0;
+        for (std::uint32_t r = 0; r < records.recordCount(); ++r) {
+            const std::uint32_t end = records.recordEnds[r];
+            for (std::size_t c = 0; c < cursors.size(); ++c) {
+                Cursor& cursor = cursors[c];
+                if (r >= cursor.lastRecord)
+                    continue;
+                const std::int64_t row = cursor.padding + r;
+                if (first + c >= end) {
+                    cursor.cells.begins[row] = 0;
+                    cursor.cells.lengths[row] = 0;
+                    continue;
+                }
+                const csv::Field& field = records.fields[first + c];
+                csv::decodeField(bytes, field, part.decoding, cursor.cells.pool + cursor.at,
+                                 scratch);
+                cursor.cells.begins[row] = field.units > 0 ? cursor.at : 0;
+                cursor.cells.lengths[row] = field.units;
+                cursor.at += field.units;
+            }
+            first = end;
+        }
+    }
+
+    void checkZero(QByteArrayView bytes, qsizetype begin, qsizetype end) const
+    {
+        if (const void* zero = std::memchr(bytes.data() + begin, 0, std::size_t(end - begin)))
+            throw badCsv(name_,
+                         QStringLiteral("It is not a text file: line %1 holds a zero byte")
+                             .arg(lines_ +
+                                  csv::countLineBreaks(
+                                      bytes, begin, static_cast<const char*>(zero) - bytes.data()) +
+                                  1));
+    }
+
+    [[noreturn]] void fail(const csv::Records& records, QByteArrayView bytes) const
+    {
+        const std::int64_t line = lines_ + records.lines +
+                                  csv::countLineBreaks(bytes, records.end, records.problemAt) + 1;
+        switch (records.problem) {
+        case Problem::LongField:
+            throw badCsv(name_, QStringLiteral("Line %1: a field is longer than 1 MB").arg(line));
+        case Problem::WideRecord:
+            throw badCsv(name_,
+                         QStringLiteral("Line %1 has more fields than a table holds columns (%2)")
+                             .arg(line)
+                             .arg(DataTable::MaxColumns));
+        case Problem::OpenQuote:
+        case Problem::None:
+            break;
+        }
+        throw badCsv(name_, QStringLiteral("Line %1: a quoted field is not closed").arg(line));
     }
 
     void finish()
     {
-        if (firstRow_ && !firstFields_.isEmpty())
-            endRow();
         table_.setColumnCount(std::max<std::int64_t>(widest_, 1));
         table_.setRowCount(std::max<std::int64_t>(row_, 1));
     }
 
-    bool failed() const { return error_.has_value(); }
-    [[noreturn]] void throwError() const { throw badCsv(name_, *error_); }
-    std::int64_t fieldLine() const { return fieldLine_; }
-
-private:
-    QStringView decoded(const char* bytes, std::size_t length)
-    {
-        units_.resize(length);
-        for (std::size_t i = 0; i < length; ++i) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            if (c >= 0x80) {
-                wide_ = QString::fromUtf8(bytes, qsizetype(length));
-                return wide_;
-            }
-            units_[i] = c;
-        }
-        return QStringView(units_.data(), qsizetype(length));
-    }
-
-    // A first row of numbers is a row of values: the columns get titles.
-    void placeFirstRow()
-    {
-        bool numbers = false;
-        bool text = false;
-        for (const QString& field : firstFields_) {
-            if (field.isEmpty())
-                continue;
-            (tryStrToFloat(field) ? numbers : text) = true;
-        }
-        const std::int64_t columns = firstFields_.size();
-        const std::int64_t room = textBytes_ / std::max<std::int64_t>(columns, 1);
-        table_.setColumnCount(std::max<std::int64_t>(columns, 1));
-        for (std::int64_t c = 0; c < columns; ++c)
-            table_.reserveColumn(c, expectedRows_ + 1, room);
-        if (numbers && !text) {
-            for (std::int64_t c = 0; c < columns; ++c)
-                table_.setCell(c, 0, QStringLiteral("Column %1").arg(c + 1));
-            ++row_;
-        }
-        for (std::int64_t c = 0; c < columns; ++c)
-            if (!firstFields_[c].isEmpty())
-                table_.setCell(c, row_, firstFields_[c]);
-        firstFields_.clear();
-    }
-
-    void fail(const QString& what)
-    {
-        if (!error_)
-            error_ = what;
-    }
-
     DataTable& table_;
     const QString& name_;
-    const std::int64_t expectedRows_;
-    const qsizetype textBytes_;
-    bool firstRow_ = true;
-    QStringList firstFields_;
-    std::int64_t row_ = 0;
-    std::int64_t column_ = 0;
+    CsvSource& source_;
+    WorkerTeam& team_;
+    bool utf8_;
+    bool singleByte_;
+    std::optional<Decoding> encoding_; // once the text is known not to be ASCII
+    csv::Dialect dialect_;
+    std::vector<Piece> pieces_;
+    std::vector<Part> parts_;
+    std::int64_t lines_ = 0; // line breaks before the batch
+    std::int64_t row_ = 0;   // the next record's row
     std::int64_t widest_ = 0;
-    std::int64_t line_ = 1;
-    std::int64_t fieldLine_ = 1; // where the field being read began
-    std::size_t pendingBytes_ = 0;
-    std::vector<char16_t> units_;
-    QString wide_;
-    std::optional<QString> error_;
+    bool reserved_ = false;
 };
 
-void onField(void* bytes, std::size_t length, void* reader)
+// The helpers a reading takes besides the calling thread.
+unsigned readingHelpers(std::int64_t bytes)
 {
-    static_cast<CsvReader*>(reader)->field(static_cast<const char*>(bytes), length);
+    const std::int64_t pieces = bytes < 0 ? 8 : bytes / PieceBytes + 1;
+    const std::int64_t threads = std::min<std::int64_t>(
+        {std::max<std::int64_t>(std::thread::hardware_concurrency(), 1), 8, pieces});
+    return unsigned(threads - 1);
 }
 
-void onRow(int, void* reader)
+// Reads the source into the emptied table, again in the single-byte code
+// page if the text turns out not to be UTF-8.
+LoadedCounts readCsvSource(DataTable& table, CsvSource& source, const QString& name,
+                           WorkerTeam& team, bool utf8)
 {
-    static_cast<CsvReader*>(reader)->endRow();
+    return readIntoEmptied(table, [&] {
+        try {
+            CsvLoad(table, name, source, team, utf8, false).run();
+        } catch (const NotUtf8&) {
+            table.clear();
+            CsvLoad(table, name, source, team, false, true).run();
+        } catch (const Utf16Text&) {
+            // Up to the size of the largest text file.
+            QByteArray bytes = source.window().toByteArray();
+            while (!source.atEnd()) {
+                bytes += source.next(0, BatchBytes);
+                if (bytes.size() > TextLines::MaxCharacters)
+                    throw FileError::cannotOpen(name,
+                                                QStringLiteral("The file is larger than 4 GB"));
+            }
+            const QByteArray text = textUtf8(bytes, name);
+            MemorySource decoded(text);
+            table.clear();
+            CsvLoad(table, name, decoded, team, true, false).run();
+        }
+    });
 }
-
-// A parser that is freed however the reading ends.
-class Parser
-{
-public:
-    explicit Parser(char separator)
-    {
-        if (csv_init(&parser_, 0) != 0)
-            throw std::bad_alloc();
-        csv_set_delim(&parser_, static_cast<unsigned char>(separator));
-        csv_set_space_func(&parser_, separator == '\t' ? isSpace : isSpaceOrTab);
-    }
-    ~Parser() { csv_free(&parser_); }
-    Parser(const Parser&) = delete;
-    Parser& operator=(const Parser&) = delete;
-
-    csv_parser* get() { return &parser_; }
-
-private:
-    csv_parser parser_{};
-};
 
 bool needsQuotes(QStringView text)
 {
@@ -251,9 +713,9 @@ char csvSeparator(QByteArrayView text)
 {
     // The separator that gives the same number of fields, at least two, on
     // nearly every one of the first lines; a tab or a semicolon before a
-    // comma, which is also the decimal mark of semicolon files.
+    // comma, which is also the decimal mark of semicolon files; a pipe last.
     const qsizetype sample = std::min<qsizetype>(text.size(), 64 * 1024);
-    for (const char separator : {'\t', ';', ','}) {
+    for (const char separator : {'\t', ';', ',', '|'}) {
         std::map<int, int> lines; // fields -> lines with that many
         int total = 0;
         int fields = 1;
@@ -290,58 +752,18 @@ char csvSeparator(QByteArrayView text)
 
 LoadedCounts readCsvText(DataTable& table, QByteArrayView text, const QString& name)
 {
-    return readIntoEmptied(table, [&] {
-        if (const void* nul = std::memchr(text.data(), 0, std::size_t(text.size()))) {
-            const qsizetype at = static_cast<const char*>(nul) - text.data();
-            throw badCsv(name, QStringLiteral("It is not a text file: line %1 holds a zero byte")
-                                   .arg(std::count(text.data(), text.data() + at, '\n') + 1));
-        }
-        const char separator = csvSeparator(text);
-        const auto rows = std::int64_t(std::count(text.begin(), text.end(), '\n')) + 1;
-        CsvReader reader(table, name, std::min(rows, DataTable::MaxRows), text.size());
-        Parser parser(separator);
-
-        std::int64_t line = 1;
-        qsizetype at = 0;
-        while (at < text.size()) {
-            const char* begin = text.data() + at;
-            const auto* lineEnd = static_cast<const char*>(
-                std::memchr(begin, '\n', std::size_t(std::min(text.size() - at, SliceBytes))));
-            const qsizetype length =
-                lineEnd ? lineEnd - begin + 1 : std::min<qsizetype>(text.size() - at, SliceBytes);
-            reader.feeding(line, length);
-            if (reader.failed())
-                reader.throwError();
-            if (csv_parse(parser.get(), begin, std::size_t(length), onField, onRow, &reader) !=
-                std::size_t(length))
-                throw badCsv(name,
-                             QStringLiteral("Line %1: %2")
-                                 .arg(line)
-                                 .arg(QString::fromUtf8(csv_strerror(csv_error(parser.get())))));
-            if (reader.failed())
-                reader.throwError();
-            if (lineEnd)
-                ++line;
-            at += length;
-        }
-        // Lenient with stray quotes inside the text, strict with a quoted
-        // field that the file never closes.
-        csv_set_opts(parser.get(), CSV_STRICT | CSV_STRICT_FINI);
-        if (csv_fini(parser.get(), onField, onRow, &reader) != 0)
-            throw badCsv(
-                name,
-                QStringLiteral("Line %1: a quoted field is not closed").arg(reader.fieldLine()));
-        if (reader.failed())
-            reader.throwError();
-        reader.finish();
-    });
+    MemorySource source(text);
+    WorkerTeam team(readingHelpers(text.size()));
+    return readCsvSource(table, source, name, team, true);
 }
 
 LoadedCounts readCsv(DataTable& table, const QString& path)
 {
     table.clear();
-    const QByteArray text = loadTextUtf8(path);
-    return readCsvText(table, text, path);
+    const QFileInfo info(path);
+    WorkerTeam team(readingHelpers(info.isFile() ? info.size() : -1));
+    FileSource source(path, team);
+    return readCsvSource(table, source, path, team, false);
 }
 
 void writeCsv(const DataTable& table, const QString& path)

@@ -45,6 +45,14 @@ def write_csv(path, rows, columns=8):
     write(path, lines)
 
 
+def write_numbers_csv(path, rows, columns=4):
+    # As a data logger writes: commas, decimal points, a title row.
+    lines = [",".join("x%d" % (c + 1) for c in range(columns))]
+    for r in range(1, rows):
+        lines.append(",".join("%.6f" % (math.sin(0.001 * r + c) * 100) for c in range(columns)))
+    write(path, lines)
+
+
 def write(path, lines):
     tmp = path + ".tmp"
     with open(tmp, "w", newline="") as out:
@@ -59,3 +67,4 @@ if __name__ == "__main__":
     write_column(os.path.join(folder, "column1048576.txt"), 1048576)
     write_project(os.path.join(folder, "project65535.ksp"), 65535)
     write_csv(os.path.join(folder, "semicolons65535.csv"), 65535)
+    write_numbers_csv(os.path.join(folder, "commas1048575.csv"), 1048575)

@@ -10,12 +10,16 @@
 #include "ProcessUsage.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <malloc.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -187,21 +191,91 @@ void BM_TextRead(benchmark::State& state)
 }
 BENCHMARK(BM_TextRead)->Arg(1048576)->Unit(benchmark::kMillisecond);
 
-// Eight numeric columns with semicolons and decimal commas.
+// What another reading takes, measured in a process of its own: the time
+// of the reading alone and the process's peak resident size.
+struct PeerFigures
+{
+    double ms = 0;
+    double peakMB = 0;
+};
+
+std::optional<PeerFigures> runPeer(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return std::nullopt;
+    const QStringList figures = QString::fromUtf8(process.readAllStandardOutput()).split(u' ');
+    if (figures.size() != 2)
+        return std::nullopt;
+    return PeerFigures{figures[0].toDouble(), figures[1].toDouble()};
+}
+
+// The median of three runs.
+std::optional<PeerFigures> medianOfPeer(const QString& program, const QStringList& arguments)
+{
+    std::vector<PeerFigures> runs;
+    for (int k = 0; k < 3; ++k) {
+        const std::optional<PeerFigures> run = runPeer(program, arguments);
+        if (!run)
+            return std::nullopt;
+        runs.push_back(*run);
+    }
+    std::sort(runs.begin(), runs.end(), [](auto a, auto b) { return a.ms < b.ms; });
+    PeerFigures median = runs[1];
+    median.peakMB = std::max({runs[0].peakMB, runs[1].peakMB, runs[2].peakMB});
+    return median;
+}
+
+// 65,535 rows: eight numeric columns with semicolons and decimal commas, as a
+// European spreadsheet saves. 1,048,575 rows: four numeric columns with
+// commas and decimal points, as a data logger writes, beside pandas.read_csv
+// (its C reader) on the same file, and both readings' peak memory, each in a
+// process of its own.
 void BM_ImportCsv(benchmark::State& state)
 {
     korvant::setDecimalSeparator(u'.');
-    const QString path = benchData(QStringLiteral("semicolons%1.csv").arg(state.range(0)), state);
+    const bool large = state.range(0) > 65535;
+    const QString path =
+        benchData((large ? QStringLiteral("commas%1.csv") : QStringLiteral("semicolons%1.csv"))
+                      .arg(state.range(0)),
+                  state);
     if (state.error_occurred())
         return;
+    const std::int64_t fileBytes = QFileInfo(path).size();
+    const double cpuStart = korvant::bench::processCpuMs();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         DataTable table;
         korvant::readCsv(table, path);
         benchmark::DoNotOptimize(table);
     }
-    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    korvant::bench::countProcessCpu(state, cpuStart);
+    state.counters["bytes_per_second"] =
+        benchmark::Counter(double(state.iterations()) * double(fileBytes) / wall.count(),
+                           benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["file_MB"] = double(fileBytes) / 1e6;
+    if (!large)
+        return;
+    const double ms = 1e3 * wall.count() / double(state.iterations());
+    if (const auto own = runPeer(QStringLiteral(KORVANT_CSV_PEAK), {path}))
+        state.counters["peak_MB"] = own->peakMB;
+    const QString pandas = QStringLiteral(
+        "import resource, sys, time\n"
+        "import pandas\n"
+        "start = time.perf_counter()\n"
+        "frame = pandas.read_csv(sys.argv[1])\n"
+        "ms = 1e3 * (time.perf_counter() - start)\n"
+        "print(ms, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024, end='')\n");
+    if (const auto peer = medianOfPeer(QStringLiteral("/usr/bin/python3"),
+                                       {QStringLiteral("-c"), pandas, path})) {
+        state.counters["pandas_ms"] = peer->ms;
+        state.counters["pandas_peak_MB"] = peer->peakMB;
+        state.counters["times_faster_than_pandas"] = peer->ms / ms;
+    }
 }
-BENCHMARK(BM_ImportCsv)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCsv)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -82,6 +82,8 @@ const unsigned char* skipAscii(const unsigned char* p, const unsigned char* end)
     return p;
 }
 
+} // namespace
+
 bool isValidUtf8(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -109,6 +111,8 @@ bool isAscii(QByteArrayView bytes)
             return false;
     return true;
 }
+
+namespace {
 
 // Validates and decodes strict UTF-8 in one pass, from `in` up to end or up
 // to a sequence that is invalid or cut off by end; `in` and `out` move past
@@ -296,6 +300,23 @@ template <typename Valid> Encoding detectEncoding(QByteArrayView& bytes, const V
 Encoding detectEncoding(QByteArrayView& bytes)
 {
     return detectEncoding(bytes, isValidUtf8);
+}
+
+TextEncoding publicEncoding(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return TextEncoding::Utf8;
+    case Encoding::Utf8WithInvalidBytes:
+        return TextEncoding::Utf8WithInvalidBytes;
+    case Encoding::Utf16Le:
+        return TextEncoding::Utf16Le;
+    case Encoding::Utf16Be:
+        return TextEncoding::Utf16Be;
+    case Encoding::Windows1251:
+        break;
+    }
+    return TextEncoding::Windows1251;
 }
 
 constexpr qsizetype ChunkBytes = 64 * 1024;
@@ -830,6 +851,11 @@ QByteArray encodeLines(const QStringList& lines)
     return bytes;
 }
 
+TextEncoding detectTextEncoding(QByteArrayView& bytes, bool validUtf8)
+{
+    return publicEncoding(detectEncoding(bytes, [&](QByteArrayView) { return validUtf8; }));
+}
+
 TextLines loadTextLines(const QString& path)
 {
     const FileBytes file(path);
@@ -841,7 +867,11 @@ TextLines loadTextLines(const QString& path)
 QByteArray loadTextUtf8(const QString& path)
 {
     const FileBytes file(path);
-    QByteArrayView bytes = file.bytes();
+    return textUtf8(file.bytes(), path);
+}
+
+QByteArray textUtf8(QByteArrayView bytes, const QString& path)
+{
     const Encoding encoding = detectEncoding(bytes);
     if (encoding == Encoding::Utf8)
         return bytes.toByteArray();

@@ -42,6 +42,25 @@ TextLines loadTextLines(const QString& path);
 // The whole text in UTF-8, decoded by the rules of loadTextLines, without
 // its BOM and with its line breaks as they are. Throws the same errors.
 QByteArray loadTextUtf8(const QString& path);
+// The same for a file's bytes at hand; `path` names them in errors.
+QByteArray textUtf8(QByteArrayView bytes, const QString& path);
+
+// How a text's bytes are decoded, by the rules of loadTextLines.
+enum class TextEncoding
+{
+    Utf8,
+    Utf8WithInvalidBytes,
+    Utf16Le,
+    Utf16Be,
+    Windows1251
+};
+// The encoding of a text from its first bytes: a BOM names it and is dropped
+// from `bytes`; without one, validUtf8 (whether the text is valid UTF-8, as
+// far as the reader knows) decides. The one decision for every text reader.
+TextEncoding detectTextEncoding(QByteArrayView& bytes, bool validUtf8);
+// Strict UTF-8: no overlong forms, no surrogates, no sequence cut off.
+bool isValidUtf8(QByteArrayView bytes);
+bool isAscii(QByteArrayView bytes);
 
 // The same lines, one string each.
 QStringList loadLines(const QString& path);

@@ -8,7 +8,17 @@
 #include "table/DataTable.h"
 #include "table/ReadByFilter.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvant {
 namespace {
@@ -59,6 +69,17 @@ TEST_F(CsvFilesTest, ReadsTheFilesProgramsWrite)
         {"empty lines and no break at the end",
          "a,b\n\n1,2\n\n3,4",
          {{"a", "1", "3"}, {"b", "2", "4"}}},
+        // A stray quote once swallowed the next record.
+        {"a quote closing a quoted field before other text ends the quoting",
+         "city,place,lat,lon\n\"Hamilton\",\"Bermuda\"\",\"32.18,-64.48\n\"Oslo\",NO,59.9,10.7\n",
+         {{"city", "Hamilton", "Oslo"},
+          {"place", "Bermuda\",32.18", "NO"},
+          {"lat", "-64.48", "59.9"},
+          {"lon", "", "10.7"}}},
+        {"text after a closing quote, blanks around quoted fields",
+         "a,b,c\n\"x\"y z, \"p q\" ,\"\"\n",
+         {{"a", "xy z"}, {"b", "p q"}, {"c", ""}}},
+        {"pipes", "t|x\n1,5|2\n", {{"t", "1,5"}, {"x", "2"}}},
     };
     for (const CsvCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +143,10 @@ TEST_F(CsvFilesTest, BadFilesNameTheFileAndTheLine)
         {"a\n\"" + QByteArray(3 * 1024 * 1024, 'x') + "\"\n",
          "Line 2: a field is longer than 1 MB"},
         {"a\n" + QByteArray(3 * 1024 * 1024, 'x') + "\n", "Line 2: a field is longer than 1 MB"},
+        {"a\n" + QByteArray(2 * 16385, ',') + "\n",
+         "Line 2 has more fields than a table holds columns (16384)"},
+        {"t\n" + QByteArray("1\r\n").repeated(1048576),
+         "Line 1048577: the file has more rows than a table holds (1048576)"},
     };
     for (const auto& [bytes, reason] : cases) {
         SCOPED_TRACE(reason.toStdString());
@@ -159,11 +184,102 @@ TEST_F(CsvFilesTest, ReadAheadLeavesTheLoadedTableUntilTheFileIsRead)
     EXPECT_EQ(cellsOf(loaded), (QList<QStringList>{{"t", "1"}, {"x", "2"}}));
 }
 
+// Cells of every kind in a file of several batches, so that quoted line
+// breaks, quotes and separators fall on every kind of boundary.
+TEST_F(CsvFilesTest, LargeFileReadsBackAsWritten)
+{
+    const QString kinds[] = {
+        QStringLiteral("12.375"),       QStringLiteral("-0.5E-3"),
+        QStringLiteral("two\r\nlines"), QStringLiteral("one\ntwo\nthree"),
+        QStringLiteral("a, b"),         QStringLiteral("say \"hi\""),
+        QStringLiteral("\""),           QString::fromUtf8("Сила тока"),
+        QStringLiteral(" padded "),     QString(),
+        QStringLiteral("plain"),        QString::fromUtf8("\"\n\""),
+    };
+    std::mt19937 random(7);
+    DataTable table;
+    const std::int64_t rows = 600000;
+    for (int c = 0; c < 3; ++c) {
+        table.setCell(c, 0, QStringLiteral("Title %1").arg(c));
+        for (std::int64_t r = 1; r < rows; ++r)
+            table.setCell(c, r, kinds[random() % std::size(kinds)]);
+    }
+    table.setCell(0, rows - 1, QStringLiteral("last"));
+    const QString path = folder.path("large.csv");
+    writeCsv(table, path);
+    ASSERT_GT(QFileInfo(path).size(), 16 * 1024 * 1024);
+
+    DataTable back;
+    const LoadedCounts counts = readCsv(back, path);
+    EXPECT_EQ(counts.columns, 3);
+    EXPECT_EQ(counts.rows, rows);
+    EXPECT_EQ(cellsOf(back), cellsOf(table));
+}
+
+// Text that starts as UTF-8 and is not UTF-8 further on reads as the
+// single-byte code page from its first byte, as a file read whole does.
+TEST_F(CsvFilesTest, TextThatIsNotUtf8FurtherOnReadsInTheCodePage)
+{
+    const QByteArray bytes =
+        "t\n\xC3\xA9\n" + QByteArray("1\n").repeated(600000) + "\xE9\xF2\xEE\n";
+    DataTable table;
+    readCsv(table, folder.write("mixed.csv", bytes));
+    EXPECT_EQ(table.cell(0, 1), QString::fromUtf8("Г©"));
+    EXPECT_EQ(table.cell(0, 600002), QString::fromUtf8("йто"));
+    EXPECT_EQ(table.rowCount(), 600003);
+}
+
+// Endless inputs once filled the memory: a device or a pipe is read only up
+// to the limits of the format.
+TEST_F(CsvFilesTest, EndlessInputsStopAtTheLimits)
+{
+    DataTable table;
+    try {
+        readCsv(table, QStringLiteral("/dev/zero"));
+        ADD_FAILURE() << "no error";
+    } catch (const FormatError& error) {
+        EXPECT_TRUE(error.message().contains("line 1 holds a zero byte"))
+            << error.message().toStdString();
+    }
+
+    // One quoted field that never ends, through a pipe.
+    const QString fifo = folder.path("endless.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::int64_t written = 0;
+    std::thread writer([&] {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+        const QByteArray chunk(64 * 1024, 'x');
+        if (fd >= 0 && ::write(fd, "t\n\"", 3) == 3)
+            written = 3;
+        while (fd >= 0 && written > 0 && written < std::int64_t(1) << 30) {
+            const ssize_t n = ::write(fd, chunk.constData(), std::size_t(chunk.size()));
+            if (n <= 0)
+                break;
+            written += n;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    try {
+        readCsv(table, fifo);
+        ADD_FAILURE() << "no error";
+    } catch (const FormatError& error) {
+        EXPECT_TRUE(error.message().contains("Line 2: a field is longer than 1 MB"))
+            << error.message().toStdString();
+    }
+    writer.join();
+    EXPECT_LT(written, 64 * 1024 * 1024);
+}
+
 TEST(CsvSeparator, FoundFromTheLines)
 {
     const std::pair<const char*, char> cases[] = {
         {"a,b,c\n1,2,3\n", ','},   {"a;b\n1,5;2,5\n3;4\n", ';'}, {"a\tb\n1,5\t2\n", '\t'},
-        {"\"x;y\",b\n1,2\n", ','}, {"single\n1\n", ','},
+        {"\"x;y\",b\n1,2\n", ','}, {"single\n1\n", ','},         {"a|b\n1,5|2\n", '|'},
     };
     for (const auto& [text, separator] : cases) {
         SCOPED_TRACE(text);
