@@ -2,10 +2,12 @@
 #include "table/CsvFiles.h"
 
 #include "platform/core/AtomicSave.h"
+#include "platform/core/CodePageGuess.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
-#include "platform/core/WorkerTeam.h"
+#include "platform/core/UnmarkedUnicode.h"
 #include "table/CsvRecords.h"
 #include "table/DataTable.h"
 #include "table/TextColumn.h"
@@ -88,7 +90,7 @@ private:
 class FileSource final : public CsvSource
 {
 public:
-    FileSource(const QString& path, WorkerTeam& team) : path_(path), file_(path), team_(team)
+    FileSource(const QString& path, ParallelTeam& team) : path_(path), file_(path), team_(team)
     {
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw FileError::cannotOpen(path, file_.errorString());
@@ -181,7 +183,7 @@ private:
 
     const QString& path_;
     QFile file_;
-    WorkerTeam& team_;
+    ParallelTeam& team_;
     bool sequential_ = false;
     std::int64_t size_ = -1;
     std::int64_t offset_ = 0;
@@ -196,7 +198,7 @@ struct NotUtf8
 {
 };
 
-// Raised at a UTF-16 BOM: such a text is decoded whole first.
+// Raised at UTF-16 or UTF-32: such a text is decoded whole first.
 struct Utf16Text
 {
 };
@@ -238,9 +240,9 @@ struct Part
 class CsvLoad
 {
 public:
-    // singleByte: the text is known not to be UTF-8. utf8: it is meant as
+    // singleByte: the text is known not to be UTF-8, and is in codePage. utf8: it is meant as
     // UTF-8 (a BOM said so), invalid bytes and all.
-    CsvLoad(DataTable& table, const QString& name, CsvSource& source, WorkerTeam& team, bool utf8,
+    CsvLoad(DataTable& table, const QString& name, CsvSource& source, ParallelTeam& team, bool utf8,
             bool singleByte)
         : table_(table), name_(name), source_(source), team_(team), utf8_(utf8),
           singleByte_(singleByte)
@@ -251,15 +253,17 @@ public:
     {
         QByteArrayView bytes = source_.next(0, BatchBytes);
         qsizetype pos = 0;
-        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+            unmarkedUnicode(bytes.first(std::min<qsizetype>(bytes.size(), 4096))))
             throw Utf16Text{};
         if (bytes.startsWith("\xEF\xBB\xBF")) {
             pos = 3;
             utf8_ = true;
         }
-        if (singleByte_)
+        if (singleByte_) {
             encoding_ = Decoding::SingleByte;
-        else if (utf8_)
+            codePage_ = guessCodePage(bytes);
+        } else if (utf8_)
             encoding_ = Decoding::Utf8;
         dialect_.separator = csvSeparator(bytes.sliced(pos));
         if (!firstRecord(bytes, pos))
@@ -309,8 +313,8 @@ private:
         QStringList fields;
         for (const csv::Field& field : first.fields) {
             QString text(field.units, Qt::Uninitialized);
-            csv::decodeField(bytes, field, decoding, reinterpret_cast<char16_t*>(text.data()),
-                             scratch);
+            csv::decodeField(bytes, field, decoding, codePage_,
+                             reinterpret_cast<char16_t*>(text.data()), scratch);
             fields.append(text);
         }
         // A first row of numbers is a row of values: the columns get titles.
@@ -346,6 +350,8 @@ private:
             encoding_ = detectTextEncoding(rest, valid) == TextEncoding::Windows1251
                             ? Decoding::SingleByte
                             : Decoding::Utf8;
+            if (*encoding_ == Decoding::SingleByte)
+                codePage_ = guessCodePage(sample);
         }
         if (*encoding_ == Decoding::Utf8 && !valid) {
             if (!utf8_ && source_.rewind())
@@ -574,8 +580,8 @@ private:
                     continue;
                 }
                 const csv::Field& field = records.fields[first + c];
-                csv::decodeField(bytes, field, part.decoding, cursor.cells.pool + cursor.at,
-                                 scratch);
+                csv::decodeField(bytes, field, part.decoding, codePage_,
+                                 cursor.cells.pool + cursor.at, scratch);
                 cursor.cells.begins[row] = field.units > 0 ? cursor.at : 0;
                 cursor.cells.lengths[row] = field.units;
                 cursor.at += field.units;
@@ -623,10 +629,11 @@ private:
     DataTable& table_;
     const QString& name_;
     CsvSource& source_;
-    WorkerTeam& team_;
+    ParallelTeam& team_;
     bool utf8_;
     bool singleByte_;
     std::optional<Decoding> encoding_; // once the text is known not to be ASCII
+    SingleByteCodePage codePage_ = windows1251CodePage();
     csv::Dialect dialect_;
     std::vector<Piece> pieces_;
     std::vector<Part> parts_;
@@ -636,19 +643,17 @@ private:
     bool reserved_ = false;
 };
 
-// The helpers a reading takes besides the calling thread.
-unsigned readingHelpers(std::int64_t bytes)
+// The threads a reading takes: no more than it has pieces.
+std::size_t readingThreads(std::int64_t bytes)
 {
-    const std::int64_t pieces = bytes < 0 ? 8 : bytes / PieceBytes + 1;
-    const std::int64_t threads = std::min<std::int64_t>(
-        {std::max<std::int64_t>(std::thread::hardware_concurrency(), 1), 8, pieces});
-    return unsigned(threads - 1);
+    const auto pieces = std::size_t(bytes < 0 ? parallelThreads() : bytes / PieceBytes + 1);
+    return std::min(parallelThreads(), pieces);
 }
 
 // Reads the source into the emptied table, again in the single-byte code
 // page if the text turns out not to be UTF-8.
 LoadedCounts readCsvSource(DataTable& table, CsvSource& source, const QString& name,
-                           WorkerTeam& team, bool utf8)
+                           ParallelTeam& team, bool utf8)
 {
     return readIntoEmptied(table, [&] {
         try {
@@ -753,7 +758,7 @@ char csvSeparator(QByteArrayView text)
 LoadedCounts readCsvText(DataTable& table, QByteArrayView text, const QString& name)
 {
     MemorySource source(text);
-    WorkerTeam team(readingHelpers(text.size()));
+    ParallelTeam team(readingThreads(text.size()));
     return readCsvSource(table, source, name, team, true);
 }
 
@@ -761,7 +766,7 @@ LoadedCounts readCsv(DataTable& table, const QString& path)
 {
     table.clear();
     const QFileInfo info(path);
-    WorkerTeam team(readingHelpers(info.isFile() ? info.size() : -1));
+    ParallelTeam team(readingThreads(info.isFile() ? info.size() : -1));
     FileSource source(path, team);
     return readCsvSource(table, source, path, team, false);
 }

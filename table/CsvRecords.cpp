@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/CsvRecords.h"
 
-#include "platform/core/Windows1251.h"
+#include "platform/core/CodePageGuess.h"
 #include "table/DataTable.h"
 
 #include <QString>
@@ -56,7 +56,8 @@ void unquote(const char* p, qsizetype n, std::vector<char>& out)
     }
 }
 
-void decodeText(const char* p, qsizetype n, std::uint32_t units, Decoding decoding, char16_t* out)
+void decodeText(const char* p, qsizetype n, std::uint32_t units, Decoding decoding,
+                const SingleByteCodePage& codePage, char16_t* out)
 {
     if (decoding == Decoding::Ascii || (decoding == Decoding::Utf8 && qsizetype(units) == n)) {
         for (qsizetype i = 0; i < n; ++i)
@@ -64,7 +65,7 @@ void decodeText(const char* p, qsizetype n, std::uint32_t units, Decoding decodi
         return;
     }
     if (decoding == Decoding::SingleByte) {
-        decodeWindows1251(QByteArrayView(p, n), out);
+        codePage.decode(QByteArrayView(p, n), out);
         return;
     }
     if (decoding == Decoding::Utf8) {
@@ -351,8 +352,8 @@ QuoteScan scanQuotes(QByteArrayView bytes, qsizetype begin, qsizetype end, bool 
     return scan;
 }
 
-void decodeField(QByteArrayView bytes, const Field& field, Decoding decoding, char16_t* out,
-                 std::vector<char>& scratch)
+void decodeField(QByteArrayView bytes, const Field& field, Decoding decoding,
+                 const SingleByteCodePage& codePage, char16_t* out, std::vector<char>& scratch)
 {
     const char* text = bytes.data() + field.offset;
     qsizetype n = field.length;
@@ -361,7 +362,7 @@ void decodeField(QByteArrayView bytes, const Field& field, Decoding decoding, ch
         text = scratch.data();
         n = qsizetype(scratch.size());
     }
-    decodeText(text, n, field.units, decoding, out);
+    decodeText(text, n, field.units, decoding, codePage, out);
 }
 
 std::int64_t countLineBreaks(QByteArrayView bytes, qsizetype begin, qsizetype end)

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace korvant {
+struct SingleByteCodePage;
+}
+
 namespace korvant::csv {
 
 // No recording holds a value this long; a longer field is a damaged file
@@ -18,7 +22,7 @@ enum class Decoding : std::uint8_t
     Ascii,       // every byte is ASCII
     Utf8,        // valid UTF-8
     Utf8Lenient, // UTF-8 with invalid bytes, each shown as U+FFFD
-    SingleByte,  // the single-byte code page of text files
+    SingleByte,  // a code page of one byte a character
 };
 
 // The record grammar. Quotes are read as Python's csv module reads them:
@@ -95,8 +99,8 @@ QuoteScan scanQuotes(QByteArrayView bytes, qsizetype begin, qsizetype end, bool 
 
 // A field's text written to out, field.units units; `scratch` holds a
 // quoted field's unquoted bytes.
-void decodeField(QByteArrayView bytes, const Field& field, Decoding decoding, char16_t* out,
-                 std::vector<char>& scratch);
+void decodeField(QByteArrayView bytes, const Field& field, Decoding decoding,
+                 const SingleByteCodePage& codePage, char16_t* out, std::vector<char>& scratch);
 
 // The line breaks (CR LF, CR or LF) in bytes[begin, end).
 std::int64_t countLineBreaks(QByteArrayView bytes, qsizetype begin, qsizetype end);

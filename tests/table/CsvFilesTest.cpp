@@ -57,6 +57,12 @@ TEST_F(CsvFilesTest, ReadsTheFilesProgramsWrite)
         {"Windows-1251 without BOM",
          "\xC2\xF0\xE5\xEC\xFF;x\r\n1;2\r\n",
          {{QString::fromUtf8("Время"), "1"}, {"x", "2"}}},
+        {"a Western code page without BOM",
+         "Kreis;Stimmen\r\nB\xF6"
+         "blingen;12\r\nR\xE9"
+         "union;3\r\n",
+         {{"Kreis", QString::fromUtf8("Böblingen"), QString::fromUtf8("Réunion")},
+          {"Stimmen", "12", "3"}}},
         {"ragged rows: a longer row widens the table, a short one leaves empty cells",
          "a,b\n1,2\n3\n4,5,6\n",
          {{"a", "1", "3", "4"}, {"b", "2", "", "5"}, {"", "", "", "6"}}},
