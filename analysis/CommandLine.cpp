@@ -54,7 +54,8 @@ FileKind kindOf(const QString& path)
 
 void TForm1::FormCreate(const QStringList& arguments)
 {
-    Form4 = new TForm4(*this);
+    Form4 = new TForm4(runner_, ui.OptionsAction->icon(), this);
+    connectOptions();
     AboutBox = std::make_unique<TAboutBox>();
 
     // The phase portraits are curves: their points stay in the order drawn.

@@ -50,7 +50,7 @@ void TForm1::updateControls()
     setPhaseControls();
     setPseudoControls();
     setFiveGraphControls();
-    Form4->ui.GroupBox3->setEnabled(!anyAnimation() && !controlsLocked());
+    Form4->setLanguageChoiceEnabled(!anyAnimation() && !controlsLocked());
 }
 
 void TForm1::setGraphControls()

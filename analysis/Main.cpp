@@ -22,9 +22,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initAnalysisResources()
@@ -302,9 +304,14 @@ QSize TForm1::pageSize() const
 
 void TForm1::FormShow()
 {
-    Form4->razm();
+    {
+        // The stored language counts even when a value after it cannot be read.
+        const auto takeLanguage =
+            qScopeGuard([this] { state.CurrentLanguage = Form4->language(); });
+        Form4->razm();
+    }
     if (state.CurrentLanguage == QLatin1String("Rus"))
-        Form4->landvibor(QStringLiteral("Rus"));
+        landvibor(QStringLiteral("Rus"));
 }
 
 void TForm1::FormClose()

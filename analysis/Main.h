@@ -20,6 +20,7 @@
 
 class QMenu;
 class QTimer;
+class QTranslator;
 class QStackedWidget;
 
 namespace korvant {
@@ -101,6 +102,9 @@ public:
     void ExitActionExecute();
     void AboutActionExecute();
     void OptionsActionExecute();
+    // Switches every caption of the window, its About box and the Options dialog to the
+    // language "Eng" or "Rus" (the dialog sets its own).
+    void landvibor(const QString& lan);
 
     // Series slots of the Graph chart and the two phase charts.
     void ClearActionExecute();
@@ -226,6 +230,11 @@ private:
     void setUpCharts();
     void setUpGrid();
     void setUpViews();
+    // The Options dialog's announcements applied to this window.
+    void connectOptions();
+    FileDialog* fileDialog(const QString& name);
+    // Qt's own texts (standard dialogs, their buttons) in Russian or not.
+    void useQtTranslations(bool russian);
     void connectGraphTab();
     void connectPhaseViews();
     // Timer1's event: the ticks the animation's pace owes, at least one.
@@ -271,6 +280,7 @@ private:
     std::unique_ptr<Printers> printers_;
     std::unique_ptr<Shell> shell_;
     QString helpFolder_;
+    std::unique_ptr<QTranslator> qtTranslator_; // installed while Russian
 };
 
 } // namespace korvant

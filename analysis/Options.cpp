@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Options.h"
 
+#include "analysis/Captions.h"
 #include "analysis/Fonts.h"
-#include "analysis/Main.h"
 #include "analysis/ResourceDir.h"
 #include "platform/core/Errors.h"
 #include "platform/core/SettingsStore.h"
@@ -11,8 +11,6 @@
 #include "platform/widgets/WindowColour.h"
 
 #include <QDir>
-#include <QLayout>
-#include <QTranslator>
 
 namespace korvant {
 
@@ -35,19 +33,19 @@ void setSelected(QRadioButton* button, bool on)
 
 } // namespace
 
-TForm4::TForm4(TForm1& mainWindow)
-    : QDialog(&mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+TForm4::TForm4(DialogRunner& runner, const QIcon& icon, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       settingsFiles(SettingsFiles::standard(QDir(resourceDir(QStringLiteral("Settings")))
                                                 .filePath(QStringLiteral("default-settings.reg")))),
-      languageFolder(resourceDir(QStringLiteral("Languages"))), main_(mainWindow)
+      languageFolder(resourceDir(QStringLiteral("Languages"))), runner_(runner)
 {
     ui.setupUi(this);
     setFont(windowFont());
     setFixedSize(405, 219);
     setWindowColour(*this, QColor(227, 242, 251));
     // The icon of the command that opens the dialog.
-    setWindowIcon(mainWindow.ui.OptionsAction->icon());
+    setWindowIcon(icon);
     connect(ui.Button1, &QPushButton::clicked, this, &QDialog::accept);
 
     onToggled(ui.CheckBox1, &TForm4::CheckBox1Click);
@@ -69,7 +67,7 @@ TForm4::~TForm4() = default;
 
 void TForm4::onToggled(QAbstractButton* button, Handler handler)
 {
-    connect(button, &QAbstractButton::toggled, this, guardedSlot(main_.runner(), this, handler));
+    connect(button, &QAbstractButton::toggled, this, guardedSlot(runner_, this, handler));
 }
 
 void TForm4::onToggledOn(QAbstractButton* button, Handler handler)
@@ -77,7 +75,7 @@ void TForm4::onToggledOn(QAbstractButton* button, Handler handler)
     // A radio button acts when it becomes selected, by a click or from code;
     // becoming unselected does nothing, its partner acts.
     connect(button, &QAbstractButton::toggled, this,
-            [slot = guardedSlot(main_.runner(), this, handler)](bool on) {
+            [slot = guardedSlot(runner_, this, handler)](bool on) {
                 if (on)
                     slot();
             });
@@ -85,68 +83,57 @@ void TForm4::onToggledOn(QAbstractButton* button, Handler handler)
 
 void TForm4::CheckBox1Click()
 {
-    main_.ui.Chart1->setView3D(ui.CheckBox1->isChecked());
+    emit graph3DChanged(ui.CheckBox1->isChecked());
 }
 
 void TForm4::CheckBox2Click()
 {
-    main_.ui.Chart1->setLegendVisible(ui.CheckBox2->isChecked());
+    emit graphLegendChanged(ui.CheckBox2->isChecked());
 }
 
 void TForm4::CheckBox3Click()
 {
-    main_.ui.ToolBar1->setVisible(!ui.CheckBox3->isChecked());
-    // The charts take the toolbar's room now, not at the next event.
-    if (QLayout* layout = main_.layout())
-        layout->activate();
-    main_.FormResize();
+    emit toolBarHiddenChanged(ui.CheckBox3->isChecked());
 }
 
 void TForm4::CheckBox4Click()
 {
-    main_.ui.Chart2->setLegendVisible(ui.CheckBox4->isChecked());
+    emit phaseLegendChanged(ui.CheckBox4->isChecked());
 }
 
 void TForm4::CheckBox5Click()
 {
-    main_.ui.Chart3->setLegendVisible(ui.CheckBox5->isChecked());
-}
-
-void TForm4::setGraphLineWidth(int pixels)
-{
-    Chart& chart = *main_.ui.Chart1;
-    for (int slot = 0; slot < chart.seriesCount(); ++slot)
-        chart.series(slot).setLineWidth(pixels);
+    emit pseudoLegendChanged(ui.CheckBox5->isChecked());
 }
 
 void TForm4::RadioButton1Click()
 {
-    setGraphLineWidth(1);
+    emit graphLineWidthChanged(1);
 }
 
 void TForm4::RadioButton2Click()
 {
-    setGraphLineWidth(2);
+    emit graphLineWidthChanged(2);
 }
 
 void TForm4::RadioButton5Click()
 {
-    main_.ui.Chart2->series(0).setLineWidth(1);
+    emit phaseLineWidthChanged(1);
 }
 
 void TForm4::RadioButton6Click()
 {
-    main_.ui.Chart2->series(0).setLineWidth(2);
+    emit phaseLineWidthChanged(2);
 }
 
 void TForm4::RadioButton7Click()
 {
-    main_.ui.Chart3->series(0).setLineWidth(1);
+    emit pseudoLineWidthChanged(1);
 }
 
 void TForm4::RadioButton8Click()
 {
-    main_.ui.Chart3->series(0).setLineWidth(2);
+    emit pseudoLineWidthChanged(2);
 }
 
 void TForm4::razm()
@@ -159,12 +146,12 @@ void TForm4::razm()
         copyFailure = error.message();
     }
     if (!copyFailure.isEmpty())
-        main_.runner().showError(&main_, copyFailure);
+        runner_.showError(parentWidget(), copyFailure);
 
     const SettingsStore RegSettings(settingsFiles.user);
     // A damaged file is used as far as it is valid; the user hears of it.
     if (!RegSettings.problem().isEmpty())
-        main_.runner().showError(&main_, RegSettings.problem());
+        runner_.showError(parentWidget(), RegSettings.problem());
     if (!RegSettings.keyExists(SettingsKey)) {
         ui.RadioButton3->setEnabled(false);
         ui.RadioButton4->setEnabled(false);
@@ -173,7 +160,7 @@ void TForm4::razm()
     const auto read = [&](const char* name) {
         return RegSettings.readBool(SettingsKey, QString::fromLatin1(name));
     };
-    main_.state.CurrentLanguage = RegSettings.readString(SettingsKey, u"Languages");
+    language_ = RegSettings.readString(SettingsKey, u"Languages");
     ui.CheckBox3->setChecked(read("HT"));
     ui.CheckBox2->setChecked(read("GraphLegend"));
     ui.CheckBox1->setChecked(read("Graph3D"));
@@ -211,6 +198,52 @@ void TForm4::writeSettings()
     write("PPPLineTypeThin", ui.RadioButton7->isChecked());
     write("PPPLineTypeFat", !ui.RadioButton7->isChecked());
     RegSettings.save();
+}
+
+void TForm4::RadioButton3Click()
+{
+    chooseLanguage(QStringLiteral("Rus"), QStringLiteral("Eng"));
+}
+
+void TForm4::RadioButton4Click()
+{
+    chooseLanguage(QStringLiteral("Eng"), QStringLiteral("Rus"));
+}
+
+void TForm4::chooseLanguage(const QString& from, const QString& lan)
+{
+    // Only a switch between the two known languages; a click on the one shown does nothing.
+    if (language_ != from)
+        return;
+    language_ = lan;
+    storeLanguage(lan);
+    emit languageChosen(lan);
+}
+
+void TForm4::storeLanguage(const QString& lan)
+{
+    SettingsStore RegSettings(settingsFiles.user);
+    if (!RegSettings.keyExists(SettingsKey))
+        return;
+    RegSettings.writeString(SettingsKey, QStringLiteral("Languages"), lan);
+    RegSettings.save();
+}
+
+void TForm4::selectLanguage(const QString& lan)
+{
+    // Silent: the button's handler finds the language already set.
+    (lan == QLatin1String("Rus") ? ui.RadioButton4 : ui.RadioButton3)->setChecked(true);
+}
+
+void TForm4::applyCaptions(const LanguageLines& lines, bool russian)
+{
+    korvant::applyCaptions(optionsCaptions(), lines, widgetCaptions(*this));
+    fitCaptions(*this, russian);
+}
+
+void TForm4::setLanguageChoiceEnabled(bool on)
+{
+    ui.GroupBox3->setEnabled(on);
 }
 
 } // namespace korvant

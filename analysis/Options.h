@@ -6,26 +6,24 @@
 
 #include <QDialog>
 
-#include <memory>
-
-class QTranslator;
-
 namespace korvant {
 
 // The generated form classes of this program live in analysis::Ui.
 namespace Ui = analysis::Ui;
 
-class TForm1;
+class DialogRunner;
+class LanguageLines;
 
 // The Options dialog: display preferences and the interface language. It
 // is created once with the main window and lives as long as it. Every
-// change takes effect on the main window at once; there is no Cancel.
+// change is announced at once, and the main window applies it; there is no
+// Cancel.
 class TForm4 : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm4(TForm1& mainWindow);
+    TForm4(DialogRunner& runner, const QIcon& icon, QWidget* parent);
     ~TForm4() override;
 
     // The key that holds the program's settings.
@@ -37,12 +35,19 @@ public:
     SettingsFiles settingsFiles;
     QString languageFolder;
 
-    // Reads the stored preferences into the controls, which applies them.
+    // Reads the stored preferences into the controls, which announces them, and the
+    // stored language.
     void razm();
-    // Switches every caption to the language "Eng" or "Rus".
-    void landvibor(const QString& lan);
     // Stores the preferences when the main window closes.
     void writeSettings();
+    // The language the dialog has chosen: "Eng", "Rus", what the settings hold, or empty.
+    const QString& language() const { return language_; }
+    // Shows the language "Eng" or "Rus" as chosen, without announcing it.
+    void selectLanguage(const QString& lan);
+    // The dialog's own captions from the language lines.
+    void applyCaptions(const LanguageLines& lines, bool russian);
+    // The language may change while nothing runs.
+    void setLanguageChoiceEnabled(bool on);
 
     // The controls' effects on the main window.
     void CheckBox1Click();
@@ -60,18 +65,26 @@ public:
     void RadioButton3Click();
     void RadioButton4Click();
 
+signals:
+    void languageChosen(const QString& lan);
+    void graph3DChanged(bool on);
+    void graphLegendChanged(bool on);
+    void toolBarHiddenChanged(bool hidden);
+    void phaseLegendChanged(bool on);
+    void pseudoLegendChanged(bool on);
+    void graphLineWidthChanged(int pixels);
+    void phaseLineWidthChanged(int pixels);
+    void pseudoLineWidthChanged(int pixels);
+
 private:
     using Handler = void (TForm4::*)();
     void onToggled(QAbstractButton* button, Handler handler);
     void onToggledOn(QAbstractButton* button, Handler handler);
-    void setGraphLineWidth(int pixels);
+    void chooseLanguage(const QString& from, const QString& lan);
     void storeLanguage(const QString& lan);
-    void applyLanguageLines(const QStringList& lines);
-    // Qt's own texts (standard dialogs, their buttons) in Russian or not.
-    void useQtTranslations(bool russian);
 
-    TForm1& main_;
-    std::unique_ptr<QTranslator> qtTranslator_; // installed while Russian
+    DialogRunner& runner_;
+    QString language_;
 };
 
 } // namespace korvant

@@ -2,15 +2,19 @@
 #include "OptionsTestSupport.h"
 
 #include "analysis/About.h"
+#include "analysis/Captions.h"
 #include "analysis/LanguageFile.h"
 #include "analysis/ResourceDir.h"
 #include "platform/core/TextLineFile.h"
 #include "platform/core/Windows1251.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -23,131 +27,91 @@ namespace {
 using test::OptionsTest;
 using test::withValues;
 
-// Every text a language line lands on, its copies included.
+// Every text a language line lands on, its copies included, as the three windows'
+// caption tables name them and as the window shows it.
 struct Target
 {
     int line;
-    const char* name;
+    QString name;
     bool designedOtherwise; // a hint or title designed without "&", two "Animate" boxes
-    std::function<QString(TForm1&)> text;
+    bool plain;             // shown without the "&" of a shortcut letter
+    QString text;
 };
 
-QString tab(TForm1& f, QWidget* page)
+QString shown(QWidget& window, TForm1& form, const CaptionTarget& target)
 {
-    return f.ui.PageControl1->tabText(f.ui.PageControl1->indexOf(page));
+    QObject* object =
+        *target.object ? window.findChild<QObject*>(QLatin1String(target.object)) : &window;
+    switch (target.property) {
+    case CaptionProperty::Text:
+    case CaptionProperty::PauseCaption:
+        if (auto* button = qobject_cast<QAbstractButton*>(object))
+            return button->text();
+        if (auto* label = qobject_cast<QLabel*>(object))
+            return label->text();
+        if (auto* action = qobject_cast<QAction*>(object))
+            return action->text();
+        break;
+    case CaptionProperty::Title:
+        if (auto* group = qobject_cast<QGroupBox*>(object))
+            return group->title();
+        if (auto* menu = qobject_cast<QMenu*>(object))
+            return menu->title();
+        break;
+    case CaptionProperty::Hint:
+        if (auto* action = qobject_cast<QAction*>(object)) {
+            EXPECT_EQ(action->statusTip(), action->toolTip()) << target.object;
+            return action->toolTip();
+        }
+        break;
+    case CaptionProperty::TabText: {
+        auto* page = qobject_cast<QWidget*>(object);
+        return form.ui.PageControl1->tabText(form.ui.PageControl1->indexOf(page));
+    }
+    case CaptionProperty::WindowTitle:
+        return window.windowTitle();
+    case CaptionProperty::DialogTitle: {
+        const std::pair<const char*, const FileDialog*> dialogs[] = {
+            {"OpenDialog1", &form.OpenDialog1},
+            {"OpenDialog2", &form.OpenDialog2},
+            {"SaveDialog1", &form.SaveDialog1},
+            {"SaveDialog2", &form.SaveDialog2}};
+        for (const auto& [name, dialog] : dialogs)
+            if (QByteArray(name) == target.object)
+                return dialog->Title;
+        break;
+    }
+    }
+    ADD_FAILURE() << "no caption for " << target.object;
+    return {};
 }
 
-std::vector<Target> targets()
+std::vector<Target> targets(TForm1& f)
 {
-    using F = TForm1&;
-    const auto o = [](F f) -> Ui::TForm4& { return f.Form4->ui; };
-    const auto a = [](F f) -> Ui::TAboutBox& { return f.AboutBox->ui; };
-    return {
-        {0, "GroupBox3", false, [](F f) { return f.ui.GroupBox3->title(); }},
-        {1, "SaveProjectasAction hint", true,
-         [](F f) { return f.ui.SaveProjectasAction->toolTip(); }},
-        {1, "SaveProjectasAction", false, [](F f) { return f.ui.SaveProjectasAction->text(); }},
-        {1, "SaveDialog2", false, [](F f) { return f.SaveDialog2.Title; }},
-        {2, "SaveProjectAction hint", true, [](F f) { return f.ui.SaveProjectAction->toolTip(); }},
-        {2, "SaveProjectAction", false, [](F f) { return f.ui.SaveProjectAction->text(); }},
-        {3, "CheckBox2", false, [](F f) { return f.ui.CheckBox2->text(); }},
-        {3, "CheckBox1", false, [](F f) { return f.ui.CheckBox1->text(); }},
-        {3, "CheckBox3", true, [](F f) { return f.ui.CheckBox3->text(); }},
-        {3, "Label18", true, [](F f) { return f.ui.Label18->text(); }},
-        {4, "consGraph", false, [](F f) { return f.ui.consGraph->text(); }},
-        {4, "Button9", false, [](F f) { return f.ui.Button9->text(); }},
-        {4, "Button5", false, [](F f) { return f.ui.Button5->text(); }},
-        {4, "Button6", false, [](F f) { return f.ui.Button6->text(); }},
-        {5, "GroupBox5", false, [](F f) { return f.ui.GroupBox5->title(); }},
-        {5, "GroupBox6", false, [](F f) { return f.ui.GroupBox6->title(); }},
-        {5, "GroupBox7", false, [](F f) { return f.ui.GroupBox7->title(); }},
-        {5, "GroupBox8", false, [](F f) { return f.ui.GroupBox8->title(); }},
-        {6, "Button4", false, [](F f) { return f.ui.Button4->text(); }},
-        {6, "Button11", false, [](F f) { return f.ui.Button11->text(); }},
-        {6, "Button7", false, [](F f) { return f.ui.Button7->text(); }},
-        {6, "AbortAction", false, [](F f) { return f.ui.AbortAction->text(); }},
-        {7, "Button3", false, [](F f) { return f.ui.Button3->text(); }},
-        {7, "Button10", false, [](F f) { return f.ui.Button10->text(); }},
-        {7, "Button8", false, [](F f) { return f.ui.Button8->text(); }},
-        {7, "SSAction", false, [](F f) { return f.ui.SSAction->text(); }},
-        {8, "File1", false, [](F f) { return f.ui.File1->title(); }},
-        {9, "Servise1", false, [](F f) { return f.ui.Servise1->title(); }},
-        {10, "Help2", false, [](F f) { return f.ui.Help2->title(); }},
-        {10, "HelpAction hint", true, [](F f) { return f.ui.HelpAction->toolTip(); }},
-        {11, "Open1", false, [](F f) { return f.ui.OpenAction->text(); }},
-        {11, "OpenAction hint", true, [](F f) { return f.ui.OpenAction->toolTip(); }},
-        {12, "Save1", false, [](F f) { return f.ui.Save1->text(); }},
-        {12, "SaveToBitmapAction hint", true,
-         [](F f) { return f.ui.SaveToBitmapAction->toolTip(); }},
-        {13, "RadioButton1", false, [](F f) { return f.ui.RadioButton1->text(); }},
-        {13, "RadioButton9", false, [](F f) { return f.ui.RadioButton9->text(); }},
-        {13, "RadioButton4", false, [](F f) { return f.ui.RadioButton4->text(); }},
-        {13, "RadioButton6", false, [](F f) { return f.ui.RadioButton6->text(); }},
-        {14, "TabSheet5", false, [](F f) { return tab(f, f.ui.TabSheet5); }},
-        {15, "RadioButton2", false, [](F f) { return f.ui.RadioButton2->text(); }},
-        {15, "RadioButton10", false, [](F f) { return f.ui.RadioButton10->text(); }},
-        {15, "RadioButton5", false, [](F f) { return f.ui.RadioButton5->text(); }},
-        {15, "RadioButton7", false, [](F f) { return f.ui.RadioButton7->text(); }},
-        {16, "RadioButton3", false, [](F f) { return f.ui.RadioButton3->text(); }},
-        {16, "RadioButton8", false, [](F f) { return f.ui.RadioButton8->text(); }},
-        {17, "Label3", false, [](F f) { return f.ui.Label3->text(); }},
-        {17, "Label17", false, [](F f) { return f.ui.Label17->text(); }},
-        {17, "Label8", false, [](F f) { return f.ui.Label8->text(); }},
-        {18, "Print1", false, [](F f) { return f.ui.PrintAction->text(); }},
-        {18, "PrintAction hint", true, [](F f) { return f.ui.PrintAction->toolTip(); }},
-        {19, "Exit1", false, [](F f) { return f.ui.ExitAction->text(); }},
-        {19, "ExitAction hint", true, [](F f) { return f.ui.ExitAction->toolTip(); }},
-        {20, "Options1", false, [](F f) { return f.ui.OptionsAction->text(); }},
-        {20, "Form4", false, [](F f) { return f.Form4->windowTitle(); }},
-        {20, "OptionsAction hint", true, [](F f) { return f.ui.OptionsAction->toolTip(); }},
-        {21, "Help1", false, [](F f) { return f.ui.AboutAction->text(); }},
-        {21, "AboutAction hint", true, [](F f) { return f.ui.AboutAction->toolTip(); }},
-        {21, "AboutBox", true, [](F f) { return f.AboutBox->windowTitle(); }},
-        {22, "TabSheet1", false, [](F f) { return tab(f, f.ui.TabSheet1); }},
-        {23, "TabSheet2", false, [](F f) { return tab(f, f.ui.TabSheet2); }},
-        {23, "Form4.GroupBox4", false, [o](F f) { return o(f).GroupBox4->title(); }},
-        {24, "TabSheet3", false, [](F f) { return tab(f, f.ui.TabSheet3); }},
-        {24, "Form4.GroupBox5", false, [o](F f) { return o(f).GroupBox5->title(); }},
-        {25, "ClearAction", false, [](F f) { return f.ui.ClearAction->text(); }},
-        {26, "CheckBox5", false, [](F f) { return f.ui.CheckBox5->text(); }},
-        {27, "OpenDialog1", false, [](F f) { return f.OpenDialog1.Title; }},
-        {28, "SaveDialog1", false, [](F f) { return f.SaveDialog1.Title; }},
-        {29, "OpenDialog2", false, [](F f) { return f.OpenDialog2.Title; }},
-        {29, "OpenProjectAction", false, [](F f) { return f.ui.OpenProjectAction->text(); }},
-        {29, "OpenProjectAction hint", true, [](F f) { return f.ui.OpenProjectAction->toolTip(); }},
-        {30, "TabSheet4", false, [](F f) { return tab(f, f.ui.TabSheet4); }},
-        {30, "Form4.GroupBox10", false, [o](F f) { return o(f).GroupBox10->title(); }},
-        {31, "Edit7", false, [](F f) { return f.ui.Edit7->title(); }},
-        {32, "UndoAction", false, [](F f) { return f.ui.UndoAction->text(); }},
-        {33, "RedoAction", false, [](F f) { return f.ui.RedoAction->text(); }},
-        {34, "About Label5", false, [a](F f) { return a(f).Label5->text(); }},
-        {35, "About Lab10", false, [a](F f) { return a(f).Lab10->text(); }},
-        {36, "About Label2", false, [a](F f) { return a(f).Label2->text(); }},
-        {37, "About Label1", false, [a](F f) { return a(f).Label1->text(); }},
-        {38, "About Label3", false, [a](F f) { return a(f).Label3->text(); }},
-        {39, "About Label4", false, [a](F f) { return a(f).Label4->text(); }},
-        {40, "Form4.GroupBox8", false, [o](F f) { return o(f).GroupBox8->title(); }},
-        {41, "Form4.GroupBox7", false, [o](F f) { return o(f).GroupBox7->title(); }},
-        {42, "Form4.CheckBox3", false, [o](F f) { return o(f).CheckBox3->text(); }},
-        {43, "Form4.GroupBox6", false, [o](F f) { return o(f).GroupBox6->title(); }},
-        {43, "Form4.GroupBox2", false, [o](F f) { return o(f).GroupBox2->title(); }},
-        {43, "Form4.GroupBox11", false, [o](F f) { return o(f).GroupBox11->title(); }},
-        {44, "Form4.RadioButton5", false, [o](F f) { return o(f).RadioButton5->text(); }},
-        {44, "Form4.RadioButton1", false, [o](F f) { return o(f).RadioButton1->text(); }},
-        {44, "Form4.RadioButton7", false, [o](F f) { return o(f).RadioButton7->text(); }},
-        {45, "Form4.RadioButton6", false, [o](F f) { return o(f).RadioButton6->text(); }},
-        {45, "Form4.RadioButton2", false, [o](F f) { return o(f).RadioButton2->text(); }},
-        {45, "Form4.RadioButton8", false, [o](F f) { return o(f).RadioButton8->text(); }},
-        {46, "Form4.GroupBox1", false, [o](F f) { return o(f).GroupBox1->title(); }},
-        {46, "Form4.GroupBox9", false, [o](F f) { return o(f).GroupBox9->title(); }},
-        {46, "Form4.GroupBox12", false, [o](F f) { return o(f).GroupBox12->title(); }},
-        {47, "Form4.CheckBox2", false, [o](F f) { return o(f).CheckBox2->text(); }},
-        {47, "Form4.CheckBox4", false, [o](F f) { return o(f).CheckBox4->text(); }},
-        {47, "Form4.CheckBox5", false, [o](F f) { return o(f).CheckBox5->text(); }},
-        {48, "Form4.GroupBox3", false, [o](F f) { return o(f).GroupBox3->title(); }},
-        {49, "Form4.RadioButton3", false, [o](F f) { return o(f).RadioButton3->text(); }},
-        {50, "Form4.RadioButton4", false, [o](F f) { return o(f).RadioButton4->text(); }},
-    };
+    const std::tuple<const char*, QWidget*, const std::vector<Caption>*> windows[] = {
+        {"", &f, &mainWindowCaptions()},
+        {"About ", f.AboutBox.get(), &aboutBoxCaptions()},
+        {"Form4.", f.Form4, &optionsCaptions()}};
+    std::vector<Target> all;
+    for (const auto& [prefix, window, table] : windows)
+        for (const Caption& caption : *table) {
+            std::vector<CaptionTarget> each{caption.target};
+            each.insert(each.end(), caption.copies.begin(), caption.copies.end());
+            for (const CaptionTarget& target : each) {
+                const QString object = QString::fromLatin1(target.object);
+                const bool hint = target.property == CaptionProperty::Hint;
+                const bool title = target.property == CaptionProperty::WindowTitle;
+                all.push_back(
+                    {caption.line,
+                     QString::fromLatin1(prefix) +
+                         (object.isEmpty() ? QStringLiteral("window") : object) +
+                         (hint ? QStringLiteral(" hint") : QString()),
+                     hint || (title && window == f.AboutBox.get()) ||
+                         (window == &f && (object == u"CheckBox3" || object == u"Label18")),
+                     hint || title, shown(*window, f, target)});
+            }
+        }
+    return all;
 }
 
 QStringList shippedLines(const QString& lan)
@@ -160,8 +124,7 @@ QStringList shippedLines(const QString& lan)
 // "&" of its shortcut letter (a title read "&About").
 QString shownAs(const Target& target, const QString& line)
 {
-    const QString name = QString::fromLatin1(target.name);
-    if (!name.endsWith(QLatin1String(" hint")) && name != u"Form4" && name != u"AboutBox")
+    if (!target.plain)
         return line;
     QString plain = line;
     plain.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -172,10 +135,10 @@ QString shownAs(const Target& target, const QString& line)
 
 void expectLines(TForm1& form, const QStringList& lines, bool everyTarget = true)
 {
-    for (const Target& target : targets())
+    for (const Target& target : targets(form))
         if (everyTarget || !target.designedOtherwise) {
-            EXPECT_EQ(target.text(form), shownAs(target, lines.value(target.line)))
-                << target.name << " (line " << target.line << ")";
+            EXPECT_EQ(target.text, shownAs(target, lines.value(target.line)))
+                << target.name.toStdString() << " (line " << target.line << ")";
         }
 }
 
@@ -213,9 +176,15 @@ TEST_F(Languages, TheShippedFilesHoldFiftyOneLinesAndTheWordsOthersCompare)
         EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << lan;
         EXPECT_EQ(bytes.count("\r\n"), LanguageLines::Count) << lan;
     }
-    // The English file is the designed wording of every caption.
+    // The English file is the designed wording of every caption, and every line has its
+    // place.
     start();
     expectLines(*form, eng, false);
+    std::vector<bool> used(LanguageLines::Count);
+    for (const Target& target : targets(*form))
+        used.at(static_cast<std::size_t>(target.line)) = true;
+    for (int line = 0; line < LanguageLines::Count; ++line)
+        EXPECT_TRUE(used[static_cast<std::size_t>(line)]) << "line " << line;
 }
 
 // Russian, then English: every target holds Eng.ln's line, even where it

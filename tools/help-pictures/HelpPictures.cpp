@@ -165,7 +165,7 @@ int main(int argc, char* argv[])
     form.state.RowCount = 601;
     form.show();
     settle();
-    form.Form4->landvibor(arguments.value(2, QStringLiteral("Eng")));
+    form.landvibor(arguments.value(2, QStringLiteral("Eng")));
     const bool ok = renderMainWindow(form, folder) && renderConverter(arguments[1], folder) &&
                     renderSketchwell(folder);
     for (const korvant::ShownMessage& message : runner.messages)
