@@ -3,54 +3,11 @@
 #include "analysis/Main.h"
 #include "analysis/Options.h"
 #include "analysis/views/GraphView.h"
-#include "platform/core/TextLineFile.h"
-#include "table/DataBaseFiles.h"
-#include "table/DataTableModel.h"
-#include "table/ReadByFilter.h"
-#include "table/Workbook.h"
+#include "table/formats/FormatTable.h"
 
 #include <QFileInfo>
 
 namespace korvant {
-
-namespace {
-
-enum class FileKind
-{
-    Workbook,
-    Project,
-    DataBase,
-    Text,
-    Csv,
-    Unknown
-};
-
-// The kind by the extension as written: all lower or all capital letters.
-FileKind kindOf(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : name.mid(dot);
-    // Macro-enabled workbooks and templates hold a workbook like any other;
-    // the reader goes by the content.
-    for (const char* workbook :
-         {".xls", ".XLS", ".xlsx", ".XLSX", ".xlsm", ".XLSM", ".xltx", ".XLTX"})
-        if (ext == QLatin1String(workbook))
-            return FileKind::Workbook;
-    if (ext == QLatin1String(".ksp") || ext == QLatin1String(".KSP"))
-        return FileKind::Project;
-    if (ext == QLatin1String(".ksdb") || ext == QLatin1String(".KSDB"))
-        return FileKind::DataBase;
-    if (ext == QLatin1String(".txt") || ext == QLatin1String(".TXT"))
-        return FileKind::Text;
-    // What the open dialog's CSV filter reads.
-    for (const char* csv : {".csv", ".CSV", ".tsv", ".TSV"})
-        if (ext == QLatin1String(csv))
-            return FileKind::Csv;
-    return FileKind::Unknown;
-}
-
-} // namespace
 
 void TForm1::FormCreate(const QStringList& arguments)
 {
@@ -72,38 +29,19 @@ void TForm1::loadCommandLineFile(const QString& path)
     state.LogActive = true;
     state.ConstructionLog.clear();
 
-    const auto keepCounts = [this](const LoadedCounts& counts) {
-        state.ColumnCount = counts.columns;
-        state.RowCount = counts.rows;
-    };
-    switch (kindOf(path)) {
-    case FileKind::Workbook:
-        keepCounts(readByFilter(1, path));
-        ZapolnenieComboboxov();
-        ui.consGraph->setEnabled(true);
-        break;
-    case FileKind::Project:
-        OpenProjPostr(loadLines(path), path);
-        state.ProjectFileName = path;
-        ui.consGraph->setEnabled(graphView_->hasFreeSlot());
-        break;
-    case FileKind::DataBase:
-        keepCounts(readByFilter(2, path));
-        ZapolnenieComboboxov();
-        ui.consGraph->setEnabled(true);
-        break;
-    case FileKind::Text:
-        keepCounts(readByFilter(3, path));
-        ZapolnenieComboboxov();
-        ui.consGraph->setEnabled(true);
-        break;
-    case FileKind::Csv:
-        keepCounts(readByFilter(CsvFilterIndex, path));
-        ZapolnenieComboboxov();
-        ui.consGraph->setEnabled(true);
-        break;
-    case FileKind::Unknown:
-        break;
+    // The extension as written (all lower or all capital letters) says
+    // whether the file is one to open; the content then picks the reader.
+    const FormatTable formats;
+    if (const FileFormat* named = formats.namedBy(path, false)) {
+        if (named->role == FormatRole::Project) {
+            OpenedProject project = openProject(path);
+            OpenProjPostr(project.lines, std::move(project.table));
+            state.ProjectFileName = path;
+            ui.consGraph->setEnabled(graphView_->hasFreeSlot());
+        } else {
+            takeTable(formats.open(path));
+            ui.consGraph->setEnabled(true);
+        }
     }
 
     // Any existing file, even of an unknown kind, ties the window to it.

@@ -14,6 +14,7 @@
 #include "platform/widgets/GridColumnEdges.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "table/DataTableModel.h"
+#include "table/formats/FormatTable.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -234,18 +235,17 @@ void TForm1::setUpActions()
 
 void TForm1::setUpDialogs()
 {
+    const FormatTable formats;
     OpenDialog1.Title = QStringLiteral("Open");
-    OpenDialog1.Filter = QStringLiteral(
-        "Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data base|*.ksdb|TXT|*.txt|"
-        "CSV files (*.csv;*.tsv)|*.csv;*.tsv");
+    OpenDialog1.Filter = formats.openFilter({{u"Txt files", u"TXT"}});
     OpenDialog2.Title = QStringLiteral("Open project");
-    OpenDialog2.Filter = QStringLiteral("KORVANT system project(*.ksp)|*.ksp");
+    OpenDialog2.Filter = formats.filterOf({u"ksp"});
     SaveDialog1.Title = QStringLiteral("Save");
     // Bitmap first, as always; the other picture kinds after it.
     SaveDialog1.Filter = QStringLiteral("bitmap file(*.bmp)|*.bmp|PNG picture(*.png)|*.png|"
                                         "SVG picture(*.svg)|*.svg|PDF document(*.pdf)|*.pdf");
     SaveDialog2.Title = QStringLiteral("Save project as");
-    SaveDialog2.Filter = QStringLiteral("KORVANT system project(*.ksp)|*.ksp");
+    SaveDialog2.Filter = formats.filterOf({u"ksp"});
     SaveDialog2.DefaultExt = QStringLiteral("ksp");
 }
 

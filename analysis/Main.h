@@ -35,6 +35,7 @@ class FiveGraphsView;
 class GraphView;
 class PhasePortraitView;
 class PseudoPhaseView;
+struct OpenedTable;
 class TAboutBox;
 class TForm4;
 struct ColumnReadOut;
@@ -173,9 +174,9 @@ public:
     void OpenProjectActionExecute();
     void SaveProjectActionExecute();
     void SaveProjectasActionExecute();
-    // Loads the table from a project's lines and replays its constructions;
-    // the path only names the project in messages.
-    void OpenProjPostr(const QStringList& lines, const QString& path);
+    // Takes the table read from a project's lines and replays the
+    // constructions the lines record.
+    void OpenProjPostr(const QStringList& lines, OpenedTable&& projectTable);
 
     // Output and help.
     void SaveToBitmapActionExecute();
@@ -255,9 +256,8 @@ private:
     bool controlsLocked() const { return controlLocks_ > 0; }
     // Gives the normal cursor back to a message shown in the middle of a construction.
     void releaseBusyCursor();
-    // Reads the file into the table by the open dialog's filter index.
-    LoadedCounts readByFilter(int filterIndex, const QString& path,
-                              std::optional<DataTable> readAhead = std::nullopt);
+    // A table read whole takes the loaded one's place and fills the selectors.
+    void takeTable(OpenedTable&& opened);
     void loadCommandLineFile(const QString& path);
     void setCaptionFor(const QString& path);
     // Writes the table, the records and the portraits' settings as a project.

@@ -3,17 +3,24 @@
 #include "analysis/Options.h"
 #include "analysis/views/GraphView.h"
 #include "table/DataTableModel.h"
-#include "table/ReadByFilter.h"
+#include "table/formats/FormatTable.h"
 
 #include <QFileInfo>
 
 namespace korvant {
 
-LoadedCounts TForm1::readByFilter(int filterIndex, const QString& path,
-                                  std::optional<DataTable> readAhead)
+void TForm1::takeTable(OpenedTable&& opened)
 {
-    const DataTableModel::ReloadWhenDone reload(*model_);
-    return korvant::readByFilter(table, path, filterIndex, std::move(readAhead));
+    {
+        const DataTableModel::ReloadWhenDone reload(*model_);
+        table = std::move(opened.table);
+    }
+    state.ColumnCount = opened.counts.columns;
+    state.RowCount = opened.counts.rows;
+    // Item index and column index agree only when the filling starts empty.
+    for (QComboBox* selector : columnSelectors())
+        selector->clear();
+    ZapolnenieComboboxov();
 }
 
 void TForm1::setCaptionFor(const QString& path)
@@ -26,23 +33,17 @@ void TForm1::OpenActionExecute()
     if (!OpenDialog1.Execute())
         return;
     const QString path = OpenDialog1.FileName;
-    std::optional<DataTable> readAhead = readAheadByFilter(path, OpenDialog1.FilterIndex);
+    // Read whole before anything loaded is let go of: a file that cannot be
+    // read leaves the table, the graphs and the caption as they were.
+    OpenedTable opened = FormatTable().open(path, OpenDialog1.FilterIndex);
 
     // A new data base starts the constructions afresh.
     if (state.LogActive) {
         ClearActionExecute();
-        table.clear();
-        model_->reload();
-        for (QComboBox* selector : columnSelectors())
-            selector->clear();
         graphView_->state().RedoAvailable = false;
     }
+    takeTable(std::move(opened));
 
-    const LoadedCounts counts = readByFilter(OpenDialog1.FilterIndex, path, std::move(readAhead));
-    state.ColumnCount = counts.columns;
-    state.RowCount = counts.rows;
-
-    ZapolnenieComboboxov();
     state.LogActive = true;
     setCaptionFor(path);
     state.ConstructionLog.clear();

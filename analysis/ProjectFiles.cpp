@@ -4,8 +4,8 @@
 #include "analysis/views/PhasePortraitView.h"
 #include "analysis/views/PseudoPhaseView.h"
 #include "platform/core/TextLineFile.h"
-#include "table/DataTableModel.h"
 #include "table/ProjectFile.h"
+#include "table/formats/FormatTable.h"
 
 // Project files: the table and the constructions made on it in a .ksp file.
 
@@ -70,23 +70,19 @@ void TForm1::OpenProjectActionExecute()
 {
     if (!OpenDialog2.Execute())
         return;
+    const QString path = OpenDialog2.FileName;
+    // The table is read whole first: a project whose table cannot be read
+    // leaves the window as it was.
+    OpenedProject project = openProject(path);
+
     ui.RedoAction->setEnabled(false);
-    if (state.LogActive) {
-        {
-            const DataTableModel::ReloadWhenDone reload(*model_);
-            table.clear();
-        }
-        for (QComboBox* selector : columnSelectors())
-            selector->clear();
-    } else {
+    if (!state.LogActive)
         state.ConstructionLog.clear();
-    }
     state.LogActive = true;
     ClearC2C3();
     ClearActionExecute();
 
-    const QString path = OpenDialog2.FileName;
-    OpenProjPostr(loadLines(path), path);
+    OpenProjPostr(project.lines, std::move(project.table));
 
     state.ProjectFileName = path;
     setCaptionFor(path);

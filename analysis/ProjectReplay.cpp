@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/Main.h"
 #include "analysis/Smoothing.h"
-#include "table/DataTableModel.h"
 #include "table/ProjectFile.h"
+#include "table/formats/FormatTable.h"
 
 #include <algorithm>
 #include <climits>
@@ -38,16 +38,10 @@ int code(std::int64_t value)
 
 } // namespace
 
-void TForm1::OpenProjPostr(const QStringList& lines, const QString& path)
+void TForm1::OpenProjPostr(const QStringList& lines, OpenedTable&& projectTable)
 {
     using namespace ProjectLayout;
-    {
-        const DataTableModel::ReloadWhenDone reload(*model_);
-        const LoadedCounts counts = readProjectTable(table, lines, path);
-        state.ColumnCount = counts.columns;
-        state.RowCount = counts.rows;
-    }
-    ZapolnenieComboboxov();
+    takeTable(std::move(projectTable));
 
     // Every replayed construction is drawn at once.
     for (QCheckBox* animate : {ui.CheckBox1, ui.CheckBox2, ui.CheckBox3})

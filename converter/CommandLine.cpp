@@ -4,14 +4,10 @@
 #include "platform/core/Errors.h"
 #include "platform/core/ExitStatus.h"
 #include "platform/core/NamedEncoding.h"
-#include "table/CsvFiles.h"
-#include "table/DataTable.h"
-#include "table/Workbook.h"
+#include "table/formats/FormatTable.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-#include <optional>
 
 namespace korvant::converter {
 
@@ -20,66 +16,12 @@ namespace {
 const QString Usage = QStringLiteral(
     "Usage: KORVANT_converter --to ksdb|xlsx|xls|csv [--encoding NAME] INPUT OUTPUT");
 
-std::optional<TargetFormat> formatNamed(const QString& name)
+// A format the converter writes, by its key in any case.
+QString writableFormat(const QString& name)
 {
-    const QString lower = name.toLower();
-    if (lower == u"ksdb")
-        return TargetFormat::Ksdb;
-    if (lower == u"xlsx")
-        return TargetFormat::Xlsx;
-    if (lower == u"xls")
-        return TargetFormat::Xls;
-    if (lower == u"csv")
-        return TargetFormat::Csv;
-    return std::nullopt;
-}
-
-QString suffixOf(const QString& path)
-{
-    return QFileInfo(path).suffix().toLower();
-}
-
-// A text file in the encoding the user named: decoded here, the readers
-// then take it as UTF-8.
-LoadedCounts readTextIn(DataTable& table, const QString& path, const QString& suffix,
-                        const QByteArray& encoding)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError::cannotOpen(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError::cannotOpen(path, file.errorString());
-    std::optional<QString> text = decodeNamed(bytes, encoding);
-    if (!text)
-        throw FormatError(QStringLiteral("Unknown encoding '%1'").arg(QString::fromUtf8(encoding)));
-    if (text->startsWith(QChar(0xFEFF)))
-        text->remove(0, 1);
-    const QByteArray utf8 = text->toUtf8();
-    if (suffix == u"csv" || suffix == u"tsv")
-        return readCsvText(table, utf8, path);
-    // With its BOM, the line readers take it as UTF-8 and nothing else.
-    const QByteArray marked = "\xEF\xBB\xBF" + utf8;
-    if (suffix == u"ksdb")
-        return readKsdbBytes(table, marked, path);
-    return readTextColumnBytes(table, marked, path);
-}
-
-LoadedCounts readByExtension(DataTable& table, const QString& path, const QByteArray& encoding)
-{
-    const QString suffix = suffixOf(path);
-    if (!encoding.isEmpty() &&
-        (suffix == u"ksdb" || suffix == u"txt" || suffix == u"csv" || suffix == u"tsv"))
-        return readTextIn(table, path, suffix, encoding);
-    if (suffix == u"ksdb")
-        return readKsdb(table, path);
-    if (suffix == u"txt")
-        return readTextColumn(table, path);
-    if (suffix == u"csv" || suffix == u"tsv")
-        return readCsv(table, path);
-    // Any other name: the workbook readers go by the content, and say so
-    // when it is no workbook.
-    return ImportWorkbook(table, path);
+    const FormatTable formats;
+    const FileFormat* format = formats.withKey(name.toLower());
+    return format && format->write ? format->key : QString();
 }
 
 // "1 row", "2 rows".
@@ -90,7 +32,7 @@ QString counted(std::int64_t n, QStringView noun)
 
 struct Request
 {
-    TargetFormat to = TargetFormat::Ksdb;
+    QString to;
     QString input;
     QString output;
     QByteArray encoding;
@@ -98,7 +40,7 @@ struct Request
 
 Request parse(const QStringList& arguments)
 {
-    std::optional<TargetFormat> to;
+    QString to;
     QStringList files;
     QByteArray encoding;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -125,16 +67,16 @@ Request parse(const QStringList& arguments)
             files.append(argument);
             continue;
         }
-        to = formatNamed(name);
-        if (!to)
+        to = writableFormat(name);
+        if (to.isEmpty())
             throw UsageError(
                 QStringLiteral("Unknown format '%1': use ksdb, xlsx, xls or csv").arg(name));
     }
-    if (!to)
+    if (to.isEmpty())
         throw UsageError(QStringLiteral("The target format is missing: --to ksdb|xlsx|xls|csv"));
     if (files.size() != 2)
         throw UsageError(QStringLiteral("Give exactly one INPUT and one OUTPUT file"));
-    return Request{*to, files[0], files[1], encoding};
+    return Request{to, files[0], files[1], encoding};
 }
 
 } // namespace
@@ -149,30 +91,23 @@ bool isCommandLineMode(const QStringList& arguments)
     return false;
 }
 
-Conversion convertFile(const QString& input, const QString& output, TargetFormat to,
+Conversion convertFile(const QString& input, const QString& output, const QString& to,
                        const QByteArray& encoding)
 {
+    const FormatTable formats;
+    const FileFormat* target = formats.withKey(to);
+    if (!target || !target->write)
+        throw UsageError(QStringLiteral("Unknown format '%1': use ksdb, xlsx, xls or csv").arg(to));
     // The workbook writer picks its format by the extension, so the name
     // must agree with the format asked for.
-    if (to == TargetFormat::Xlsx || to == TargetFormat::Xls) {
-        const QString wanted =
-            to == TargetFormat::Xlsx ? QStringLiteral("xlsx") : QStringLiteral("xls");
-        if (suffixOf(output) != wanted)
-            throw FormatError(QStringLiteral("Cannot write \"%1\": a %2 workbook must end in .%2")
-                                  .arg(output, wanted));
-    }
+    if ((to == u"xlsx" || to == u"xls") && QFileInfo(output).suffix().toLower() != to)
+        throw FormatError(
+            QStringLiteral("Cannot write \"%1\": a %2 workbook must end in .%2").arg(output, to));
 
-    DataTable table;
-    readByExtension(table, input, encoding);
+    const OpenedTable opened = formats.open(input, 0, encoding);
     Conversion done;
-    if (to == TargetFormat::Ksdb) {
-        done.cellsWithLineBreaks = writeKsdb(table, output);
-    } else if (to == TargetFormat::Csv) {
-        writeCsv(table, output);
-    } else {
-        ExportWorkbook(table, output);
-    }
-    done.counts = LoadedCounts{table.columnCount(), table.rowCount()};
+    done.cellsWithLineBreaks = target->write(opened.table, output);
+    done.counts = LoadedCounts{opened.table.columnCount(), opened.table.rowCount()};
     return done;
 }
 

@@ -11,14 +11,6 @@ class QTextStream;
 
 namespace korvant::converter {
 
-enum class TargetFormat
-{
-    Ksdb,
-    Xlsx,
-    Xls,
-    Csv
-};
-
 // True when the arguments ask for the batch mode (--to, --help), which
 // runs without any window.
 bool isCommandLineMode(const QStringList& arguments);
@@ -29,12 +21,12 @@ struct Conversion
     std::int64_t cellsWithLineBreaks = 0; // written to a .ksdb with blanks instead
 };
 
-// Reads input by its extension (.ksdb, .txt, .csv, .tsv, any case; any other
-// name is a workbook whose content decides its format) and writes output in the
-// target format. A text input is read in the encoding named, when one is, in
-// place of the one its content suggests. Throws korvant::Error with the text
-// the user sees.
-Conversion convertFile(const QString& input, const QString& output, TargetFormat to,
+// Reads input by the format its content shows (by its extension, in any case,
+// where the content cannot tell) and writes output in the format of key `to`
+// ("ksdb", "xlsx", "xls", "csv"). A text input is read in the encoding named,
+// when one is, in place of the one its content suggests. Throws korvant::Error
+// with the text the user sees.
+Conversion convertFile(const QString& input, const QString& output, const QString& to,
                        const QByteArray& encoding = {});
 
 // "3 cells held line breaks, written as blanks", or empty for none.

@@ -12,8 +12,8 @@
 #include "platform/widgets/ErrorGuard.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTableModel.h"
-#include "table/ReadByFilter.h"
 #include "table/Workbook.h"
+#include "table/formats/FormatTable.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -67,12 +67,12 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     model_ = new DataTableModel(table_, this);
     ui->StringGrid1->setModel(model_);
 
+    const FormatTable formats;
     OpenDialog1.Title = QStringLiteral("Open data base");
-    OpenDialog1.Filter = QStringLiteral(
-        "Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data base|*.ksdb|Txt files|*.txt|"
-        "CSV files (*.csv;*.tsv)|*.csv;*.tsv");
+    OpenDialog1.Filter = formats.openFilter();
     SaveDialog1.Title = QStringLiteral("Save as...");
-    SaveDialog1.Filter = QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx");
+    // Filter 1 is the data base, 2 the workbooks: the items of ComboBox1.
+    SaveDialog1.Filter = formats.filterOf({u"ksdb", u"xls", u"xlsx"});
 
     connectAction(ui->OpenAction, &TForm1::OpenActionExecute);
     connectAction(ui->SaveAction, &TForm1::SaveActionExecute);
@@ -110,15 +110,14 @@ void TForm1::OpenActionExecute()
 {
     if (!OpenDialog1.Execute())
         return;
-    const QString path = OpenDialog1.FileName;
-    std::optional<DataTable> readAhead = readAheadByFilter(path, OpenDialog1.FilterIndex);
+    // Read whole before the grid lets go of its table, so that a file that
+    // cannot be read leaves the window as it was.
+    OpenedTable opened = FormatTable().open(OpenDialog1.FileName, OpenDialog1.FilterIndex);
 
     const DataTableModel::ReloadWhenDone reload(*model_);
     if (TableLoaded)
         ui->ConvertAction->setEnabled(false);
-    // Empties every cell and leaves one column by one row.
-    table_.clear();
-    readByFilter(table_, path, OpenDialog1.FilterIndex, std::move(readAhead));
+    table_ = std::move(opened.table);
     TableLoaded = true;
     ui->SaveAction->setEnabled(true);
 }

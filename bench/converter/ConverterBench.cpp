@@ -10,7 +10,6 @@
 
 namespace {
 
-using korvant::converter::TargetFormat;
 
 // Sources written at build time, so the files existed before this process;
 // the readers work on several threads, and process_cpu_ms counts all of them.
@@ -34,7 +33,7 @@ void BM_CommandLineKsdbToXlsx(benchmark::State& state)
     const QString target = files.out + QStringLiteral(".xlsx");
     const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state)
-        korvant::converter::convertFile(files.ksdb, target, TargetFormat::Xlsx);
+        korvant::converter::convertFile(files.ksdb, target, QStringLiteral("xlsx"));
     korvant::bench::countProcessCpu(state, cpuStart);
 }
 BENCHMARK(BM_CommandLineKsdbToXlsx)->Arg(65535)->Unit(benchmark::kMillisecond);
@@ -45,7 +44,7 @@ void BM_CommandLineXlsxToKsdb(benchmark::State& state)
     const QString target = files.out + QStringLiteral(".ksdb");
     const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state)
-        korvant::converter::convertFile(files.xlsx, target, TargetFormat::Ksdb);
+        korvant::converter::convertFile(files.xlsx, target, QStringLiteral("ksdb"));
     korvant::bench::countProcessCpu(state, cpuStart);
 }
 BENCHMARK(BM_CommandLineXlsxToKsdb)->Arg(65535)->Unit(benchmark::kMillisecond);

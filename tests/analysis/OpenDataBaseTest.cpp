@@ -2,6 +2,9 @@
 #include "AnalysisTestSupport.h"
 #include "analysis/Options.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -127,31 +130,90 @@ TEST_F(OpenDataBase, TheDialogOpensWithTheFilterLastChosen)
     EXPECT_EQ(runner.fileRequests[1].filterIndex, 3);
 }
 
-TEST_F(OpenDataBase, FailureKeepsTheClearingAndSkipsTheRest)
+// The fault: every reader but CSV's emptied the loaded table first, so a file
+// that could not be read left an empty grid under the old file's caption, and
+// Construct answered that the column held no number. Now nothing changes.
+TEST_F(OpenDataBase, FailureLeavesTheWindowAsItWas)
 {
-    open(QStringLiteral("three.ksdb"), 2);
-    drawSomething();
-    form.state.ProjectFileName = QStringLiteral("/some/project.ksp");
-    open(QStringLiteral("broken.ksdb"), 2);
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QFile book(fixture(QStringLiteral("book.xlsx")));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    const struct
+    {
+        const char* what;
+        QString path;
+        int filter;
+    } cases[] = {
+        {"a data base whose counts are no integers", fixture(QStringLiteral("broken.ksdb")), 2},
+        {"a workbook cut short", write("cut.xlsx", book.read(book.size() / 2)), 1},
+        {"a compound file of nothing", write("empty.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"), 1},
+        {"a CSV file under the Excel filter with a quote never closed",
+         write("open.csv", "t,x\n\"1,2\n"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        runner.messages.clear();
+        open(QStringLiteral("three.ksdb"), 2);
+        drawSomething();
+        form.state.ProjectFileName = QStringLiteral("/some/project.ksp");
+        runner.answerFile(c.path, c.filter);
+        form.ui.OpenAction->trigger();
 
-    ASSERT_EQ(runner.messages.size(), 1);
-    EXPECT_EQ(runner.messages[0].icon, MessageIcon::Error);
-    // Done before the reading: graphs and record cleared, table and
-    // selectors emptied, Redo off.
-    EXPECT_EQ(form.ui.Chart1->series(0).count(), 0);
-    EXPECT_TRUE(form.state.ConstructionLog.isEmpty());
-    EXPECT_EQ(form.table.columnCount(), 1);
-    EXPECT_EQ(form.table.cell(0, 0), QString());
-    expectSelectors({});
-    EXPECT_FALSE(form.ui.RedoAction->isEnabled());
-    // Not done: caption, project tie, phase charts. Nothing runs, so the language
-    // choice is open.
-    EXPECT_EQ(form.windowTitle(), MainCaption + QStringLiteral(" - three.ksdb"));
-    EXPECT_EQ(form.state.ProjectFileName, QStringLiteral("/some/project.ksp"));
-    EXPECT_TRUE(form.Form4->ui.GroupBox3->isEnabled());
-    EXPECT_EQ(form.ui.Chart2->series(0).count(), 1);
-    EXPECT_TRUE(form.ui.consGraph->isEnabled());
-    EXPECT_TRUE(form.ui.Button5->isEnabled());
+        ASSERT_EQ(runner.messages.size(), 1);
+        EXPECT_EQ(runner.messages[0].icon, MessageIcon::Error);
+        EXPECT_TRUE(runner.messages[0].text.contains(QFileInfo(c.path).fileName()))
+            << runner.messages[0].text.toStdString();
+        EXPECT_EQ(form.table.columnCount(), 3);
+        EXPECT_EQ(form.table.cell(1, 3), QStringLiteral("9"));
+        EXPECT_EQ(form.ui.StringGrid1->model()->columnCount(), 3);
+        expectSelectors({QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("y")});
+        EXPECT_EQ(form.windowTitle(), MainCaption + QStringLiteral(" - three.ksdb"));
+        EXPECT_EQ(form.ui.Chart1->series(0).count(), 1);
+        EXPECT_EQ(form.state.ConstructionLog, QStringList{QStringLiteral("a record")});
+        EXPECT_EQ(form.ui.Chart2->series(0).count(), 1);
+        EXPECT_TRUE(form.ui.RedoAction->isEnabled());
+        EXPECT_EQ(form.state.ProjectFileName, QStringLiteral("/some/project.ksp"));
+        EXPECT_TRUE(form.ui.consGraph->isEnabled());
+    }
+}
+
+// Where the content tells the kind, the content decides; the filter or the
+// extension only where it cannot.
+TEST_F(OpenDataBase, TheContentChoosesTheReader)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char* fixtureName;
+        const char* name;
+        int filter;
+        QStringList titles;
+    } cases[] = {
+        {"semicolons.csv", "data.csv", 1, {}},
+        {"book.xlsx", "book.csv", 4, {"alpha", "beta"}},
+        {"book.xlsx", "book.ksdb", 2, {"alpha", "beta"}},
+        {"semicolons.csv", "logger.xls", 1, {}},
+    };
+    const QStringList csvTitles = [&] {
+        open(QStringLiteral("semicolons.csv"), 4);
+        return items(form.ui.ComboBox1);
+    }();
+    ASSERT_FALSE(csvTitles.isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.answerFile(test::copyAs(dir, QLatin1String(c.fixtureName), QLatin1String(c.name)),
+                          c.filter);
+        form.ui.OpenAction->trigger();
+        EXPECT_TRUE(runner.messages.isEmpty()) << runner.messages.value(0).text.toStdString();
+        expectSelectors(c.titles.isEmpty() ? csvTitles : c.titles);
+        EXPECT_EQ(form.windowTitle(), MainCaption + QStringLiteral(" - ") + QLatin1String(c.name));
+    }
 }
 
 TEST_F(OpenDataBase, MissingFileIsReportedWithItsName)

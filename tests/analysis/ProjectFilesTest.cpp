@@ -203,16 +203,17 @@ TEST_F(ProjectFiles, AFailedOpeningStopsWhereItStandsAndKeepsTheWindowsTie)
         int graphs;
     };
     const Case cases[] = {
+        // A project whose table cannot be read leaves the table and its graph.
         {"a file that cannot be read",
          {},
          QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing),
-         {},
-         0},
+         {"old"},
+         1},
         {"a column count that is no integer",
          projectLines("two", "4", {}, {}, {}, TwoColumns),
          QStringLiteral("'two' is not a valid integer value"),
-         {},
-         0},
+         {"old"},
+         1},
         {"a record line that is no integer after a good record",
          projectLines("2", "4", {"1", "1", "0", "7", "one", "1", "0", "7"}, {}, {}, TwoColumns),
          QStringLiteral("'one' is not a valid integer value"),

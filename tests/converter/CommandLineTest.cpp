@@ -136,6 +136,35 @@ TEST(ConverterCommandLine, NamedEncodingReadsTextInputs)
     }
 }
 
+// A data logger's text export under a workbook's name converts as the table it
+// is, and a project gives its table.
+TEST(ConverterCommandLine, TheContentChoosesTheReader)
+{
+    Scratch scratch;
+    QFile logger(scratch.path(QStringLiteral("Rotronic_2.xls")));
+    ASSERT_TRUE(logger.open(QIODevice::WriteOnly));
+    logger.write("Time\tHumidity\r\n10:00\t45\r\n");
+    logger.close();
+    QStringList project = {"1", "2"};
+    for (int line = 3; line <= 33; ++line)
+        project.append(QStringLiteral("-1"));
+    project.append({"h", "1"});
+    const struct
+    {
+        QString input;
+        QStringList written;
+    } cases[] = {
+        {logger.fileName(), {"2", "2", "Time", "10:00", "Humidity", "45"}},
+        {scratch.writeLines(QStringLiteral("p.ksp"), project), {"1", "2", "h", "1"}},
+    };
+    for (const auto& c : cases) {
+        const QString out = scratch.path(QStringLiteral("out.ksdb"));
+        const ProgramRun run = runInProcess({"--to", "ksdb", c.input, out});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(linesOf(out), c.written);
+    }
+}
+
 // Every failure: a non-zero exit, the reason on stderr, no output file.
 TEST(ConverterCommandLine, FailuresExitNonZeroWithTheReason)
 {

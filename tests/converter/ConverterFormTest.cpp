@@ -138,7 +138,7 @@ TEST_F(ConverterForm, OpensByFilterIndex)
     } cases[] = {
         {"ksdb reader", big, 2, 3, 6, "t", true},
         {"text reader on a .ksdb", big, 3, 1, 20, "3", true},
-        {"workbook import on a .txt fails", text, 1, 1, 1, "", false},
+        {"a .txt under the Excel filter reads as the text it is", text, 1, 1, 3, "h", true},
         {"CSV reader on a .ksdb: a field a line, a title of its own", big, 4, 1, 21, "Column 1",
          true},
         {"unknown filter reads nothing", big, 5, 1, 1, "", true},
@@ -216,18 +216,20 @@ TEST_F(ConverterForm, LineBreaksInCellsAreNamedInTheCompletionMessage)
               2);
 }
 
-TEST_F(ConverterForm, ReadingErrorShowsErrorAndKeepsWhatWasRead)
+// The fault: a file that could not be read emptied the grid first. Now the
+// table read before, and the target chosen for it, stay.
+TEST_F(ConverterForm, ReadingErrorShowsErrorAndKeepsTheTable)
 {
     open(big, 2);
     saveAs(scratch.path(QStringLiteral("out")), 1);
     const QString bad = scratch.writeLines(QStringLiteral("bad.ksdb"), {"x", "2", "a"});
     open(bad, 2);
     EXPECT_EQ(errors(), 1);
-    EXPECT_TRUE(filledCells(form.table()).isEmpty());
-    EXPECT_EQ(form.table().columnCount(), 1);
+    EXPECT_EQ(form.table().columnCount(), 3);
+    EXPECT_EQ(form.table().cell(1, 0), QStringLiteral("Temperature (C)"));
     EXPECT_TRUE(form.TableLoaded);
     EXPECT_TRUE(enabled("SaveAction"));
-    EXPECT_FALSE(enabled("ConvertAction"));
+    EXPECT_TRUE(enabled("ConvertAction"));
 }
 
 // Toolbar visible: the workbook goes under the name as chosen; the .ksdb

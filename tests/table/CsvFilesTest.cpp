@@ -6,7 +6,7 @@
 #include "table/CsvFiles.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
-#include "table/ReadByFilter.h"
+#include "table/formats/FormatTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -173,21 +173,17 @@ TEST_F(CsvFilesTest, BadFilesNameTheFileAndTheLine)
     }
 }
 
-// A CSV file that cannot be read must not cost the table already loaded.
+// A CSV file that cannot be read must not cost the table already loaded: it
+// is read into a table of its own.
 TEST_F(CsvFilesTest, ReadAheadLeavesTheLoadedTableUntilTheFileIsRead)
 {
+    constexpr int CsvFilter = 4;
     const QString bad = folder.write("bad.csv", "a\n\"open\n");
-    EXPECT_THROW(readAheadByFilter(bad, CsvFilterIndex), FormatError);
-    EXPECT_FALSE(readAheadByFilter(bad, 2).has_value());
+    EXPECT_THROW(FormatTable().open(bad, CsvFilter), FormatError);
 
-    DataTable loaded;
-    loaded.setCell(0, 0, QStringLiteral("kept"));
-    std::optional<DataTable> ahead =
-        readAheadByFilter(folder.write("good.csv", "t;x\n1;2\n"), CsvFilterIndex);
-    ASSERT_TRUE(ahead.has_value());
-    const LoadedCounts counts = readByFilter(loaded, QString(), CsvFilterIndex, std::move(ahead));
-    EXPECT_EQ(counts.columns, 2);
-    EXPECT_EQ(cellsOf(loaded), (QList<QStringList>{{"t", "1"}, {"x", "2"}}));
+    const OpenedTable ahead = FormatTable().open(folder.write("good.csv", "t;x\n1;2\n"), CsvFilter);
+    EXPECT_EQ(ahead.counts.columns, 2);
+    EXPECT_EQ(cellsOf(ahead.table), (QList<QStringList>{{"t", "1"}, {"x", "2"}}));
 }
 
 // Cells of every kind in a file of several batches, so that quoted line

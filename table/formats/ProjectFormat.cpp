@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/core/TextLineFile.h"
+#include "table/ProjectFile.h"
+#include "table/formats/Entries.h"
+#include "table/formats/FormatTable.h"
+
+namespace korvant {
+
+OpenedProject openProject(const QString& path)
+{
+    OpenedProject project{loadLines(path), {}};
+    project.table.counts = readProjectTable(project.table.table, project.lines, path);
+    return project;
+}
+
+namespace formats {
+
+namespace {
+
+// The project's table alone; the analysis program replays its constructions.
+LoadedCounts read(DataTable& table, const QString& path)
+{
+    return readProjectTable(table, loadLines(path), path);
+}
+
+LoadedCounts readText(DataTable& table, const QString& text, const QString& path)
+{
+    return readProjectTable(table, decodeLines(markedUtf8(text)), path);
+}
+
+} // namespace
+
+FileFormat project()
+{
+    return {.key = QStringLiteral("ksp"),
+            .name = QStringLiteral("KORVANT system project"),
+            .extensions = {QStringLiteral("ksp")},
+            .filter = QStringLiteral("KORVANT system project(*.ksp)"),
+            .role = FormatRole::Project,
+            .recognise = textContent,
+            .read = read,
+            .readText = readText};
+}
+
+} // namespace formats
+} // namespace korvant
