@@ -9,6 +9,7 @@
 #include "table/XlsReader.h"
 #include "table/XlsxReader.h"
 #include "table/XlsxWriter.h"
+#include "table/formats/FormatTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,17 +21,9 @@ namespace korvant {
 LoadedCounts ImportWorkbook(DataTable& table, const QString& path)
 {
     table.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError::cannotOpen(path, file.errorString());
-    const QByteArray head = file.read(8);
-    file.close();
-    // Chosen by content: a zip container is Office Open XML, a compound file
-    // a BIFF workbook, whatever the name says.
-    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
-        return readXlsx(table, path);
-    if (looksLikeXls(head))
-        return readXls(table, path);
+    // Chosen by content, whatever the name says.
+    if (const FileFormat* format = FormatTable().byContent(FileHead::of(path)))
+        return format->read(table, path);
     throwWorkbookError(path, QStringLiteral("It is neither an .xlsx nor an .xls workbook."));
 }
 

@@ -13,11 +13,21 @@
 
 namespace korvant {
 
-FormatTable::FormatTable()
-    : formats_{formats::xls(),        formats::xlsx(), formats::ksdb(),
-               formats::textColumn(), formats::csv(),  formats::project()}
+namespace {
+
+// Built once and never changed, so that a format found through any table
+// stays valid for the whole run.
+const std::vector<FileFormat>& allFormats()
 {
+    static const std::vector<FileFormat> formats{formats::xls(),  formats::xlsx(),
+                                                 formats::ksdb(), formats::textColumn(),
+                                                 formats::csv(),  formats::project()};
+    return formats;
 }
+
+} // namespace
+
+FormatTable::FormatTable() : formats_(allFormats()) {}
 
 const FileFormat* FormatTable::withKey(QStringView key) const
 {
@@ -108,6 +118,20 @@ const FileFormat* FormatTable::pick(const std::vector<const FileFormat*>& among,
         if (format->namedBy(path))
             return format;
     return nullptr;
+}
+
+const FileFormat* FormatTable::byContent(const FileHead& head) const
+{
+    const FileFormat* found = nullptr;
+    ContentMatch best = ContentMatch::Possible;
+    for (const FileFormat& format : formats_) {
+        const ContentMatch match = format.recognise(head);
+        if (match > best) {
+            best = match;
+            found = &format;
+        }
+    }
+    return found;
 }
 
 const FileFormat* FormatTable::choose(const FileHead& head, int filterIndex) const

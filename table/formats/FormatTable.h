@@ -33,7 +33,8 @@ struct OpenedProject
 OpenedProject openProject(const QString& path);
 
 // Every format the suite knows, in the order the open dialogs list them. The
-// dialogs' filters, both command lines and every opening ask it.
+// dialogs' filters, both command lines and every opening ask it. The formats
+// it gives stay valid after the table object is gone.
 class FormatTable
 {
 public:
@@ -58,6 +59,10 @@ public:
     // extension (for save dialogs and the project dialogs).
     QString filterOf(std::initializer_list<QStringView> keys) const;
 
+    // The format a file's own mark or container shows (a workbook, whatever
+    // its name), or none: text and unknown bytes do not tell.
+    const FileFormat* byContent(const FileHead& head) const;
+
     // The reader for a file. The content decides where it can (the highest
     // ContentMatch); among the formats it leaves open, the one the open
     // filter `filterIndex` lists (0: none), then the one the extension names.
@@ -81,7 +86,7 @@ private:
                            const QString& path) const;
     QStringList captions() const;
 
-    std::vector<FileFormat> formats_;
+    const std::vector<FileFormat>& formats_;
 };
 
 } // namespace korvant
