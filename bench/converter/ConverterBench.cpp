@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Sources written at build time, so the files existed before this process;
 // the readers work on several threads, and process_cpu_ms counts all of them.
 struct Files
