@@ -33,6 +33,9 @@ struct FileDialogRequest
     QString filter;
     int filterIndex = 1;
     QString defaultExt;
+    // Per filter, the extension a saved name gets unless it has one of the filter's own;
+    // a save dialog completes the name before it asks about replacing a file.
+    QStringList filterDefaultExt;
     QString fileName;
 };
 

@@ -19,6 +19,7 @@ bool FileDialog::Execute()
     request.filter = Filter;
     request.filterIndex = FilterIndex;
     request.defaultExt = DefaultExt;
+    request.filterDefaultExt = FilterDefaultExt;
     request.fileName = FileName;
 
     const FileDialogAnswer answer = runner_.runFileDialog(request);
@@ -26,7 +27,9 @@ bool FileDialog::Execute()
         return false;
 
     QString path = answer.path;
-    if (!DefaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
+    if (!FilterDefaultExt.isEmpty()) {
+        path = completedFileName(path, Filter, answer.filterIndex, FilterDefaultExt);
+    } else if (!DefaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
         if (!path.endsWith(u'.'))
             path += u'.';
         path += DefaultExt;
@@ -34,6 +37,31 @@ bool FileDialog::Execute()
     FileName = path;
     FilterIndex = answer.filterIndex;
     return true;
+}
+
+QStringList filterExtensions(const QString& filter, int index)
+{
+    const QStringList parts = filter.split(u'|');
+    const qsizetype at = 2 * qsizetype(index) - 1;
+    QStringList extensions;
+    if (index < 1 || at >= parts.size())
+        return extensions;
+    for (const QString& pattern : parts[at].split(u';', Qt::SkipEmptyParts)) {
+        const QString trimmed = pattern.trimmed();
+        if (trimmed.startsWith(QStringLiteral("*.")))
+            extensions.append(trimmed.mid(2).toLower());
+    }
+    return extensions;
+}
+
+QString completedFileName(const QString& path, const QString& filter, int index,
+                          const QStringList& defaultExt)
+{
+    const QString ext = defaultExt.value(index - 1);
+    if (path.isEmpty() || ext.isEmpty() ||
+        filterExtensions(filter, index).contains(QFileInfo(path).suffix().toLower()))
+        return path;
+    return (path.endsWith(u'.') ? path : path + u'.') + ext;
 }
 
 } // namespace korvant

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/QtDialogRunner.h"
 
+#include "platform/widgets/FileDialog.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -67,11 +69,43 @@ private:
     QEventLoop& loop_;
 };
 
+// A save dialog that completes the typed name for the chosen filter before it checks for a
+// file to replace, so the question is about the file that will be written.
+class CompletingFileDialog : public QFileDialog
+{
+public:
+    CompletingFileDialog(QWidget* parent, const QString& title, const FileDialogRequest& request)
+        : QFileDialog(parent, title), request_(request)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (acceptMode() == AcceptSave && !request_.filterDefaultExt.isEmpty() &&
+            !chosen.isEmpty()) {
+            const int index = int(nameFilters().indexOf(selectedNameFilter())) + 1;
+            const QString completed = completedFileName(chosen.first(), request_.filter, index,
+                                                        request_.filterDefaultExt);
+            if (completed != chosen.first())
+                selectFile(completed);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    const FileDialogRequest& request_;
+};
+
 } // namespace
 
 FileDialogAnswer QtDialogRunner::runFileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(request.parent, request.title);
+    CompletingFileDialog dialog(request.parent, request.title, request);
+    // A desktop's own dialog would ask about replacing the name as typed, before it is
+    // completed.
+    if (request.kind == FileDialogKind::Save && !request.filterDefaultExt.isEmpty())
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
     const bool open = request.kind == FileDialogKind::Open;
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // Opening needs an existing file; saving asks before overwriting (Qt's default).

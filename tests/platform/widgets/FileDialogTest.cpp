@@ -28,6 +28,31 @@ TEST(FileDialog, AppendsTheDefaultExtensionOnlyToANameWithout)
     }
 }
 
+// The extension followed whatever was set last, not the filter chosen now.
+TEST(FileDialog, SavedNameTakesTheExtensionOfTheFilterChosen)
+{
+    const std::tuple<int, const char*, const char*> cases[] = {
+        {1, "/d/oscillator", "/d/oscillator.ksdb"},
+        {1, "/d/oscillator.ksdb", "/d/oscillator.ksdb"},
+        {2, "/d/win_excel", "/d/win_excel.xlsx"},
+        {2, "/d/old.XLS", "/d/old.XLS"},
+        {3, "/d/second.xlsx", "/d/second.xlsx.csv"},
+        {3, "/d.v2/table.", "/d.v2/table.csv"},
+    };
+    for (const auto& [filter, chosen, stored] : cases) {
+        SCOPED_TRACE(chosen);
+        ScriptedDialogRunner runner;
+        FileDialog dialog(runner, FileDialogKind::Save);
+        dialog.Filter = QStringLiteral("Data base|*.ksdb|Excel files|*.xls;*.xlsx|CSV|*.csv");
+        dialog.FilterDefaultExt = {QStringLiteral("ksdb"), QStringLiteral("xlsx"),
+                                   QStringLiteral("csv")};
+        runner.answerFile(QString::fromUtf8(chosen), filter);
+        ASSERT_TRUE(dialog.Execute());
+        EXPECT_EQ(dialog.FileName, QString::fromUtf8(stored));
+        EXPECT_EQ(runner.fileRequests.last().filterDefaultExt, dialog.FilterDefaultExt);
+    }
+}
+
 TEST(FileDialog, OpensAgainWithTheFilterLastChosen)
 {
     ScriptedDialogRunner runner;

@@ -62,6 +62,48 @@ TEST(QtDialogRunner, FileDialogTranslatesTheFilterBothWays)
     EXPECT_EQ(answer.filterIndex, 1);
 }
 
+// A name typed without extension was asked about as typed, then written with the extension
+// added: the question guarded another file than the one replaced.
+TEST(QtDialogRunner, SaveDialogAsksAboutTheNameItCompletes)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("oscillator.ksdb"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        int filter;
+        const char* typed;
+        const char* written;
+        bool asked;
+    };
+    for (const Case c : {Case{1, "oscillator", "oscillator.ksdb", true},
+                         Case{1, "oscillator.KSDB", "oscillator.KSDB", false},
+                         Case{2, "oscillator", "oscillator.xlsx", false},
+                         Case{2, "second.ksdb", "second.ksdb.xlsx", false}}) {
+        QString question;
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->selectNameFilter(dialog->nameFilters().value(c.filter - 1));
+            dialog->selectFile(dir.filePath(QLatin1String(c.typed)));
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    question = box->text();
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        FileDialogRequest request;
+        request.kind = FileDialogKind::Save;
+        request.filter = QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx");
+        request.filterDefaultExt = {QStringLiteral("ksdb"), QStringLiteral("xlsx")};
+        const FileDialogAnswer answer = QtDialogRunner().runFileDialog(request);
+        EXPECT_TRUE(answer.accepted) << c.typed;
+        EXPECT_EQ(answer.path, dir.filePath(QLatin1String(c.written))) << c.typed;
+        EXPECT_EQ(answer.filterIndex, c.filter) << c.typed;
+        EXPECT_EQ(question.contains(QStringLiteral("oscillator.ksdb")), c.asked) << c.typed;
+    }
+}
+
 TEST(QtDialogRunner, CancelledFileDialogIsNotAccepted)
 {
     whenModal<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
