@@ -12,6 +12,8 @@
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/ErrorGuard.h"
 #include "platform/widgets/GridColumnEdges.h"
+#include "platform/widgets/Printers.h"
+#include "platform/widgets/Shell.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "table/DataTableModel.h"
 #include "table/formats/FormatTable.h"

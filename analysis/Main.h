@@ -4,8 +4,6 @@
 #include "analysis/AnalysisState.h"
 #include "platform/core/PictureFormat.h"
 #include "platform/widgets/FileDialog.h"
-#include "platform/widgets/Printers.h"
-#include "platform/widgets/Shell.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 #include "ui_Main.h"
@@ -34,7 +32,9 @@ class DialogRunner;
 class FiveGraphsView;
 class GraphView;
 class PhasePortraitView;
+class Printers;
 class PseudoPhaseView;
+class Shell;
 struct OpenedTable;
 class TAboutBox;
 class TForm4;
@@ -86,89 +86,32 @@ public:
     const FiveGraphsView& fiveGraphsView() const { return *fiveGraphsView_; }
     ColumnReadOut& readOut() { return *readOut_; }
 
-    DialogRunner& runner() { return runner_; }
-
-    // Start-up and closing.
-    void FormCreate(const QStringList& arguments);
-    void FormShow();
-    void FormClose();
-    // Lays the charts out over the tab pages.
-    void FormResize();
-
     // Opening a data base.
     void OpenActionExecute();
     void ZapolnenieComboboxov();
 
-    // Commands of the window.
-    void ExitActionExecute();
-    void AboutActionExecute();
-    void OptionsActionExecute();
     // Switches every caption of the window, its About box and the Options dialog to the
     // language "Eng" or "Rus" (the dialog sets its own).
     void landvibor(const QString& lan);
 
-    // Series slots of the Graph chart and the two phase charts.
+    // The handlers tests drive straight: series slots of the Graph chart, Construct,
+    // Abort and the animations' ticks.
     void ClearActionExecute();
-    void ClearC2C3();
     void UndoActionExecute();
     void RedoActionExecute();
-
-    // Graph tab.
     void consGraphClick();
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void RadioButton3Click();
-    void CheckBox1Click();
-    void TrackBar1Change();
-    void UpDown2Change();
-    void Timer1Timer();
     void AbortActionExecute();
-    void SSActionExecute();
-    void Chart1Zoom();
-    void Chart1UndoZoom();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer4Timer();
+    void Timer5Timer();
     // The column read-out: column Combo into the shared read-out; false when it holds
     // no number (the handler that asked shows the message).
     bool CM(int Combo);
     // The ends of the pseudo-phase and five-graphs animations, drawn whole or not.
     void timerend2();
     void t45e(QTimer* timer);
-
-    // Phase portrait tab.
-    void Button5Click();
-    void Button4Click();
-    void Button3Click();
-    void RadioButton4Click();
-    void RadioButton5Click();
-    void CheckBox2Click();
-    void TrackBar2Change();
-    void UpDown3Change();
-    void Timer2Timer();
-    void Chart2Zoom();
-    void Chart2UndoZoom();
-
-    // Pseudo-phase portrait tab.
-    void Button6Click();
-    void Button7Click();
-    void Button8Click();
-    void RadioButton6Click();
-    void RadioButton7Click();
-    void CheckBox3Click();
-    void TrackBar3Change();
-    void UpDown1Change();
-    void Timer3Timer();
-    void Chart3Zoom();
-    void Chart3UndoZoom();
-
-    // 5 Graphs tab.
-    void Button9Click();
-    void Button11Click();
-    void Button10Click();
-    void RadioButton8Click();
-    void RadioButton9Click();
-    void RadioButton10Click();
-    void Timer4Timer();
-    void Timer5Timer();
-    void UpDown4Change();
 
     // Projects.
     void OpenProjectActionExecute();
@@ -179,21 +122,15 @@ public:
     void OpenProjPostr(const QStringList& lines, OpenedTable&& projectTable);
 
     // Output and help.
-    void SaveToBitmapActionExecute();
-    void PrintActionExecute();
-    void HelpActionExecute();
     // Chart1, Chart2 and Chart3 as N + ext, N + "-pp" + ext, N + "-ppp" + ext;
     // stops at the first file that cannot be written.
     void savePictures(const QString& N, PictureFormat format);
     // Where print jobs go and who opens the help pages: the system's own
     // unless replaced (tests).
-    Printers& printers();
-    void setPrinters(std::unique_ptr<Printers> printers) { printers_ = std::move(printers); }
-    Shell& shell();
-    void setShell(std::unique_ptr<Shell> shell) { shell_ = std::move(shell); }
+    void setPrinters(std::unique_ptr<Printers> printers);
+    void setShell(std::unique_ptr<Shell> shell);
     // The folder of the help pages: Help beside the program (or installed)
     // unless set.
-    QString helpFolder() const;
     void setHelpFolder(const QString& folder) { helpFolder_ = folder; }
 
     // Every tab's controls set from the program's state (what runs, what is paused, what
@@ -201,7 +138,6 @@ public:
     void updateControls();
     // The Stop buttons' captions for a running caption from the language file.
     void setPauseCaptions(const QString& running);
-    bool anyAnimation() const;
 
     // The five small charts top to bottom, and graph k's series (0 to 4).
     std::array<Chart*, 5> fiveGraphCharts() const;
@@ -218,6 +154,74 @@ protected:
 
 private:
     friend class ControlLock;
+    // Start-up and closing.
+    void FormCreate(const QStringList& arguments);
+    void FormShow();
+    void FormClose();
+    // Lays the charts out over the tab pages.
+    void FormResize();
+
+    // Commands of the window.
+    void ExitActionExecute();
+    void AboutActionExecute();
+    void OptionsActionExecute();
+    void SaveToBitmapActionExecute();
+    void PrintActionExecute();
+    void HelpActionExecute();
+    Printers& printers();
+    Shell& shell();
+    QString helpFolder() const;
+    // The phase charts emptied for a new table.
+    void ClearC2C3();
+
+    // Graph tab.
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void CheckBox1Click();
+    void TrackBar1Change();
+    void UpDown2Change();
+    void SSActionExecute();
+    void Chart1Zoom();
+    void Chart1UndoZoom();
+    // Timer1's event: the ticks the animation's pace owes, at least one.
+    void paceTimer1();
+    // The end of the Graph-tab animation, drawn whole or aborted.
+    void timerend();
+
+    // Phase portrait tab.
+    void Button5Click();
+    void Button4Click();
+    void Button3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void CheckBox2Click();
+    void TrackBar2Change();
+    void UpDown3Change();
+    void Chart2Zoom();
+    void Chart2UndoZoom();
+
+    // Pseudo-phase portrait tab.
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void CheckBox3Click();
+    void TrackBar3Change();
+    void UpDown1Change();
+    void Chart3Zoom();
+    void Chart3UndoZoom();
+
+    // 5 Graphs tab.
+    void Button9Click();
+    void Button11Click();
+    void Button10Click();
+    void RadioButton8Click();
+    void RadioButton9Click();
+    void RadioButton10Click();
+    void UpDown4Change();
+
     using Handler = void (TForm1::*)();
     // A slot that runs the handler behind the error guard.
     std::function<void()> guard(Handler handler);
@@ -238,14 +242,11 @@ private:
     void useQtTranslations(bool russian);
     void connectGraphTab();
     void connectPhaseViews();
-    // Timer1's event: the ticks the animation's pace owes, at least one.
-    void paceTimer1();
-    // The end of the Graph-tab animation, drawn whole or aborted.
-    void timerend();
     // What a Construct click found: false for a column without a number, which the
     // message says (with the normal cursor, the construction's controls given back).
     bool constructed(bool drawn);
 
+    bool anyAnimation() const;
     void setGraphControls();
     void setPhaseControls();
     void setPseudoControls();

@@ -2,6 +2,8 @@
 #include "analysis/Main.h"
 
 #include "analysis/ResourceDir.h"
+#include "platform/widgets/Printers.h"
+#include "platform/widgets/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +29,16 @@ Printers& TForm1::printers()
     if (!printers_)
         printers_ = makeSystemPrinters();
     return *printers_;
+}
+
+void TForm1::setPrinters(std::unique_ptr<Printers> printers)
+{
+    printers_ = std::move(printers);
+}
+
+void TForm1::setShell(std::unique_ptr<Shell> shell)
+{
+    shell_ = std::move(shell);
 }
 
 Shell& TForm1::shell()
