@@ -24,18 +24,8 @@ namespace korvant::converter {
 
 namespace {
 
-// The save dialog's default extension for each item of the format box.
-QString defaultExtFor(int format)
-{
-    switch (format) {
-    case 0:
-        return QStringLiteral("ksdb");
-    case 1:
-        return QStringLiteral("xlsx");
-    default:
-        return {};
-    }
-}
+// The formats of ComboBox1's items, in order; the save dialog's filters follow them.
+constexpr const char16_t* ItemFormats[] = {u"ksdb", u"xlsx", u"csv"};
 
 } // namespace
 
@@ -52,7 +42,8 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({QStringLiteral("ksdb"), QStringLiteral("xls, xlsx")});
+    ComboBox1->addItems(
+        {QStringLiteral("ksdb"), QStringLiteral("xls, xlsx"), QStringLiteral("csv")});
     ComboBox1->setCurrentIndex(0);
     // 67 pixels as designed, wider where the font at hand needs it to show
     // "xls, xlsx" whole.
@@ -71,8 +62,12 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     OpenDialog1.Title = QStringLiteral("Open data base");
     OpenDialog1.Filter = formats.openFilter();
     SaveDialog1.Title = QStringLiteral("Save as...");
-    // Filter 1 is the data base, 2 the workbooks: the items of ComboBox1.
-    SaveDialog1.Filter = formats.filterOf({u"ksdb", u"xls", u"xlsx"});
+    // Filter 1 is the data base, 2 the workbooks, 3 CSV: the items of ComboBox1. A name is
+    // completed for the filter chosen inside the dialog, so that its question about
+    // replacing a file is about the file written.
+    SaveDialog1.Filter = formats.filterOf({u"ksdb", u"xls", u"xlsx", u"csv"});
+    SaveDialog1.FilterDefaultExt = {QStringLiteral("ksdb"), QStringLiteral("xlsx"),
+                                    QStringLiteral("csv")};
 
     connectAction(ui->OpenAction, &TForm1::OpenActionExecute);
     connectAction(ui->SaveAction, &TForm1::SaveActionExecute);
@@ -127,7 +122,7 @@ void TForm1::SaveActionExecute()
     if (!SaveDialog1.Execute())
         return;
     TargetFileName = SaveDialog1.FileName;
-    // Filter 1 (data base) selects "ksdb", filter 2 (Excel) "xls, xlsx".
+    // Filter 1 (data base) selects "ksdb", filter 2 (Excel) "xls, xlsx", filter 3 "csv".
     const int item = SaveDialog1.FilterIndex - 1;
     ComboBox1->setCurrentIndex(item >= 0 && item < ComboBox1->count() ? item : -1);
     ui->ConvertAction->setEnabled(true);
@@ -136,35 +131,41 @@ void TForm1::SaveActionExecute()
 void TForm1::ConvertActionExecute()
 {
     const int format = selectedFormat();
-    conversionSuffix_.clear();
-    if (toolbarVisible()) {
-        // Only later "Save as..." dialogs see it; this conversion keeps
-        // TargetFileName as chosen.
-        SaveDialog1.DefaultExt = defaultExtFor(format);
-    } else {
-        conversionSuffix_ =
-            SaveDialog1.FilterIndex == 1 ? QStringLiteral(".ksdb") : QStringLiteral(".xls");
-    }
     if (format == 0)
         ui->ConvKSDBAction->trigger();
     else if (format == 1)
         ui->ConvXLSAction->trigger();
+    else if (format == 2)
+        convertTo(2);
+}
+
+QString TForm1::outputPath(int item) const
+{
+    // The name as the dialog completed it; a format chosen in the box since then gets its
+    // own extension.
+    return completedFileName(TargetFileName, SaveDialog1.Filter, item + 1,
+                             SaveDialog1.FilterDefaultExt);
+}
+
+void TForm1::convertTo(int item)
+{
+    if (TargetFileName.isEmpty())
+        return;
+    const FileFormat* format = FormatTable().withKey(ItemFormats[item]);
+    showCompleted(format->write(table_, outputPath(item)));
 }
 
 void TForm1::ConvKSDBActionExecute()
 {
-    if (TargetFileName.isEmpty())
-        return;
-    // The .ksdb conversion always appends its extension.
-    showCompleted(writeKsdb(table_, TargetFileName + QStringLiteral(".ksdb")));
+    convertTo(0);
 }
 
 void TForm1::ConvXLSActionExecute()
 {
     if (TargetFileName.isEmpty())
         return;
-    const QString path = TargetFileName + conversionSuffix_;
-    ExportWorkbook(table_, path);
+    // .xls or .xlsx, as the name says.
+    ExportWorkbook(table_, outputPath(1));
     showCompleted();
 }
 

@@ -47,7 +47,7 @@ public:
     void Hidetoolbar1Click();
     void About1Click();
 
-    // The path of the last accepted "Save as...", exactly as returned.
+    // The path of the last accepted "Save as...", completed for its filter.
     QString TargetFileName;
     // True once any file has been opened.
     bool TableLoaded = false;
@@ -61,14 +61,15 @@ private:
     int selectedFormat() const;
     void connectAction(QAction* action, void (TForm1::*handler)());
     void showCompleted(std::int64_t cellsWithLineBreaks = 0);
+    // The file a conversion to the format of ComboBox1's item writes, and the conversion.
+    QString outputPath(int item) const;
+    void convertTo(int item);
 
     DialogRunner& runner_;
     std::unique_ptr<Ui::TForm1> ui;
     DataTable table_;
     DataTableModel* model_ = nullptr;
     QComboBox* ComboBox1 = nullptr;
-    // Added to the workbook name by the conversion under way (toolbar hidden).
-    QString conversionSuffix_;
     TAboutBox* AboutBox = nullptr;
 };
 

@@ -120,7 +120,8 @@ TEST_F(ConverterForm, StartsWithEmptyFiveByFiveGridAndOnlyOpenEnabled)
               QStringLiteral("Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data "
                              "base|*.ksdb|Txt files|*.txt|CSV files (*.csv;*.tsv)|*.csv;*.tsv"));
     EXPECT_EQ(form.SaveDialog1.Filter,
-              QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx"));
+              QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx|CSV files "
+                             "(*.csv;*.tsv)|*.csv"));
 }
 
 // The filter chosen in the open dialog picks the reader, whatever the extension.
@@ -192,7 +193,7 @@ TEST_F(ConverterForm, ConvertNeedsSaveAsAfterEachOpening)
 
     open(small, 2);
     EXPECT_FALSE(enabled("ConvertAction"));
-    EXPECT_EQ(form.TargetFileName, scratch.path(QStringLiteral("first")));
+    EXPECT_EQ(form.TargetFileName, scratch.path(QStringLiteral("first.ksdb")));
     runner.answerCancel();
     action("SaveAction")->trigger();
     EXPECT_FALSE(enabled("ConvertAction"));
@@ -232,65 +233,66 @@ TEST_F(ConverterForm, ReadingErrorShowsErrorAndKeepsTheTable)
     EXPECT_TRUE(enabled("ConvertAction"));
 }
 
-// Toolbar visible: the workbook goes under the name as chosen; the .ksdb
-// conversion appends its extension; Convert sets the save dialog's default
-// extension for later dialogs.
-TEST_F(ConverterForm, ToolbarVisibleUsesChosenNameAndSetsDefaultExtension)
-{
-    open(big, 2);
-    const QString target = scratch.path(QStringLiteral("out.xlsx"));
-    saveAs(target, 2);
-    EXPECT_EQ(formatBox()->currentText(), QStringLiteral("xls, xlsx"));
-    convert();
-    EXPECT_EQ(completions(), 1);
-    EXPECT_EQ(form.SaveDialog1.DefaultExt, QStringLiteral("xlsx"));
-    EXPECT_EQ(filledCells(readBack(target)), filledCells(form.table()));
-
-    formatBox()->setCurrentIndex(0);
-    convert();
-    EXPECT_EQ(completions(), 2);
-    EXPECT_EQ(linesOf(target + QStringLiteral(".ksdb")), BigKsdb);
-    EXPECT_EQ(form.SaveDialog1.DefaultExt, QStringLiteral("ksdb"));
-
-    saveAs(scratch.path(QStringLiteral("next")), 1);
-    EXPECT_EQ(runner.fileRequests.last().defaultExt, QStringLiteral("ksdb"));
-    EXPECT_EQ(form.TargetFileName, scratch.path(QStringLiteral("next.ksdb")));
-}
-
-// Toolbar hidden: the suffix comes from the save dialog's filter; repeating
-// Convert writes the same file again.
-TEST_F(ConverterForm, ToolbarHiddenAddsSuffixFromSaveFilter)
+// The file written was not the file asked about: a bare name under the data base filter
+// replaced the existing data base without a question, a typed "name.ksdb" became
+// "name.ksdb.ksdb", and the extension followed the last conversion instead of the filter
+// chosen. Now the dialog completes the name for its filter, and the conversion writes that
+// very file, whether the toolbar is shown or hidden.
+TEST_F(ConverterForm, WritesTheFileTheSaveDialogNamed)
 {
     struct Case
     {
         int filter;
-        QString written;
+        const char* typed;
+        const char* written;
         QByteArray magic;
+        const char* item;
     } cases[] = {
-        {1, "out.ksdb", "3\r\n6\r\n"},
-        {2, "out.xls", QByteArray::fromHex("d0cf11e0a1b11ae1")},
+        {1, "oscillator", "oscillator.ksdb", "3\r\n6\r\n", "ksdb"},
+        {1, "oscillator.ksdb", "oscillator.ksdb", "3\r\n6\r\n", "ksdb"},
+        {2, "win_excel", "win_excel.xlsx", "PK", "xls, xlsx"},
+        {2, "old.xls", "old.xls", QByteArray::fromHex("d0cf11e0a1b11ae1"), "xls, xlsx"},
+        {3, "table", "table.csv", "\xEF\xBB\xBFt,Temperature (C),y", "csv"},
     };
-    for (const Case& c : cases) {
-        Session fresh;
-        Scratch folder;
-        fresh.action("Hidetoolbar1")->trigger();
-        ASSERT_FALSE(fresh.form.toolbarVisible());
-        fresh.open(big, 2);
-        fresh.saveAs(folder.path(QStringLiteral("out")), c.filter);
-
-        for (int round = 0; round < 2; ++round) {
-            QFile::remove(folder.path(c.written));
+    for (const bool hidden : {false, true}) {
+        for (const Case& c : cases) {
+            Session fresh;
+            Scratch folder;
+            if (hidden)
+                fresh.action("Hidetoolbar1")->trigger();
+            fresh.open(big, 2);
+            // An earlier conversion of another kind changes nothing of the next name.
+            fresh.saveAs(folder.path(QStringLiteral("earlier")), c.filter == 1 ? 2 : 1);
             fresh.convert();
-            QFile file(folder.path(c.written));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.written.toStdString() << round;
-            EXPECT_TRUE(file.read(c.magic.size()) == c.magic) << c.written.toStdString();
+            fresh.saveAs(folder.path(QLatin1String(c.typed)), c.filter);
+            EXPECT_EQ(fresh.runner.fileRequests.last().filterDefaultExt,
+                      (QStringList{"ksdb", "xlsx", "csv"}));
+            EXPECT_EQ(fresh.formatBox()->currentText(), QLatin1String(c.item));
+            EXPECT_EQ(fresh.form.TargetFileName, folder.path(QLatin1String(c.written)));
+            for (int round = 0; round < 2; ++round) {
+                QFile::remove(folder.path(QLatin1String(c.written)));
+                fresh.convert();
+                QFile file(folder.path(QLatin1String(c.written)));
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.written << " hidden " << hidden;
+                EXPECT_TRUE(file.read(c.magic.size()) == c.magic) << c.written;
+            }
+            EXPECT_EQ(fresh.completions(), 3) << c.written;
+            QStringList files = QDir(folder.path({})).entryList(QDir::Files);
+            files.removeIf([](const QString& f) { return f.startsWith(QLatin1String("earlier")); });
+            EXPECT_EQ(files, QStringList{QLatin1String(c.written)}) << " hidden " << hidden;
         }
-        EXPECT_EQ(fresh.completions(), 2);
-        EXPECT_EQ(fresh.runner.messages.size(), 2);
-        EXPECT_EQ(QDir(folder.path({})).entryList(QDir::Files), QStringList{c.written});
-        EXPECT_EQ(fresh.form.TargetFileName, folder.path(QStringLiteral("out")));
-        EXPECT_TRUE(fresh.form.SaveDialog1.DefaultExt.isEmpty());
     }
+}
+
+// A format chosen in the box after the dialog gives the name that format's extension.
+TEST_F(ConverterForm, FormatChosenAfterTheDialogGetsItsOwnExtension)
+{
+    open(big, 2);
+    saveAs(scratch.path(QStringLiteral("out")), 1);
+    formatBox()->setCurrentIndex(2);
+    convert();
+    EXPECT_TRUE(scratch.exists(QStringLiteral("out.ksdb.csv")));
+    EXPECT_FALSE(scratch.exists(QStringLiteral("out.ksdb")));
 }
 
 TEST_F(ConverterForm, CellGapsWriteFewerLines)
@@ -307,7 +309,7 @@ TEST_F(ConverterForm, TypedFormatConvertsNothing)
 {
     open(big, 2);
     saveAs(scratch.path(QStringLiteral("out")), 1);
-    formatBox()->setEditText(QStringLiteral("csv"));
+    formatBox()->setEditText(QStringLiteral("ods"));
     convert();
     EXPECT_TRUE(runner.messages.isEmpty());
     EXPECT_FALSE(scratch.exists(QStringLiteral("out.ksdb")));
