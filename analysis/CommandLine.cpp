@@ -13,7 +13,7 @@ void TForm1::FormCreate(const QStringList& arguments)
 {
     Form4 = new TForm4(runner_, ui.OptionsAction->icon(), this);
     connectOptions();
-    AboutBox = std::make_unique<TAboutBox>();
+    AboutBox = std::make_unique<TAboutBox>(analysis::aboutDesign());
 
     // The phase portraits are curves: their points stay in the order drawn.
     ui.Chart2->series(0).setXOrder(XOrder::AsAdded);

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "converter/TForm1.h"
 
+#include "converter/About.h"
 #include "converter/CommandLine.h"
 #include "converter/ConverterResources.h"
-#include "converter/TAboutBox.h"
-#include "platform/widgets/WindowPlacement.h"
-#include "ui_Form1.h"
 
 #include "platform/core/Errors.h"
 #include "platform/widgets/DialogRunner.h"
@@ -31,14 +29,13 @@ constexpr const char16_t* ItemFormats[] = {u"ksdb", u"xlsx", u"csv"};
 
 TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     : QMainWindow(parent), OpenDialog1(runner, FileDialogKind::Open, this),
-      SaveDialog1(runner, FileDialogKind::Save, this), runner_(runner), ui(new Ui::TForm1),
-      table_(5, 5)
+      SaveDialog1(runner, FileDialogKind::Save, this), runner_(runner), table_(5, 5)
 {
     initConverterResources();
-    ui->setupUi(this);
+    ui.setupUi(this);
 
     // The format box sits between the separator and the Convert button.
-    ComboBox1 = new QComboBox(ui->ToolBar1);
+    ComboBox1 = new QComboBox(ui.ToolBar1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
@@ -48,15 +45,15 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     // 67 pixels as designed, wider where the font at hand needs it to show
     // "xls, xlsx" whole.
     ComboBox1->setFixedWidth(std::max(67, ComboBox1->sizeHint().width()));
-    ui->ToolBar1->insertWidget(ui->ConvertAction, ComboBox1);
-    const std::pair<QAction*, const char*> buttons[] = {{ui->OpenAction, "ToolButton1"},
-                                                        {ui->SaveAction, "ToolButton2"},
-                                                        {ui->ConvertAction, "ToolButton6"}};
+    ui.ToolBar1->insertWidget(ui.ConvertAction, ComboBox1);
+    const std::pair<QAction*, const char*> buttons[] = {{ui.OpenAction, "ToolButton1"},
+                                                        {ui.SaveAction, "ToolButton2"},
+                                                        {ui.ConvertAction, "ToolButton6"}};
     for (const auto& [action, name] : buttons)
-        ui->ToolBar1->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
+        ui.ToolBar1->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
 
     model_ = new DataTableModel(table_, this);
-    ui->StringGrid1->setModel(model_);
+    ui.StringGrid1->setModel(model_);
 
     const FormatTable formats;
     OpenDialog1.Title = QStringLiteral("Open data base");
@@ -69,22 +66,20 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     SaveDialog1.FilterDefaultExt = {QStringLiteral("ksdb"), QStringLiteral("xlsx"),
                                     QStringLiteral("csv")};
 
-    connectAction(ui->OpenAction, &TForm1::OpenActionExecute);
-    connectAction(ui->SaveAction, &TForm1::SaveActionExecute);
-    connectAction(ui->ConvertAction, &TForm1::ConvertActionExecute);
-    connectAction(ui->ConvKSDBAction, &TForm1::ConvKSDBActionExecute);
-    connectAction(ui->ConvXLSAction, &TForm1::ConvXLSActionExecute);
-    connectAction(ui->Hidetoolbar1, &TForm1::Hidetoolbar1Click);
-    connectAction(ui->About1, &TForm1::About1Click);
-    connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
+    connectAction(ui.OpenAction, &TForm1::OpenActionExecute);
+    connectAction(ui.SaveAction, &TForm1::SaveActionExecute);
+    connectAction(ui.ConvertAction, &TForm1::ConvertActionExecute);
+    connectAction(ui.ConvKSDBAction, &TForm1::ConvKSDBActionExecute);
+    connectAction(ui.ConvXLSAction, &TForm1::ConvXLSActionExecute);
+    connectAction(ui.Hidetoolbar1, &TForm1::Hidetoolbar1Click);
+    connectAction(ui.About1, &TForm1::About1Click);
+    connect(ui.Exit1, &QAction::triggered, this, &QWidget::close);
 
     // The client area is 489 x 295 below the menu bar.
-    resize(489, 295 + ui->MainMenu1->sizeHint().height());
+    resize(489, 295 + ui.MainMenu1->sizeHint().height());
 
-    AboutBox = new TAboutBox(this);
+    AboutBox = new TAboutBox(aboutDesign(), this);
 }
-
-TForm1::~TForm1() = default;
 
 void TForm1::connectAction(QAction* action, void (TForm1::*handler)())
 {
@@ -93,7 +88,7 @@ void TForm1::connectAction(QAction* action, void (TForm1::*handler)())
 
 bool TForm1::toolbarVisible() const
 {
-    return !ui->ToolBar1->isHidden();
+    return !ui.ToolBar1->isHidden();
 }
 
 int TForm1::selectedFormat() const
@@ -111,10 +106,10 @@ void TForm1::OpenActionExecute()
 
     const DataTableModel::ReloadWhenDone reload(*model_);
     if (TableLoaded)
-        ui->ConvertAction->setEnabled(false);
+        ui.ConvertAction->setEnabled(false);
     table_ = std::move(opened.table);
     TableLoaded = true;
-    ui->SaveAction->setEnabled(true);
+    ui.SaveAction->setEnabled(true);
 }
 
 void TForm1::SaveActionExecute()
@@ -125,16 +120,16 @@ void TForm1::SaveActionExecute()
     // Filter 1 (data base) selects "ksdb", filter 2 (Excel) "xls, xlsx", filter 3 "csv".
     const int item = SaveDialog1.FilterIndex - 1;
     ComboBox1->setCurrentIndex(item >= 0 && item < ComboBox1->count() ? item : -1);
-    ui->ConvertAction->setEnabled(true);
+    ui.ConvertAction->setEnabled(true);
 }
 
 void TForm1::ConvertActionExecute()
 {
     const int format = selectedFormat();
     if (format == 0)
-        ui->ConvKSDBAction->trigger();
+        ui.ConvKSDBAction->trigger();
     else if (format == 1)
-        ui->ConvXLSAction->trigger();
+        ui.ConvXLSAction->trigger();
     else if (format == 2)
         convertTo(2);
 }
@@ -172,13 +167,11 @@ void TForm1::ConvXLSActionExecute()
 void TForm1::Hidetoolbar1Click()
 {
     // The menu item flips its own check mark; the toolbar follows it.
-    ui->ToolBar1->setVisible(!ui->Hidetoolbar1->isChecked());
+    ui.ToolBar1->setVisible(!ui.Hidetoolbar1->isChecked());
 }
 
 void TForm1::About1Click()
 {
-    // Centred on the screen rather than over the main window.
-    centreOnScreen(*AboutBox);
     runner_.runModal(AboutBox);
 }
 

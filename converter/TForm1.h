@@ -3,9 +3,9 @@
 
 #include "platform/widgets/FileDialog.h"
 #include "table/DataTable.h"
+#include "ui_Form1.h"
 
 #include <QMainWindow>
-#include <memory>
 
 class QComboBox;
 class QToolButton;
@@ -13,15 +13,10 @@ class QToolButton;
 namespace korvant {
 class DialogRunner;
 class DataTableModel;
+class TAboutBox;
 } // namespace korvant
 
 namespace korvant::converter {
-
-namespace Ui {
-class TForm1;
-}
-
-class TAboutBox;
 
 // The converter's main window: opens a table into the grid and writes it
 // out as a .ksdb data base or a workbook.
@@ -31,7 +26,6 @@ class TForm1 : public QMainWindow
 
 public:
     explicit TForm1(DialogRunner& runner, QWidget* parent = nullptr);
-    ~TForm1() override;
 
     const DataTable& table() const { return table_; }
     TAboutBox& aboutBox() { return *AboutBox; }
@@ -66,7 +60,7 @@ private:
     void convertTo(int item);
 
     DialogRunner& runner_;
-    std::unique_ptr<Ui::TForm1> ui;
+    Ui::TForm1 ui;
     DataTable table_;
     DataTableModel* model_ = nullptr;
     QComboBox* ComboBox1 = nullptr;

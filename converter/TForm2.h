@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui_Form2.h"
+
 #include <QWidget>
-#include <memory>
 
 namespace korvant::converter {
-
-namespace Ui {
-class TForm2;
-}
 
 // The start-up splash: a borderless window showing the converter's picture.
 class TForm2 : public QWidget
@@ -17,10 +14,9 @@ class TForm2 : public QWidget
 
 public:
     explicit TForm2(QWidget* parent = nullptr);
-    ~TForm2() override;
 
 private:
-    std::unique_ptr<Ui::TForm2> ui;
+    Ui::TForm2 ui;
 };
 
 } // namespace korvant::converter

@@ -1,30 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QDialog>
-#include <memory>
+#include "platform/widgets/AboutBox.h"
 
 namespace korvant::sketch {
 
-namespace Ui {
-class TAboutBox;
-}
-
-// Sketchwell's About box: fixed size, our picture, the product line and six
-// credit lines; OK (the default button), Enter or the close box close it.
-class TAboutBox : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit TAboutBox(QWidget* parent = nullptr);
-    ~TAboutBox() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    std::unique_ptr<Ui::TAboutBox> ui;
-};
+// Sketchwell's About box: its picture at its own size.
+AboutDesign aboutDesign();
 
 } // namespace korvant::sketch

@@ -5,8 +5,6 @@
 #include "platform/core/TextLineFile.h"
 #include "sketch/Picture.h"
 
-#include "ui_Main.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -29,18 +27,18 @@ void TForm1::PastePictureClick()
         showInformation(QStringLiteral("The clipboard holds no picture"));
         return;
     }
-    ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+    ui.PageControl1->setCurrentWidget(ui.TabSheet2);
     showPicture(toRgb888(pasted));
 }
 
 void TForm1::showPicture(QImage picture)
 {
     SourcePicture = std::move(picture);
-    ui->Image1->setPixmap(QPixmap::fromImage(SourcePicture));
+    ui.Image1->setPixmap(QPixmap::fromImage(SourcePicture));
     limitToPicture(SourcePicture.size());
-    ui->ToolButton3->setEnabled(true);
-    ui->Image1->show();
-    ui->ToolButton9->setEnabled(true);
+    ui.ToolButton3->setEnabled(true);
+    ui.Image1->show();
+    ui.ToolButton9->setEnabled(true);
     showInformation(QStringLiteral("Choose the color that will be adopted for the color "
                                    "chart(click the mouse on the color)"));
 }
@@ -68,9 +66,9 @@ void TForm1::Image1MouseDown(QPoint position)
 
 void TForm1::setSwatch(const QColor& colour)
 {
-    QPalette swatch = ui->Panel1->palette();
+    QPalette swatch = ui.Panel1->palette();
     swatch.setColor(QPalette::Window, colour);
-    ui->Panel1->setPalette(swatch);
+    ui.Panel1->setPalette(swatch);
 }
 
 void TForm1::ToolButton3Click()
@@ -78,7 +76,7 @@ void TForm1::ToolButton3Click()
     if (!SaveDialog2.Execute())
         return;
     DigitizeFileName = SaveDialog2.FileName;
-    ui->ToolButton4->setEnabled(true);
+    ui.ToolButton4->setEnabled(true);
 }
 
 void TForm1::ToolButton4Click()
@@ -91,10 +89,10 @@ void TForm1::ToolButton4Click()
     saveLines(DigitizeFileName, lines);
     DigitizeFileName.clear();
     showInformation(QStringLiteral("Ready"));
-    ui->ToolButton3->setEnabled(false);
-    ui->ToolButton4->setEnabled(false);
+    ui.ToolButton3->setEnabled(false);
+    ui.ToolButton4->setEnabled(false);
     clearDigitizing();
-    ui->ToolButton9->setEnabled(false);
+    ui.ToolButton9->setEnabled(false);
 }
 
 double TForm1::tolerance() const
@@ -110,9 +108,9 @@ void TForm1::ToolButton9Click()
 void TForm1::clearDigitizing()
 {
     // The picture and the colour stay for a later scan; only the view goes.
-    ui->Image1->hide();
-    ui->ToolButton3->setEnabled(false);
-    ui->ToolButton4->setEnabled(false);
+    ui.Image1->hide();
+    ui.ToolButton3->setEnabled(false);
+    ui.ToolButton4->setEnabled(false);
     DigitizeFileName.clear();
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setSwatch(Qt::white);

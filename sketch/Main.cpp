@@ -6,8 +6,6 @@
 #include "sketch/About.h"
 #include "sketch/PaintBox.h"
 
-#include "ui_Main.h"
-
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -21,14 +19,13 @@ static void initSketchResources()
 namespace korvant::sketch {
 
 TForm1::TForm1(DialogRunner& runner, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()), runner_(runner),
-      SaveDialog1(runner, FileDialogKind::Save, this),
+    : QMainWindow(parent), runner_(runner), SaveDialog1(runner, FileDialogKind::Save, this),
       OpenDialog1(runner, FileDialogKind::Open, this),
       SaveDialog2(runner, FileDialogKind::Save, this)
 {
     // The forms live in a static library, so its resources are registered by hand.
     initSketchResources();
-    ui->setupUi(this);
+    ui.setupUi(this);
 
     QIcon icon;
     for (int size : {16, 32, 64})
@@ -39,22 +36,22 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::Base, Qt::white);
     setPalette(white);
-    ui->TabSheet1->setAutoFillBackground(true);
-    ui->TabSheet2->setAutoFillBackground(true);
+    ui.TabSheet1->setAutoFillBackground(true);
+    ui.TabSheet2->setAutoFillBackground(true);
 
     // Client area 671 x 442 below the menu bar.
     resize(671, 442 + menuBar()->sizeHint().height());
 
     // Compact toolbars, as high as their 22-pixel buttons.
-    for (QToolBar* bar : {ui->ToolBar1, ui->ToolBar2})
+    for (QToolBar* bar : {ui.ToolBar1, ui.ToolBar2})
         bar->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 2px; }"
                                           "QToolBar::separator { width: 8px; }"));
-    ui->ToolBar1->addWidget(ui->Panel1);
-    ui->Panel1->setFixedSize(22, 22);
+    ui.ToolBar1->addWidget(ui.Panel1);
+    ui.Panel1->setFixedSize(22, 22);
     // A plain edge all round: a sunken one loses its light sides on the white
     // toolbar while the swatch is white too.
-    ui->Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    ui->Panel1->setBackgroundRole(QPalette::Window);
+    ui.Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    ui.Panel1->setBackgroundRole(QPalette::Window);
     setSwatch(Qt::white);
 
     // A picture from the clipboard, as from a file.
@@ -62,12 +59,12 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
                                      QStringLiteral("Paste picture"), this);
     PastePictureAction->setObjectName(QStringLiteral("PastePicture"));
     PastePictureAction->setShortcut(QKeySequence::Paste);
-    ui->ToolBar1->insertAction(ui->ToolButton3, PastePictureAction);
-    ui->Edit1->addAction(PastePictureAction);
+    ui.ToolBar1->insertAction(ui.ToolButton3, PastePictureAction);
+    ui.Edit1->addAction(PastePictureAction);
 
-    ui->ToolBar1->addSeparator();
-    auto* toleranceLabel = new QLabel(QStringLiteral("Tolerance "), ui->ToolBar1);
-    ToleranceBox = new QSpinBox(ui->ToolBar1);
+    ui.ToolBar1->addSeparator();
+    auto* toleranceLabel = new QLabel(QStringLiteral("Tolerance "), ui.ToolBar1);
+    ToleranceBox = new QSpinBox(ui.ToolBar1);
     ToleranceBox->setObjectName(QStringLiteral("ToleranceBox"));
     ToleranceBox->setRange(0, 100);
     ToleranceBox->setValue(0);
@@ -76,8 +73,8 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
         "differs by up to this much (CIE \u0394E 2000), and the middle of the curve's line"));
     toleranceLabel->setToolTip(ToleranceBox->toolTip());
     toleranceLabel->setBuddy(ToleranceBox);
-    ui->ToolBar1->addWidget(toleranceLabel);
-    ui->ToolBar1->addWidget(ToleranceBox);
+    ui.ToolBar1->addWidget(toleranceLabel);
+    ui.ToolBar1->addWidget(ToleranceBox);
 
     SaveDialog1.Title = QStringLiteral("Save");
     SaveDialog1.Filter = QStringLiteral("TXT|*.txt");
@@ -91,27 +88,25 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     SaveDialog2.Filter = QStringLiteral("TXT|*.txt");
     SaveDialog2.DefaultExt = QStringLiteral("txt");
 
-    connect(ui->Close1, &QAction::triggered, this, guard(&TForm1::Close1Click));
-    connect(ui->Clear1, &QAction::triggered, this, guard(&TForm1::Clear1Click));
-    connect(ui->About1, &QAction::triggered, this, guard(&TForm1::About1Click));
+    connect(ui.Close1, &QAction::triggered, this, guard(&TForm1::Close1Click));
+    connect(ui.Clear1, &QAction::triggered, this, guard(&TForm1::Clear1Click));
+    connect(ui.About1, &QAction::triggered, this, guard(&TForm1::About1Click));
 
-    connect(ui->PaintBox1, &PaintBox::mouseDown, this, guard(&TForm1::PaintBox1MouseDown));
-    connect(ui->PaintBox1, &PaintBox::mouseMove, this, guard(&TForm1::PaintBox1MouseMove));
-    connect(ui->PaintBox1, &PaintBox::mouseUp, this, guard(&TForm1::PaintBox1MouseUp));
-    connect(ui->ToolButton8, &QAction::triggered, this, guard(&TForm1::ToolButton8Click));
-    connect(ui->save1, &QAction::triggered, this, guard(&TForm1::save1Click));
+    connect(ui.PaintBox1, &PaintBox::mouseDown, this, guard(&TForm1::PaintBox1MouseDown));
+    connect(ui.PaintBox1, &PaintBox::mouseMove, this, guard(&TForm1::PaintBox1MouseMove));
+    connect(ui.PaintBox1, &PaintBox::mouseUp, this, guard(&TForm1::PaintBox1MouseUp));
+    connect(ui.ToolButton8, &QAction::triggered, this, guard(&TForm1::ToolButton8Click));
+    connect(ui.save1, &QAction::triggered, this, guard(&TForm1::save1Click));
 
-    connect(ui->ToolButton1, &QAction::triggered, this, guard(&TForm1::ToolButton1Click));
-    connect(ui->ToolButton3, &QAction::triggered, this, guard(&TForm1::ToolButton3Click));
-    connect(ui->ToolButton4, &QAction::triggered, this, guard(&TForm1::ToolButton4Click));
-    connect(ui->ToolButton9, &QAction::triggered, this, guard(&TForm1::ToolButton9Click));
+    connect(ui.ToolButton1, &QAction::triggered, this, guard(&TForm1::ToolButton1Click));
+    connect(ui.ToolButton3, &QAction::triggered, this, guard(&TForm1::ToolButton3Click));
+    connect(ui.ToolButton4, &QAction::triggered, this, guard(&TForm1::ToolButton4Click));
+    connect(ui.ToolButton9, &QAction::triggered, this, guard(&TForm1::ToolButton9Click));
     connect(PastePictureAction, &QAction::triggered, this, guard(&TForm1::PastePictureClick));
-    ui->Image1->installEventFilter(this);
+    ui.Image1->installEventFilter(this);
 
-    AboutBox = new TAboutBox(this);
+    AboutBox = new TAboutBox(aboutDesign(), this);
 }
-
-TForm1::~TForm1() = default;
 
 void TForm1::showInformation(const QString& text)
 {
@@ -126,7 +121,7 @@ void TForm1::Close1Click()
 void TForm1::Clear1Click()
 {
     // Works whether or not the tab's own Clear button is enabled.
-    if (ui->PageControl1->currentWidget() == ui->TabSheet1)
+    if (ui.PageControl1->currentWidget() == ui.TabSheet1)
         ToolButton8Click();
     else
         ToolButton9Click();
@@ -139,7 +134,7 @@ void TForm1::About1Click()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->Image1 && event->type() == QEvent::MouseButtonPress) {
+    if (watched == ui.Image1 && event->type() == QEvent::MouseButtonPress) {
         const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
         guard (&TForm1::Image1MouseDown)(position);
         return true;

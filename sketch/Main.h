@@ -4,25 +4,20 @@
 #include "platform/widgets/ErrorGuard.h"
 #include "platform/widgets/FileDialog.h"
 #include "sketch/CurveScan.h"
+#include "ui_Main.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <QSpinBox>
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace korvant {
 class DialogRunner;
-}
+class TAboutBox;
+} // namespace korvant
 
 namespace korvant::sketch {
-
-namespace Ui {
-class TForm1;
-}
-
-class TAboutBox;
 
 // Sketchwell's main window: the Drawing tab (a curve drawn with the mouse)
 // and the Digitizing tab (the curve of one colour picked out of a picture),
@@ -33,7 +28,6 @@ class TForm1 : public QMainWindow
 
 public:
     explicit TForm1(DialogRunner& runner, QWidget* parent = nullptr);
-    ~TForm1() override;
 
     // The extra outer size a window may have around its picture.
     static constexpr int PictureExtraWidth = 25;
@@ -84,7 +78,7 @@ private:
     }
     void showInformation(const QString& text);
 
-    std::unique_ptr<Ui::TForm1> ui;
+    Ui::TForm1 ui;
     DialogRunner& runner_;
     FileDialog SaveDialog1;
     FileDialog OpenDialog1;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConverterTestSupport.h"
-#include "converter/TAboutBox.h"
+#include "converter/About.h"
 #include "converter/TForm1.h"
 
 #include "tests/support/ScriptedDialogRunner.h"
@@ -409,7 +409,7 @@ TEST_F(ConverterForm, HideToolbarFlipsAndAboutRunsModally)
 
 TEST(ConverterAboutBox, LaidOutAsDesigned)
 {
-    TAboutBox box;
+    TAboutBox box(aboutDesign());
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(box.size(), QSize(366, 175));
     EXPECT_EQ(box.palette().color(QPalette::Window), QColor(254, 213, 126));
