@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/ExitStatus.h"
 #include "platform/core/NamedEncoding.h"
+#include "table/CsvFiles.h"
 #include "table/formats/FormatTable.h"
 
 #include <QFileInfo>
@@ -92,7 +93,8 @@ bool isCommandLineMode(const QStringList& arguments)
 }
 
 Conversion convertFile(const QString& input, const QString& output, const QString& to,
-                       const QByteArray& encoding)
+                       const QByteArray& encoding,
+                       const std::function<void(const QString&)>& notice)
 {
     const FormatTable formats;
     const FileFormat* target = formats.withKey(to);
@@ -106,6 +108,14 @@ Conversion convertFile(const QString& input, const QString& output, const QStrin
 
     const OpenedTable opened = formats.open(input, 0, encoding);
     Conversion done;
+    if (to == u"csv" && notice) {
+        const std::int64_t bytes = csvLeastBytes(opened.table);
+        if (bytes >= LargeCsvBytes)
+            notice(QStringLiteral("Writing \"%1\": its %2 and %3 make a CSV file of at least %4 GB")
+                       .arg(output, counted(opened.table.columnCount(), u"column"),
+                            counted(opened.table.rowCount(), u"row"))
+                       .arg(double(bytes) / 1e9, 0, 'f', 1));
+    }
     done.cellsWithLineBreaks = target->write(opened.table, output);
     done.counts = LoadedCounts{opened.table.columnCount(), opened.table.rowCount()};
     return done;
@@ -130,7 +140,8 @@ int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
         [&] {
             const Request request = parse(arguments);
             const Conversion done =
-                convertFile(request.input, request.output, request.to, request.encoding);
+                convertFile(request.input, request.output, request.to, request.encoding,
+                            [&](const QString& text) { err << text << Qt::endl; });
             const QString note = lineBreakNote(done.cellsWithLineBreaks);
             out << QStringLiteral("Converted \"%1\" to \"%2\": %3, %4")
                        .arg(request.input, request.output, counted(done.counts.columns, u"column"),

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QTextStream;
 
@@ -25,9 +26,11 @@ struct Conversion
 // where the content cannot tell) and writes output in the format of key `to`
 // ("ksdb", "xlsx", "xls", "csv"). A text input is read in the encoding named,
 // when one is, in place of the one its content suggests. Throws korvant::Error
-// with the text the user sees.
+// with the text the user sees. Before a CSV file of several GB it tells
+// `notice` so.
 Conversion convertFile(const QString& input, const QString& output, const QString& to,
-                       const QByteArray& encoding = {});
+                       const QByteArray& encoding = {},
+                       const std::function<void(const QString&)>& notice = {});
 
 // "3 cells held line breaks, written as blanks", or empty for none.
 QString lineBreakNote(std::int64_t cellsWithLineBreaks);

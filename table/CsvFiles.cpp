@@ -678,40 +678,6 @@ LoadedCounts readCsvSource(DataTable& table, CsvSource& source, const QString& n
     });
 }
 
-bool needsQuotes(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    if (text.front().isSpace() || text.back().isSpace())
-        return true;
-    for (const QChar c : text)
-        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
-            return true;
-    return false;
-}
-
-void appendField(QByteArray& out, QStringView text)
-{
-    // Numbers with a decimal point, whatever the locale wrote them with.
-    QString number;
-    if (tryStrToFloat(text) && text.contains(u',')) {
-        number = text.toString();
-        number.replace(u',', u'.');
-        text = number;
-    }
-    if (!needsQuotes(text)) {
-        out += text.toUtf8();
-        return;
-    }
-    out += '"';
-    for (const QChar c : text) {
-        if (c == u'"')
-            out += '"';
-        out += QStringView(&c, 1).toUtf8();
-    }
-    out += '"';
-}
-
 } // namespace
 
 char csvSeparator(QByteArrayView text)
@@ -769,30 +735,6 @@ LoadedCounts readCsv(DataTable& table, const QString& path)
     ParallelTeam team(readingThreads(info.isFile() ? info.size() : -1));
     FileSource source(path, team);
     return readCsvSource(table, source, path, team, false);
-}
-
-void writeCsv(const DataTable& table, const QString& path)
-{
-    // Rows up to the last one that holds a cell; empty rows below go.
-    std::int64_t rows = 0;
-    for (std::int64_t c = 0; c < table.columnCount(); ++c) {
-        for (std::int64_t r = std::min(table.storedRows(c), table.rowCount()); r > rows; --r) {
-            if (!table.cellView(c, r - 1).isEmpty()) {
-                rows = r;
-                break;
-            }
-        }
-    }
-    QByteArray out("\xEF\xBB\xBF");
-    for (std::int64_t r = 0; r < rows; ++r) {
-        for (std::int64_t c = 0; c < table.columnCount(); ++c) {
-            if (c > 0)
-                out += ',';
-            appendField(out, table.cellView(c, r));
-        }
-        out += "\r\n";
-    }
-    saveBytes(path, out);
 }
 
 } // namespace korvant

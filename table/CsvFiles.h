@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <cstdint>
 
 namespace korvant {
 
@@ -25,10 +26,16 @@ LoadedCounts readCsv(DataTable& table, const QString& path);
 LoadedCounts readCsvText(DataTable& table, QByteArrayView utf8, const QString& name);
 
 // Writes the table as CSV: UTF-8 with BOM, comma separators, numbers with a
-// decimal point, CR LF, fields quoted where they need it; atomically.
+// decimal point, CR LF, fields quoted where they need it; atomically, in
+// blocks, so that memory does not grow with the file.
 void writeCsv(const DataTable& table, const QString& path);
+// The least size of the file writeCsv makes of the table, its separators and
+// line breaks: a shape of many rows and columns makes a large file even of
+// empty cells. From LargeCsvBytes on, a writer tells the user first.
+std::int64_t csvLeastBytes(const DataTable& table);
+constexpr std::int64_t LargeCsvBytes = std::int64_t(2) << 30;
 
-// The separator a CSV text uses: ',', ';' or '\t'.
+// The separator a CSV text uses: ',', ';', '\t' or '|'.
 char csvSeparator(QByteArrayView utf8);
 
 } // namespace korvant

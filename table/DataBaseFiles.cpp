@@ -2,9 +2,12 @@
 #include "table/DataBaseFiles.h"
 
 #include "krv/KRV.h"
+#include "platform/core/AtomicSave.h"
+#include "platform/core/BlockOutput.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/TextLineFile.h"
+#include "platform/core/Windows1251.h"
 #include "table/DataTable.h"
 
 #include <QFileInfo>
@@ -481,43 +484,122 @@ QString lineBreaksAsBlanks(QStringView text)
     return out;
 }
 
+namespace {
+
+// The line a .ksdb file holds for a cell: its line breaks as blanks, its
+// blanks at the ends gone, its decimal mark the locale's where it is a number.
+QString ksdbLine(QStringView cell)
+{
+    QString line;
+    if (hasLineBreak(cell))
+        appendTchkVZpt(line, ProbelDelView(lineBreaksAsBlanks(cell)));
+    else
+        appendTchkVZpt(line, ProbelDelView(cell));
+    return line;
+}
+
+// A cell whose line is the cell itself in ASCII: printable characters, no
+// blank at either end and no decimal mark that might be swapped. Most cells
+// of a data base are such numbers or words.
+bool isPlainLine(QStringView cell, char16_t foreignMark)
+{
+    if (cell.front() == u' ' || cell.back() == u' ')
+        return false;
+    for (const QChar c : cell) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7F || u == foreignMark)
+            return false;
+    }
+    return true;
+}
+
+bool isAsciiText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Whether the lines go out in Windows-1251, by the rule of saveLines: every
+// character fits, and the bytes would not read back as UTF-8.
+template <typename ForEachCell> bool linesFitWindows1251(const ForEachCell& forEachCell)
+{
+    bool fits = true;
+    bool beyondAscii = false;
+    bool readsAsUtf8 = true;
+    QByteArray bytes;
+    forEachCell([&](QStringView cell) {
+        if (isAsciiText(cell))
+            return true;
+        const QString line = ksdbLine(cell);
+        bytes.clear();
+        if (!appendWindows1251(line, bytes)) {
+            fits = false;
+            return false;
+        }
+        // Line breaks are ASCII: the whole is UTF-8 exactly when each line is.
+        if (!isAscii(bytes)) {
+            beyondAscii = true;
+            readsAsUtf8 = readsAsUtf8 && isValidUtf8(bytes);
+        }
+        return true;
+    });
+    return fits && (!beyondAscii || !readsAsUtf8);
+}
+
+} // namespace
+
 std::int64_t writeKsdb(const DataTable& table, const QString& path)
 {
-    // The lines go to saveLines joined by CR LF as one text: the same bytes
-    // as one string per line, without allocating a string per cell.
-    const QString breakText = QStringLiteral("\r\n");
-    const QString columnCount = QString::number(table.columnCount());
-    const QString rowCount = QString::number(table.rowCount());
-    qsizetype size = columnCount.size() + 2 + rowCount.size();
-    for (std::int64_t c = 0; c < table.columnCount(); ++c) {
-        const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
-        for (std::int64_t r = 0; r < rows; ++r)
-            size += 2 + table.cellView(c, r).size();
-    }
-    QString text;
-    text.reserve(size);
-    std::int64_t cellsWithBreaks = 0;
-    text += columnCount;
-    text += breakText;
-    text += rowCount;
-    for (std::int64_t c = 0; c < table.columnCount(); ++c) {
-        const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
-        for (std::int64_t r = 0; r < rows; ++r) {
-            // Emptiness is judged before the blanks go: a blanks-only cell
-            // is written as the empty line ProbelDel makes of it.
-            const QStringView cell = table.cellView(c, r);
-            if (cell.isEmpty())
-                continue;
-            text += breakText;
-            if (hasLineBreak(cell)) {
-                ++cellsWithBreaks;
-                appendTchkVZpt(text, ProbelDelView(lineBreaksAsBlanks(cell)));
-                continue;
+    // The bytes of saveLines for the header and a line per cell, encoded
+    // straight into blocks: no text of the whole file, no string per cell.
+    const auto forEachCell = [&](const auto& visit) {
+        for (std::int64_t c = 0; c < table.columnCount(); ++c) {
+            const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
+            for (std::int64_t r = 0; r < rows; ++r) {
+                const QStringView cell = table.cellView(c, r);
+                if (!cell.isEmpty() && !visit(cell))
+                    return;
             }
-            appendTchkVZpt(text, ProbelDelView(cell));
         }
-    }
-    saveLines(path, QStringList{text});
+    };
+    const bool windows1251 = linesFitWindows1251(forEachCell);
+    const char16_t foreignMark = otherMark(decimalSeparator().unicode());
+
+    AtomicSave save(path);
+    BlockOutput out(save);
+    if (!windows1251)
+        out.append("\xEF\xBB\xBF");
+    out.append(QByteArray::number(table.columnCount()) + "\r\n" +
+               QByteArray::number(table.rowCount()));
+    std::int64_t cellsWithBreaks = 0;
+    QByteArray encoded;
+    forEachCell([&](QStringView cell) {
+        // Emptiness is judged before the blanks go: a blanks-only cell is
+        // written as the empty line ProbelDel makes of it.
+        const qsizetype n = cell.size();
+        if (n + 2 <= BlockOutput::BlockBytes && isPlainLine(cell, foreignMark)) {
+            char* p = out.room(n + 2);
+            p[0] = '\r';
+            p[1] = '\n';
+            for (qsizetype i = 0; i < n; ++i)
+                p[i + 2] = char(cell[i].unicode());
+            out.advance(n + 2);
+            return true;
+        }
+        out.append("\r\n");
+        if (hasLineBreak(cell))
+            ++cellsWithBreaks;
+        const QString line = ksdbLine(cell);
+        if (windows1251) {
+            encoded.clear();
+            appendWindows1251(line, encoded);
+            out.append(encoded);
+        } else {
+            out.append(line.toUtf8());
+        }
+        return true;
+    });
+    out.append("\r\n");
+    out.commit();
     return cellsWithBreaks;
 }
 

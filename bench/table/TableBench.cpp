@@ -7,6 +7,7 @@
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 
+#include "HeapCounter.h"
 #include "ProcessUsage.h"
 #include <QFile>
 #include <QFileInfo>
@@ -33,11 +34,11 @@ const QTemporaryDir& scratch()
     return dir;
 }
 
-// Eight columns of three-decimal values, about 4 MB for 65,535 rows.
-DataTable sampleTable(std::int64_t rows)
+// Columns of three-decimal values, about 4 MB for eight columns of 65,535 rows.
+DataTable sampleTable(std::int64_t rows, int columns = Columns)
 {
-    DataTable table(Columns, rows);
-    for (int c = 0; c < Columns; ++c) {
+    DataTable table(columns, rows);
+    for (int c = 0; c < columns; ++c) {
         table.setCell(c, 0, QStringLiteral("Signal %1 (V)").arg(c + 1));
         for (std::int64_t r = 1; r < rows; ++r)
             table.setCell(c, r, QString::number(std::sin(0.01 * double(r) + c), 'f', 3));
@@ -160,19 +161,50 @@ void BM_ForEachLine(benchmark::State& state)
 }
 BENCHMARK(BM_ForEachLine)->Arg(65535)->Unit(benchmark::kMillisecond);
 
-void BM_KsdbWrite(benchmark::State& state)
+// A write of the sample table (eight columns at 65,535 rows, four at
+// 1,048,575) by the clock on the wall, and the heap it takes beyond the
+// table's, against the size of what it writes.
+template <typename Write>
+void measureWrite(benchmark::State& state, const QString& name, Write write)
 {
     korvant::setDecimalSeparator(u'.');
-    const DataTable table = sampleTable(state.range(0));
-    const QString path = scratch().filePath(QStringLiteral("written.ksdb"));
-    korvant::writeKsdb(table, path);
+    const DataTable table = sampleTable(state.range(0), state.range(0) > 65535 ? 4 : Columns);
+    const QString path = scratch().filePath(name);
+    write(table, path);
     const std::int64_t fileBytes = QFileInfo(path).size();
+    korvant::bench::startCounting();
+    write(table, path);
+    const std::int64_t heap = korvant::bench::stopCounting();
+
+    const double cpuStart = korvant::bench::processCpuMs();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state)
-        korvant::writeKsdb(table, path);
-    state.SetBytesProcessed(state.iterations() * fileBytes);
+        write(table, path);
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    korvant::bench::countProcessCpu(state, cpuStart);
+    state.counters["bytes_per_second"] =
+        benchmark::Counter(double(state.iterations()) * double(fileBytes) / wall.count(),
+                           benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     state.counters["file_MB"] = double(fileBytes) / 1e6;
+    state.counters["heap_peak_MB"] = double(heap) / 1e6;
+    state.counters["heap_peak_per_output_pct"] = 100.0 * double(heap) / double(fileBytes);
 }
-BENCHMARK(BM_KsdbWrite)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+void BM_KsdbWrite(benchmark::State& state)
+{
+    measureWrite(
+        state, QStringLiteral("written.ksdb"),
+        [](const DataTable& table, const QString& path) { korvant::writeKsdb(table, path); });
+}
+BENCHMARK(BM_KsdbWrite)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
+
+void BM_CsvWrite(benchmark::State& state)
+{
+    measureWrite(
+        state, QStringLiteral("written.csv"),
+        [](const DataTable& table, const QString& path) { korvant::writeCsv(table, path); });
+}
+BENCHMARK(BM_CsvWrite)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
 
 void BM_TextRead(benchmark::State& state)
 {

@@ -173,6 +173,22 @@ TEST_F(CsvFilesTest, BadFilesNameTheFileAndTheLine)
     }
 }
 
+// One cell far out once made the writer build a file of many GB in memory:
+// the empty cells are commas only, and the size a shape makes is known first.
+TEST_F(CsvFilesTest, EmptyCellsAreCommasAndALargeShapeIsToldFirst)
+{
+    DataTable table;
+    table.setCell(4, 2, QStringLiteral("far"));
+    table.setCell(1, 0, QStringLiteral("t"));
+    writeCsv(table, folder.path("sparse.csv"));
+    EXPECT_EQ(folder.read("sparse.csv"), "\xEF\xBB\xBF,t,,,\r\n,,,,\r\n,,,,far\r\n");
+
+    DataTable huge;
+    huge.setCell(DataTable::MaxColumns - 1, DataTable::MaxRows - 1, QStringLiteral("x"));
+    EXPECT_EQ(csvLeastBytes(huge), 3 + DataTable::MaxRows * (DataTable::MaxColumns + 1));
+    EXPECT_GE(csvLeastBytes(huge), LargeCsvBytes);
+}
+
 // A CSV file that cannot be read must not cost the table already loaded: it
 // is read into a table of its own.
 TEST_F(CsvFilesTest, ReadAheadLeavesTheLoadedTableUntilTheFileIsRead)

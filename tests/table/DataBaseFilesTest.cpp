@@ -313,6 +313,16 @@ TEST_F(DataBaseFilesTest, WritesEachNonEmptyCellTrimmedWithTheCurrentMark)
          {{QString::fromUtf8("Δt"), "1"}},
          2,
          "\xEF\xBB\xBF\x31\r\n2\r\n\xCE\x94t\r\n1\r\n"},
+        {"Windows-1251 bytes that would read back as UTF-8 go as UTF-8 with BOM",
+         '.',
+         {{QString::fromUtf8("Т°"), "1"}},
+         2,
+         "\xEF\xBB\xBF\x31\r\n2\r\n\xD0\xA2\xC2\xB0\r\n1\r\n"},
+        {"...unless another line of the file does not",
+         '.',
+         {{QString::fromUtf8("Т°"), "1"}, {QString::fromUtf8("Сила")}},
+         2,
+         "2\r\n2\r\n\xD2\xB0\r\n1\r\n\xD1\xE8\xEB\xE0\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/core/AtomicSave.h"
+#include "platform/core/BlockOutput.h"
+#include "platform/core/NumberFormat.h"
+#include "table/CsvFiles.h"
+#include "table/DataTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace korvant {
+
+namespace {
+
+bool needsQuotes(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text.front().isSpace() || text.back().isSpace())
+        return true;
+    for (const QChar c : text)
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
+            return true;
+    return false;
+}
+
+// A field that goes out as its own ASCII bytes: printable, no blank at
+// either end, nothing to quote and no comma that might be a decimal mark.
+bool isPlainField(QStringView text)
+{
+    if (text.front() == u' ' || text.back() == u' ')
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7F || u == u',' || u == u'"')
+            return false;
+    }
+    return true;
+}
+
+void appendField(BlockOutput& out, QStringView text, QString& scratch)
+{
+    // Numbers with a decimal point, whatever the locale wrote them with.
+    if (text.contains(u',') && tryStrToFloat(text)) {
+        scratch = text.toString();
+        scratch.replace(u',', u'.');
+        text = scratch;
+    }
+    if (!needsQuotes(text)) {
+        out.append(text.toUtf8());
+        return;
+    }
+    QString quoted = text.toString();
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    out.append('"');
+    out.append(quoted.toUtf8());
+    out.append('"');
+}
+
+// Rows up to the last one that holds a cell (empty rows below go), and
+// the rows each column holds.
+std::int64_t rowsToWrite(const DataTable& table, std::vector<std::int64_t>& stored)
+{
+    const std::int64_t columns = table.columnCount();
+    stored.assign(std::size_t(columns), 0);
+    std::int64_t rows = 0;
+    for (std::int64_t c = 0; c < columns; ++c) {
+        stored[std::size_t(c)] = std::min(table.storedRows(c), table.rowCount());
+        for (std::int64_t r = stored[std::size_t(c)]; r > rows; --r) {
+            if (!table.cellView(c, r - 1).isEmpty()) {
+                rows = r;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+std::int64_t csvLeastBytes(const DataTable& table)
+{
+    std::vector<std::int64_t> stored;
+    return 3 + rowsToWrite(table, stored) * (table.columnCount() + 1);
+}
+
+void writeCsv(const DataTable& table, const QString& path)
+{
+    const std::int64_t columns = table.columnCount();
+    std::vector<std::int64_t> stored;
+    const std::int64_t rows = rowsToWrite(table, stored);
+    AtomicSave save(path);
+    BlockOutput out(save);
+    out.append("\xEF\xBB\xBF");
+    const auto commas = [&](std::int64_t count) {
+        while (count > 0) {
+            const qsizetype n = qsizetype(std::min<std::int64_t>(count, BlockOutput::BlockBytes));
+            std::memset(out.room(n), ',', std::size_t(n));
+            out.advance(n);
+            count -= n;
+        }
+    };
+    // The columns that may still hold a cell; the others are commas only, so
+    // that a lone cell far out costs the bytes of the file, not a look at
+    // every empty cell.
+    std::vector<std::int64_t> live;
+    for (std::int64_t c = 0; c < columns; ++c)
+        if (stored[std::size_t(c)] > 0)
+            live.push_back(c);
+    QString scratch;
+    for (std::int64_t r = 0; r < rows; ++r) {
+        std::erase_if(live, [&](std::int64_t c) { return stored[std::size_t(c)] <= r; });
+        std::int64_t separators = 0; // written in this row
+        for (const std::int64_t c : live) {
+            const QStringView cell = table.cellView(c, r);
+            const qsizetype n = cell.size();
+            if (n == 0)
+                continue;
+            commas(c - separators);
+            separators = c;
+            if (n <= BlockOutput::BlockBytes && isPlainField(cell)) {
+                char* p = out.room(n);
+                for (qsizetype i = 0; i < n; ++i)
+                    p[i] = char(cell[i].unicode());
+                out.advance(n);
+                continue;
+            }
+            appendField(out, cell, scratch);
+        }
+        commas(columns - 1 - separators);
+        out.append("\r\n");
+    }
+    out.commit();
+}
+
+} // namespace korvant
