@@ -221,16 +221,34 @@ TEST_F(ConverterForm, LineBreaksInCellsAreNamedInTheCompletionMessage)
 // table read before, and the target chosen for it, stay.
 TEST_F(ConverterForm, ReadingErrorShowsErrorAndKeepsTheTable)
 {
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(scratch.path(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const struct
+    {
+        QString path;
+        int filter;
+    } cases[] = {
+        {scratch.writeLines(QStringLiteral("bad.ksdb"), {"x", "2", "a"}), 2},
+        {write("cut.xlsx", QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10)), 1},
+        {write("open.csv", "t,x\n\"1,2\n"), 1},
+    };
     open(big, 2);
     saveAs(scratch.path(QStringLiteral("out")), 1);
-    const QString bad = scratch.writeLines(QStringLiteral("bad.ksdb"), {"x", "2", "a"});
-    open(bad, 2);
-    EXPECT_EQ(errors(), 1);
-    EXPECT_EQ(form.table().columnCount(), 3);
-    EXPECT_EQ(form.table().cell(1, 0), QStringLiteral("Temperature (C)"));
-    EXPECT_TRUE(form.TableLoaded);
-    EXPECT_TRUE(enabled("SaveAction"));
-    EXPECT_TRUE(enabled("ConvertAction"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        runner.messages.clear();
+        open(c.path, c.filter);
+        EXPECT_EQ(errors(), 1);
+        EXPECT_EQ(form.table().columnCount(), 3);
+        EXPECT_EQ(form.table().cell(1, 0), QStringLiteral("Temperature (C)"));
+        EXPECT_TRUE(form.TableLoaded);
+        EXPECT_TRUE(enabled("SaveAction"));
+        EXPECT_TRUE(enabled("ConvertAction"));
+    }
 }
 
 // The file written was not the file asked about: a bare name under the data base filter
