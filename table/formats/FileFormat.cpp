@@ -10,6 +10,11 @@ namespace korvant {
 
 FileHead FileHead::of(const QString& path)
 {
+    // A pipe or device gives its bytes once, and they are the reader's: its
+    // name alone decides.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return FileHead{path, {}};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(path, file.errorString());

@@ -21,8 +21,9 @@ struct FileHead
     QString path;
     QByteArray bytes;
 
-    // Reads the first Size bytes; throws FileError when the file cannot be
-    // opened.
+    // Reads the first Size bytes of a regular file (none of a pipe or a
+    // device, which can be read only once); throws FileError when the file
+    // cannot be opened.
     static FileHead of(const QString& path);
 };
 

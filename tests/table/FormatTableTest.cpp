@@ -4,7 +4,14 @@
 #include "platform/core/Errors.h"
 #include "table/formats/FormatTable.h"
 
+#include <QFile>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace korvant {
 namespace {
@@ -73,6 +80,39 @@ TEST(FormatTable, TextUnderAWorkbooksNameReadsAsTheTableItIs)
                                   {"Time", "10:00:00", "10:01:00"},
                                   {"Humidity[%]", "45,1", "45,3"},
                                   {QStringLiteral("Temperature[°C]"), "21,5", "21,4"}}));
+}
+
+// The fault guarded: the content test read the first bytes of a pipe, and the
+// reader, opening it again, found them gone (or waited for a writer for ever).
+TEST(FormatTable, APipeIsChosenByItsNameAndReadOnce)
+{
+    ScratchFolder folder;
+    const QString path = folder.path(QStringLiteral("table.csv"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::atomic<bool> done = false;
+    // Writes the table to the first reader, then lets any later reader see
+    // the end at once, so that a second opening fails the test instead of
+    // hanging it.
+    std::thread writer([&] {
+        bool written = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (!written) {
+                const char table[] = "t;x\n1;2\n";
+                written = ::write(fd, table, sizeof table - 1) == sizeof table - 1;
+            }
+            ::close(fd);
+        }
+    });
+    const OpenedTable opened = FormatTable().open(path);
+    done = true;
+    writer.join();
+    EXPECT_EQ(cellsOf(opened.table), (QList<QStringList>{{"t", "1"}, {"x", "2"}}));
 }
 
 TEST(FormatTable, AFileOfNoKnownKindIsRefusedWithItsNameAndTheKindsRead)
