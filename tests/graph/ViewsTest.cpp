@@ -121,33 +121,30 @@ TEST_F(Views, PortraitsAnimatedEndAsTheyAreDrawnAtOnce)
 {
     column(0, QStringLiteral("x"), {0, 1, 0, -1, 0, 1, 0, -1, 0});
     column(1, QStringLiteral("y"), {1, 0, -1, 0, 1, 0, -1, 0, 1});
-    {
-        // The portraits draw their points in order, as the charts of the window do.
-        const auto phaseChart = chart(1, XOrder::AsAdded);
-        const auto pseudoChart = chart(1, XOrder::AsAdded);
-        PhasePortraitView phase(*phaseChart, table, readOut);
-        PseudoPhaseView pseudo(*pseudoChart, table, readOut);
-        ViewRequest request{{0, 1}, Smoothing::Lsm, 4};
+    // The portraits draw their points in order, as the charts of the window do.
+    const auto phaseChart = chart(1, XOrder::AsAdded);
+    const auto pseudoChart = chart(1, XOrder::AsAdded);
+    PhasePortraitView phase(*phaseChart, table, readOut);
+    PseudoPhaseView pseudo(*pseudoChart, table, readOut);
+    ViewRequest request{{0, 1}, Smoothing::Lsm, 4};
 
-        ASSERT_TRUE(phase.construct(request));
-        ASSERT_TRUE(pseudo.construct(request));
-        const Points phaseAtOnce = points(phaseChart->series(0));
-        const Points pseudoAtOnce = points(pseudoChart->series(0));
-        EXPECT_EQ(pseudoChart->series(0).Title(), QStringLiteral("y (x)"));
+    ASSERT_TRUE(phase.construct(request));
+    ASSERT_TRUE(pseudo.construct(request));
+    const Points phaseAtOnce = points(phaseChart->series(0));
+    const Points pseudoAtOnce = points(pseudoChart->series(0));
+    EXPECT_EQ(pseudoChart->series(0).Title(), QStringLiteral("y (x)"));
 
-        request.animate = true;
-        ASSERT_TRUE(phase.construct(request));
-        ASSERT_TRUE(pseudo.construct(request));
-        for (int t = 0; t < 10000 && (phase.animation().active() || pseudo.animation().active());
-             ++t) {
-            phase.tick(1);
-            pseudo.tick(1);
-        }
-        EXPECT_EQ(points(phaseChart->series(0)), phaseAtOnce);
-        EXPECT_EQ(points(pseudoChart->series(0)), pseudoAtOnce);
-        EXPECT_TRUE(phase.state().PhasePortraitBuilt);
-        EXPECT_EQ(pseudo.state().PseudoColumnY, 1);
+    request.animate = true;
+    ASSERT_TRUE(phase.construct(request));
+    ASSERT_TRUE(pseudo.construct(request));
+    for (int t = 0; t < 10000 && (phase.animation().active() || pseudo.animation().active()); ++t) {
+        phase.tick(1);
+        pseudo.tick(1);
     }
+    EXPECT_EQ(points(phaseChart->series(0)), phaseAtOnce);
+    EXPECT_EQ(points(pseudoChart->series(0)), pseudoAtOnce);
+    EXPECT_TRUE(phase.state().PhasePortraitBuilt);
+    EXPECT_EQ(pseudo.state().PseudoColumnY, 1);
 }
 
 TEST_F(Views, FiveGraphsRunUnderTheAnimationOfTheirPace)
