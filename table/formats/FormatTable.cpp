@@ -7,9 +7,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <optional>
-
 #include <algorithm>
+#include <optional>
 
 namespace korvant {
 
@@ -120,18 +119,25 @@ const FileFormat* FormatTable::pick(const std::vector<const FileFormat*>& among,
     return nullptr;
 }
 
-const FileFormat* FormatTable::byContent(const FileHead& head) const
+FormatTable::Matches FormatTable::matches(const FileHead& head) const
 {
-    const FileFormat* found = nullptr;
-    ContentMatch best = ContentMatch::Possible;
+    Matches found;
     for (const FileFormat& format : formats_) {
         const ContentMatch match = format.recognise(head);
-        if (match > best) {
-            best = match;
-            found = &format;
+        if (match > found.level) {
+            found.level = match;
+            found.formats.clear();
         }
+        if (match == found.level && match != ContentMatch::No)
+            found.formats.push_back(&format);
     }
     return found;
+}
+
+const FileFormat* FormatTable::byContent(const FileHead& head) const
+{
+    const Matches found = matches(head);
+    return found.level > ContentMatch::Possible ? found.formats.front() : nullptr;
 }
 
 const FileFormat* FormatTable::choose(const FileHead& head, int filterIndex) const
@@ -139,25 +145,15 @@ const FileFormat* FormatTable::choose(const FileHead& head, int filterIndex) con
     const std::vector<const FileFormat*> filtered = filterFormats(filterIndex);
     const FileFormat* named = namedBy(head.path);
 
-    ContentMatch best = ContentMatch::No;
-    std::vector<const FileFormat*> among;
-    for (const FileFormat& format : formats_) {
-        const ContentMatch match = format.recognise(head);
-        if (match > best) {
-            best = match;
-            among.clear();
-        }
-        if (match == best && match != ContentMatch::No)
-            among.push_back(&format);
-    }
-    if (const FileFormat* format = pick(among, filtered, head.path))
+    const Matches found = matches(head);
+    if (const FileFormat* format = pick(found.formats, filtered, head.path))
         return format;
     // A format's own mark or its container outweighs the order of the table.
-    if (best > ContentMatch::Possible)
-        return among.front();
+    if (found.level > ContentMatch::Possible)
+        return found.formats.front();
     // Text under a workbook's name or filter, as data loggers write them, is
     // read as the most general table; text that nothing names is not guessed at.
-    if (best == ContentMatch::Possible)
+    if (found.level == ContentMatch::Possible)
         return filtered.empty() && !named ? nullptr : withKey(u"csv");
     // Nothing takes the content: the reader the user asked for says why.
     if (!filtered.empty())

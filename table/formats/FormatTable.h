@@ -81,6 +81,13 @@ public:
                      const QByteArray& encoding = {}) const;
 
 private:
+    // The formats that take the content best, in the table's order.
+    struct Matches
+    {
+        ContentMatch level = ContentMatch::No;
+        std::vector<const FileFormat*> formats;
+    };
+    Matches matches(const FileHead& head) const;
     const FileFormat* pick(const std::vector<const FileFormat*>& among,
                            const std::vector<const FileFormat*>& filtered,
                            const QString& path) const;
