@@ -27,11 +27,16 @@ void SheetCells::set(std::int64_t column, std::int64_t row, QStringView text)
         return;
     characters_ += text.size();
     if (characters_ > characterLimit_)
-        throwWorkbookError(path_, QStringLiteral("Its cells hold more than %1 characters, more "
-                                                 "than a file of its size can: it is damaged or "
-                                                 "crafted to harm.")
-                                      .arg(characterLimit_));
+        refuseCharacters();
     table_.appendCell(column, row, text);
+}
+
+void SheetCells::refuseCharacters() const
+{
+    throwWorkbookError(path_, QStringLiteral("Its cells hold more than %1 characters, more than "
+                                             "a file of its size can: it is damaged or crafted "
+                                             "to harm.")
+                                  .arg(characterLimit_));
 }
 
 bool SheetCells::countCharacters(std::int64_t characters)

@@ -32,6 +32,14 @@ public:
     // range: counts their characters, or is false and counts nothing when
     // they would pass the limit.
     bool countCharacters(std::int64_t characters);
+    // Whether this many more characters stay inside the limit, for a reader
+    // that repeats a cell before writing it; refuseCharacters() then throws
+    // the limit's error.
+    bool canHold(double characters) const
+    {
+        return characters <= double(characterLimit_ - characters_);
+    }
+    [[noreturn]] void refuseCharacters() const;
     DataTable& table() { return table_; }
     // Gives the table the used range's C columns and R + 2 rows (the two
     // empty rows are dropped where they would pass the row limit); returns

@@ -24,7 +24,7 @@ LoadedCounts ImportWorkbook(DataTable& table, const QString& path)
     // Chosen by content, whatever the name says.
     if (const FileFormat* format = FormatTable().byContent(FileHead::of(path)))
         return format->read(table, path);
-    throwWorkbookError(path, QStringLiteral("It is neither an .xlsx nor an .xls workbook."));
+    throwWorkbookError(path, QStringLiteral("It is no .xlsx, .xlsb, .ods or .xls workbook."));
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/XlsxReader.h"
 
-#include "platform/core/Errors.h"
+#include "table/PackageParts.h"
 #include "table/SheetCells.h"
 #include "table/SheetXmlReader.h"
 #include "table/WorkbookDates.h"
@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <QStringList>
-#include <QUrl>
 #include <algorithm>
 #include <optional>
 
@@ -21,57 +20,9 @@ namespace {
 
 using Token = QXmlStreamReader::TokenType;
 
-struct Relationship
-{
-    QString type;
-    QString target;
-    bool external = false;
-};
-
-QString folderOf(const QString& part)
-{
-    return part.left(part.lastIndexOf(u'/') + 1);
-}
-
-QString relationshipsPartOf(const QString& part)
-{
-    return folderOf(part) + QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) +
-           QStringLiteral(".rels");
-}
-
-// A relationship target as a part name inside the archive; empty when the
-// target climbs out of it.
-std::optional<QString> resolveTarget(const QString& folder, const QString& target)
-{
-    QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
-    decoded.replace(u'\\', u'/');
-    const QString joined = decoded.startsWith(u'/') ? decoded.mid(1) : folder + decoded;
-    QStringList segments;
-    for (const QString& segment : joined.split(u'/')) {
-        if (segment.isEmpty() || segment == u".")
-            continue;
-        if (segment == u"..") {
-            if (segments.isEmpty())
-                return std::nullopt;
-            segments.removeLast();
-            continue;
-        }
-        segments.append(segment);
-    }
-    if (segments.isEmpty())
-        return std::nullopt;
-    return segments.join(u'/');
-}
-
 bool isTrue(QStringView text)
 {
     return text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0;
-}
-
-bool endsWithType(const QString& type, QStringView kind)
-{
-    return type.endsWith(kind) && type.size() > kind.size() &&
-           type[type.size() - kind.size() - 1] == u'/';
 }
 
 class XlsxReader
@@ -91,19 +42,20 @@ public:
 
     LoadedCounts read()
     {
-        const QString workbookPart = officeDocumentPart();
+        const QString workbookPart =
+            officeDocumentPart(zip_, path_, QStringLiteral("xl/workbook.xml"));
         readWorkbook(workbookPart);
-        const QString folder = folderOf(workbookPart);
-        const QHash<QString, Relationship> relationships =
-            readRelationships(relationshipsPartOf(workbookPart));
+        const QString folder = packageFolderOf(workbookPart);
+        const QHash<QString, PackageRelationship> relationships =
+            readRelationships(zip_, path_, relationshipsPartOf(workbookPart));
 
         QString sheetPart;
         for (const QString& id : std::as_const(sheetIds_)) {
             const auto found = relationships.constFind(id);
             if (found == relationships.cend())
                 fail(QStringLiteral("The sheet relationship \"%1\" is missing.").arg(id));
-            if (endsWithType(found->type, u"worksheet")) {
-                sheetPart = partName(folder, *found);
+            if (isRelationshipType(found->type, u"worksheet")) {
+                sheetPart = relationshipPart(path_, folder, *found);
                 break;
             }
         }
@@ -111,14 +63,14 @@ public:
             fail(QStringLiteral("The workbook has no worksheet."));
 
         std::int64_t textBytes = 0; // of the shared strings the cells refer to
-        for (const Relationship& relationship : relationships) {
+        for (const PackageRelationship& relationship : relationships) {
             // Without its styles part every cell has the general format.
-            if (endsWithType(relationship.type, u"styles")) {
-                const QString styles = partName(folder, relationship);
+            if (isRelationshipType(relationship.type, u"styles")) {
+                const QString styles = relationshipPart(path_, folder, relationship);
                 if (zip_.contains(styles))
                     readStyles(styles);
-            } else if (endsWithType(relationship.type, u"sharedStrings")) {
-                const QString strings = partName(folder, relationship);
+            } else if (isRelationshipType(relationship.type, u"sharedStrings")) {
+                const QString strings = relationshipPart(path_, folder, relationship);
                 readSharedStrings(strings);
                 textBytes += zip_.statedSize(strings);
             }
@@ -129,60 +81,6 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& reason) const { throwWorkbookError(path_, reason); }
-
-    QString partName(const QString& folder, const Relationship& relationship) const
-    {
-        const std::optional<QString> name =
-            relationship.external ? std::nullopt : resolveTarget(folder, relationship.target);
-        if (!name)
-            fail(QStringLiteral("The part \"%1\" lies outside the workbook.")
-                     .arg(relationship.target));
-        return *name;
-    }
-
-    QString officeDocumentPart()
-    {
-        const QString usual = QStringLiteral("xl/workbook.xml");
-        const QString rootRelationships = QStringLiteral("_rels/.rels");
-        if (!zip_.contains(rootRelationships))
-            return usual;
-        try {
-            for (const Relationship& relationship : readRelationships(rootRelationships)) {
-                if (!endsWithType(relationship.type, u"officeDocument"))
-                    continue;
-                const QString part = partName(QString(), relationship);
-                if (zip_.contains(part) || !zip_.contains(usual))
-                    return part;
-            }
-        } catch (const FormatError&) {
-            // Damaged package relationships: the workbook at its usual place
-            // still reads.
-            if (!zip_.contains(usual))
-                throw;
-        }
-        return usual;
-    }
-
-    QHash<QString, Relationship> readRelationships(const QString& part)
-    {
-        QHash<QString, Relationship> relationships;
-        if (!zip_.contains(part))
-            return relationships;
-        XmlPartReader reader(path_, zip_.open(part));
-        QXmlStreamReader& xml = reader.xml();
-        for (Token token = reader.next(); token != Token::EndDocument; token = reader.next()) {
-            if (token != Token::StartElement || xml.name() != u"Relationship")
-                continue;
-            const QXmlStreamAttributes attributes = xml.attributes();
-            relationships.insert(
-                attributes.value(QLatin1String("Id")).toString(),
-                Relationship{attributes.value(QLatin1String("Type")).toString(),
-                             attributes.value(QLatin1String("Target")).toString(),
-                             attributes.value(QLatin1String("TargetMode"))
-                                     .compare(u"External", Qt::CaseInsensitive) == 0});
-        }
-        return relationships;
-    }
 
     void readWorkbook(const QString& part)
     {

@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"cells_past_the_limit.xlsx", "The row 2 has more than 16384 cells"},
                       BadInput{"doctype.xlsx", "Document type declarations are not allowed"},
                       BadInput{"escaping_target.xlsx", "\"../../outside.xml\" lies outside"},
-                      BadInput{"not_a_workbook.xlsx", "neither an .xlsx nor an .xls"},
+                      BadInput{"not_a_workbook.xlsx", "no .xlsx, .xlsb, .ods or .xls workbook"},
                       BadInput{"lying_size.xlsx", "is larger than it claims"},
                       BadInput{"damaged.xls", "The compound file is damaged."}));
 
