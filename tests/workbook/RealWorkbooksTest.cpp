@@ -110,6 +110,12 @@ TEST_P(RealWorkbook, RoundTripThroughADataBaseAndBothFormats)
     ImportWorkbook(original, QStringLiteral(KORVANT_TEST_DATA_DIR "/") + GetParam().workbook);
     writeKsdb(original, folder.filePath("a.ksdb"));
     DataTable base;
+    if (GetParam().workbook.endsWith(u"roo_bibelbund_large.ods")) {
+        // A data base starts a column at every text that is no number: its
+        // 26,985 texts need more columns than a table has.
+        EXPECT_THROW(readKsdb(base, folder.filePath("a.ksdb")), FormatError);
+        return;
+    }
     readKsdb(base, folder.filePath("a.ksdb"));
     for (const char* name : {"b.xlsx", "b.xls"}) {
         SCOPED_TRACE(name);
@@ -199,6 +205,12 @@ TEST(RealWorkbookErrors, RefusedWithTheFileAndAReasonAUserCanActOn)
              RealError{"poi_extenxls_standard_encrypted.xlsx", encrypted},
              RealError{"ex_encryptSHA1.xlsx", encrypted},
              RealError{"poi_password_rc4.xls", encrypted},
+             RealError{"roo_encrypted_letmein.ods", encrypted},
+             RealError{"poi_encrypted_passtika.xlsb", encrypted},
+             RealError{"php_data_truncated.ods", "The zip container is damaged"},
+             RealError{"sj_text_and_numbers_truncated.xlsb", "The zip container is damaged"},
+             // A kilobyte that repeats a cell 999,999,999 x 999,999,999 times.
+             RealError{"cal_dos_repeated_999999999.ods", "lies beyond 16384 columns"},
              RealError{"sj_password_cryptoapi.xls", encrypted},
              RealError{"sj_biff5_password_xor.xls", encrypted},
              RealError{"php_oleloop.xls", "The compound file is damaged."},

@@ -474,6 +474,204 @@ def bad_checksum():
         out.write(data)
 
 
+ODS_NAMESPACES = (
+    'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+    'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+    'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"'
+)
+
+
+def ods(name, table_xml, namespaces=ODS_NAMESPACES, body="office:spreadsheet"):
+    """An OpenDocument spreadsheet whose first table is table_xml."""
+    prefix = body.split(":")[0]
+    content = (
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        "<%s:document-content %s><%s:body><%s>%s</%s></%s:body></%s:document-content>"
+        % (prefix, namespaces, prefix, body, table_xml, body, prefix, prefix)
+    )
+    with zipfile.ZipFile(os.path.join(DATA, name), "w", zipfile.ZIP_DEFLATED) as out:
+        entry = zipfile.ZipInfo("mimetype", FIXED_TIME)
+        out.writestr(entry, "application/vnd.oasis.opendocument.spreadsheet")
+        entry = zipfile.ZipInfo("content.xml", FIXED_TIME)
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        out.writestr(entry, content)
+
+
+def opendocument():
+    """Repeats that must not be written out, odd namespace prefixes, texts
+    and values beside the real files, and refused ones."""
+    # A value after a million repeated empty rows, a value repeated over
+    # columns and rows, empty repeats far past the limits at the end.
+    ods(
+        "ods_repeats.ods",
+        '<table:table table:name="S">'
+        '<table:table-row><table:table-cell office:value-type="string"><text:p>a</text:p>'
+        '</table:table-cell><table:table-cell table:style-name="ce1" '
+        'table:number-columns-repeated="16383"/></table:table-row>'
+        '<table:table-row table:number-rows-repeated="1000000">'
+        '<table:table-cell table:number-columns-repeated="16384"/></table:table-row>'
+        '<table:table-row table:number-rows-repeated="2"><table:table-cell/>'
+        '<table:table-cell office:value-type="float" office:value="7" '
+        'table:number-columns-repeated="3"><text:p>7</text:p></table:table-cell>'
+        '<table:table-cell table:number-columns-repeated="999999"/></table:table-row>'
+        '<table:table-row table:number-rows-repeated="999999999">'
+        '<table:table-cell table:number-columns-repeated="999999999"/></table:table-row>'
+        "</table:table>",
+    )
+    # Prefixes other than the usual ones name the same elements.
+    ods(
+        "ods_prefixes.ods",
+        '<t:table t:name="S"><t:table-header-rows><t:table-row>'
+        '<t:table-cell o:value-type="percentage" o:value="0.125"><x:p>12.5%</x:p></t:table-cell>'
+        '<t:table-cell o:value-type="string"><o:annotation><x:p>a note</x:p></o:annotation>'
+        '<x:p>one<x:s x:c="2"/>two<x:tab/>three</x:p><x:p>four<x:line-break/>five</x:p>'
+        '</t:table-cell></t:table-row></t:table-header-rows>'
+        '<t:table-row><t:table-cell o:value-type="time" o:time-value="PT36H00M00S"/>'
+        '<t:table-cell o:value-type="date" o:date-value="2024-02-29T23:59:59.6"/>'
+        '<t:table-cell o:value-type="boolean" o:boolean-value="false"/>'
+        '<t:table-cell t:style-name="ce1"/></t:table-row>'
+        "</t:table>"
+        '<t:table t:name="Second"><t:table-row><t:table-cell o:value-type="float" '
+        'o:value="2"/></t:table-row></t:table>',
+        namespaces='xmlns:o="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+        'xmlns:t="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+        'xmlns:x="urn:oasis:names:tc:opendocument:xmlns:text:1.0"',
+        body="o:spreadsheet",
+    )
+    shutil.copy(os.path.join(DATA, "ods_prefixes.ods"), os.path.join(DATA, "ods_named_xlsx.xlsx"))
+    # A kilobyte that would write a long text 16 billion times.
+    ods(
+        "ods_repeated_text.ods",
+        '<table:table><table:table-row table:number-rows-repeated="1000000">'
+        '<table:table-cell office:value-type="string" table:number-columns-repeated="16384">'
+        "<text:p>" + "x" * 500 + "</text:p></table:table-cell></table:table-row></table:table>",
+    )
+    ods(
+        "ods_rows_past_the_limit.ods",
+        '<table:table><table:table-row table:number-rows-repeated="1048576">'
+        "<table:table-cell/></table:table-row><table:table-row>"
+        '<table:table-cell office:value-type="float" office:value="1"/></table:table-row>'
+        "</table:table>",
+    )
+    ods("ods_text_document.odt", "<text:p>prose</text:p>", body="office:text")
+
+
+def biff12_record(kind, payload=b""):
+    head = bytearray()
+    for value, most in ((kind, 2), (len(payload), 4)):
+        for _ in range(most):
+            byte = value & 0x7F
+            value >>= 7
+            head.append(byte | (0x80 if value else 0))
+            if not value:
+                break
+    return bytes(head) + payload
+
+
+def biff12_text(text):
+    units = text.encode("utf-16-le")
+    return struct.pack("<I", len(units) // 2) + units
+
+
+def biff12_cell(kind, column, style, payload, row=None):
+    return biff12_record(kind, struct.pack("<II", column, style) + payload)
+
+
+def xlsb(name, sheet_records, strings=None, formats=(), cell_formats=(0,), date1904=False):
+    """A binary workbook of one sheet: its cell records between the sheet
+    data's begin and end, shared strings, number formats and cell formats
+    (number format ids)."""
+    ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    workbook = (
+        biff12_record(131)
+        + biff12_record(153, struct.pack("<II", 1 if date1904 else 0, 0) + biff12_text(""))
+        + biff12_record(143)
+        + biff12_record(156, struct.pack("<II", 0, 1) + biff12_text("rId1") + biff12_text("Data"))
+        + biff12_record(144)
+        + biff12_record(132)
+    )
+    styles = b"".join(biff12_record(44, struct.pack("<H", i) + biff12_text(code)) for i, code in formats)
+    styles += biff12_record(617, struct.pack("<I", len(cell_formats)))
+    styles += b"".join(biff12_record(47, struct.pack("<HH", 0, f) + b"\0" * 12) for f in cell_formats)
+    styles += biff12_record(618)
+    sheet = biff12_record(129) + biff12_record(145) + b"".join(sheet_records) + biff12_record(146)
+    rels = (
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.bin"/>'
+        '<Relationship Id="rId2" Type="%s/styles" Target="styles.bin"/>' % (ns, ns)
+    )
+    parts = [("xl/workbook.bin", workbook), ("xl/styles.bin", styles), ("xl/worksheets/sheet1.bin", sheet)]
+    if strings is not None:
+        rels += '<Relationship Id="rId3" Type="%s/sharedStrings" Target="sharedStrings.bin"/>' % ns
+        sst = biff12_record(159, struct.pack("<II", len(strings), len(strings)))
+        sst += b"".join(biff12_record(19, b"\0" + biff12_text(s)) for s in strings)
+        parts.append(("xl/sharedStrings.bin", sst + biff12_record(160)))
+    root = (
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="%s/officeDocument" Target="xl/workbook.bin"/>'
+        "</Relationships>" % ns
+    )
+    parts = [
+        ("[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'),
+        ("_rels/.rels", root),
+        ("xl/_rels/workbook.bin.rels", rels + "</Relationships>"),
+    ] + parts
+    write_parts(name, parts)
+
+
+def binary_workbooks():
+    """Every kind of cell record and number, and refused ones."""
+    def row(number, style=0, flags=0):
+        return biff12_record(0, struct.pack("<IIHBBI", number, style, 300, 0, flags, 0))
+
+    def rk(column, word, style=0):
+        return biff12_cell(2, column, style, struct.pack("<I", word))
+
+    def real(column, value, style=0):
+        return biff12_cell(5, column, style, struct.pack("<d", value))
+
+    float_rk = struct.unpack("<Q", struct.pack("<d", 1.5))[0] >> 32
+    xlsb(
+        "xlsb_kinds.xlsb",
+        [
+            row(0),
+            rk(0, (42 << 2) | 2),  # integer
+            rk(1, ((-1234 << 2) | 3) & 0xFFFFFFFF),  # integer / 100
+            rk(2, float_rk & 0xFFFFFFFC),  # the high bits of a double
+            rk(3, (float_rk & 0xFFFFFFFC) | 1),  # the same / 100
+            real(4, 0.1 + 0.2),
+            row(1),
+            real(0, 45351.5, style=1),  # custom date format
+            rk(1, (45351 << 2) | 2, style=2),  # built-in date format 14
+            biff12_cell(7, 2, 0, struct.pack("<I", 1)),
+            biff12_cell(6, 3, 0, biff12_text("inline")),
+            biff12_cell(62, 4, 0, b"\0" + biff12_text("rich")),
+            row(2),
+            biff12_cell(4, 0, 0, b"\1"),
+            biff12_cell(10, 1, 0, b"\0" + b"\0" * 6),
+            biff12_cell(3, 2, 0, b"\x07"),
+            biff12_cell(11, 3, 0, b"\x2a" + b"\0" * 6),
+            biff12_cell(8, 4, 0, biff12_text("cached") + b"\0" * 6),
+            biff12_cell(9, 5, 0, struct.pack("<d", 2.25) + b"\0" * 6),
+            row(4),
+            biff12_cell(1, 7, 0, b""),  # a blank cell: in the used range
+        ],
+        strings=["first", "second"],
+        formats=[(164, "yyyy-mm-dd hh:mm")],
+        cell_formats=(0, 164, 14),
+    )
+    xlsb(
+        "xlsb_1904.xlsb",
+        [row(0), rk(0, (0 << 2) | 2, style=1), rk(1, (1 << 2) | 2, style=1)],
+        cell_formats=(0, 14),
+        date1904=True,
+    )
+    xlsb("xlsb_cut_record.xlsb", [row(0), rk(0, 6), biff12_record(5, struct.pack("<II", 1, 0))[:-2] + b"\x05"])
+    xlsb("xlsb_missing_string.xlsb", [row(0), biff12_cell(7, 0, 0, struct.pack("<I", 2))], strings=["only"])
+    xlsb("xlsb_cell_past_the_limit.xlsb", [row(0), rk(16384, (1 << 2) | 2)])
+    xlsb("xlsb_row_past_the_limit.xlsb", [row(1048576), rk(0, (1 << 2) | 2)])
+
+
 if __name__ == "__main__":
     os.makedirs(DATA, exist_ok=True)
     range_a1_c10()
@@ -491,3 +689,5 @@ if __name__ == "__main__":
     amplification_from_real()
     placement()
     bad_checksum()
+    opendocument()
+    binary_workbooks()
