@@ -3,7 +3,9 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Parallel.h"
 #include "table/DataTable.h"
+#include "table/OdsCells.h"
 #include "table/PlainNumberText.h"
 #include "table/SheetCells.h"
 #include "table/WorkbookDates.h"
@@ -12,6 +14,7 @@
 #include "table/ZipArchive.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -29,104 +32,168 @@ constexpr QLatin1StringView
     CalcExtNs("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
 constexpr QLatin1StringView ManifestNs("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
 
-// Repeat counts past the sheet's limits only matter as "beyond them".
-constexpr std::int64_t FarBeyond = std::int64_t(1) << 40;
-
-std::int64_t repeatCount(QStringView text)
+// Reads the rows of a table, or of a run of its rows, from the XML reader
+// that stands on the table's start tag, up to its end. Knows nothing of the
+// rows before: where the rows land is the caller's.
+class OdsRowParser
 {
-    bool ok = false;
-    const qlonglong count = text.toLongLong(&ok);
-    if (!ok || count < 1)
-        return 1;
-    return std::min<std::int64_t>(count, FarBeyond);
-}
+public:
+    OdsRowParser(const QString& path, XmlPartReader& reader, std::int64_t characterLimit)
+        : path_(path), reader_(reader), xml_(reader.xml()), characterLimit_(characterLimit)
+    {
+    }
 
-// A run of one cell value repeated across columns.
-struct CellRun
-{
-    std::int64_t column = 0;
-    std::int64_t repeat = 1;
-    QString text;
+    template <typename Take> void parse(Take take)
+    {
+        int depth = 0; // of elements open inside the table
+        for (;;) {
+            const Token token = reader_.next();
+            if (token == Token::EndDocument)
+                return;
+            if (token == Token::EndElement) {
+                if (depth-- == 0)
+                    return; // the table's end
+                if (inRow_ && xml_.name() == u"table-row" && xml_.namespaceUri() == TableNs) {
+                    inRow_ = false;
+                    take(row_);
+                }
+                continue;
+            }
+            if (token != Token::StartElement)
+                continue;
+            ++depth;
+            if (xml_.namespaceUri() != TableNs)
+                continue;
+            const QStringView name = xml_.name();
+            if (name == u"table-row") {
+                row_.repeat = odsRepeatCount(
+                    xml_.attributes().value(TableNs, QLatin1StringView("number-rows-repeated")));
+                row_.runs.clear();
+                row_.styledColumn = -1;
+                column_ = 0;
+                inRow_ = true;
+            } else if (inRow_ && (name == u"table-cell" || name == u"covered-table-cell")) {
+                // Covered cells under a merged range keep the values they hold.
+                readCell();
+                --depth; // readCell took the cell's end
+            }
+        }
+    }
+
+private:
+    [[noreturn]] void tooManyCharacters() const
+    {
+        throwWorkbookError(path_, QStringLiteral("Its cells hold more than %1 characters, more "
+                                                 "than a file of its size can: it is damaged or "
+                                                 "crafted to harm.")
+                                      .arg(characterLimit_));
+    }
+
+    void readCell()
+    {
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        OdsCell cell;
+        for (const QXmlStreamAttribute& attribute : attributes) {
+            const QStringView name = attribute.name();
+            const QStringView ns = attribute.namespaceUri();
+            if (ns == OfficeNs) {
+                if (name == u"value-type") {
+                    cell.valueType = attribute.value();
+                } else if (name == u"value" || name == u"date-value" || name == u"time-value" ||
+                           name == u"boolean-value" || name == u"string-value") {
+                    // A cell holds the one value its type names.
+                    if (!cell.hasValue || name != u"string-value") {
+                        cell.value = attribute.value();
+                        cell.hasValue = true;
+                        cell.stringValue = name == u"string-value";
+                    }
+                }
+            } else if (ns == TableNs) {
+                if (name == u"number-columns-repeated")
+                    cell.repeat = odsRepeatCount(attribute.value());
+                else if (name == u"style-name")
+                    cell.styled = attribute.value() != u"Default";
+            } else if (ns == CalcExtNs && name == u"value-type") {
+                cell.calcValueType = attribute.value();
+            }
+        }
+        cell.paragraphs = readCellText();
+        cell.text = text_;
+        column_ = addOdsCell(row_, column_, cell, path_);
+    }
+
+    // The text of the cell's paragraphs into text_, joined by a blank;
+    // returns how many there are. Consumes the cell up to its end tag.
+    // Annotations and anything but text inside a paragraph are left out.
+    int readCellText()
+    {
+        text_.clear();
+        int paragraphs = 0;
+        int depth = 0;          // inside the cell
+        int paragraphDepth = 0; // the open paragraph's depth, 0 outside one
+        int skipDepth = 0;      // an element inside a paragraph left out, 0 if none
+        for (;;) {
+            const Token token = reader_.next();
+            if (token == Token::EndDocument)
+                return paragraphs;
+            if (token == Token::StartElement) {
+                ++depth;
+                if (skipDepth != 0)
+                    continue;
+                const bool inText = xml_.namespaceUri() == TextNs;
+                const QStringView name = xml_.name();
+                if (paragraphDepth == 0) {
+                    if (depth == 1 && inText && (name == u"p" || name == u"h")) {
+                        if (paragraphs++ > 0)
+                            text_ += u' ';
+                        paragraphDepth = depth;
+                    }
+                } else if (!inText || name == u"note" || name == u"ruby-text") {
+                    skipDepth = depth;
+                } else if (name == u"s") {
+                    const QStringView count =
+                        xml_.attributes().value(TextNs, QLatin1StringView("c"));
+                    const std::int64_t blanks = count.isEmpty() ? 1 : odsRepeatCount(count);
+                    if (double(blanks) + double(text_.size()) > double(characterLimit_))
+                        tooManyCharacters();
+                    text_.append(QString(qsizetype(blanks), u' '));
+                } else if (name == u"tab" || name == u"line-break") {
+                    text_ += u' ';
+                }
+            } else if (token == Token::EndElement) {
+                if (depth == 0)
+                    return paragraphs;
+                if (depth == skipDepth)
+                    skipDepth = 0;
+                else if (depth == paragraphDepth)
+                    paragraphDepth = 0;
+                --depth;
+            } else if (token == Token::Characters && paragraphDepth != 0 && skipDepth == 0) {
+                text_ += xml_.text();
+            }
+        }
+    }
+
+    const QString& path_;
+    XmlPartReader& reader_;
+    QXmlStreamReader& xml_;
+    std::int64_t characterLimit_;
+    OdsRow row_;
+    bool inRow_ = false;
+    std::int64_t column_ = 0;
+    QString text_;
 };
 
-// office:date-value: a date, or a date and time of day.
-std::optional<QString> dateValueText(QStringView value)
+// Where the rows of the first table lie in content.xml, for reading them in
+// pieces side by side: the namespaces the rows are read in and the byte
+// offsets of every place between two rows.
+struct TableRows
 {
-    QDateTime moment = QDateTime::fromString(value.trimmed().toString(), Qt::ISODateWithMs);
-    if (!moment.isValid()) {
-        const QDate date = QDate::fromString(value.trimmed().toString(), Qt::ISODate);
-        if (!date.isValid())
-            return std::nullopt;
-        return dateText(date);
-    }
-    const int ms = moment.time().msec();
-    moment = moment.addMSecs(ms >= 500 ? 1000 - ms : -ms);
-    if (moment.time() == QTime(0, 0))
-        return dateText(moment.date());
-    return dateTimeText(moment.date(), moment.time());
-}
-
-// office:time-value, a duration such as PT12H30M05.5S: the time of day, or
-// hours past a day as elapsed time.
-std::optional<QString> timeValueText(QStringView value)
-{
-    value = value.trimmed();
-    if (!value.startsWith(u'P'))
-        return std::nullopt;
-    double seconds = 0;
-    bool inTime = false;
-    qsizetype at = 1;
-    bool any = false;
-    while (at < value.size()) {
-        if (value[at] == u'T') {
-            inTime = true;
-            ++at;
-            continue;
-        }
-        const qsizetype start = at;
-        while (at < value.size() && (value[at].isDigit() || value[at] == u'.'))
-            ++at;
-        if (at == start || at == value.size())
-            return std::nullopt;
-        bool ok = false;
-        const double number = value.sliced(start, at - start).toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-        const char16_t unit = value[at++].unicode();
-        if (!inTime && unit == u'D')
-            seconds += number * 86400;
-        else if (inTime && unit == u'H')
-            seconds += number * 3600;
-        else if (inTime && unit == u'M')
-            seconds += number * 60;
-        else if (inTime && unit == u'S')
-            seconds += number;
-        else
-            return std::nullopt;
-        any = true;
-    }
-    if (!any || !std::isfinite(seconds) || seconds > 1e12)
-        return std::nullopt;
-    const auto whole = std::llround(seconds);
-    if (whole < 86400)
-        return timeText(QTime(0, 0).addSecs(int(whole)));
-    return QStringLiteral("%1:%2:%3")
-        .arg(whole / 3600)
-        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(whole % 60, 2, 10, QLatin1Char('0'));
-}
-
-std::optional<QString> numberValueText(QStringView value)
-{
-    value = value.trimmed();
-    if (const std::optional<QString> plain = plainNumberText(value))
-        return plain;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return floatToStr(number);
-}
+    QByteArray opening;     // a start tag declaring the document's namespaces
+    QByteArray betweenRows; // "</table:table-row><table:table-row" in the file's prefix
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
 
 class OdsReader
 {
@@ -146,27 +213,181 @@ public:
         const QString content = QStringLiteral("content.xml");
         if (!zip_.contains(content))
             fail(QStringLiteral("The part \"content.xml\" is missing."));
-        cells_.limitCharacters(cellCharacterBudget(zip_.statedSize(content)), path_);
+        characterLimit_ = cellCharacterBudget(zip_.statedSize(content));
+        cells_.limitCharacters(characterLimit_, path_);
+        if (zip_.statedSize(content) >= PiecesFrom && zip_.statedSize(content) <= PiecesUpTo) {
+            const QByteArray xml = zip_.open(content).readAll();
+            if (std::optional<LoadedCounts> counts = readInPieces(xml))
+                return *counts;
+        }
         XmlPartReader reader(path_, zip_.open(content));
+        if (findFirstTable(reader))
+            OdsRowParser(path_, reader, characterLimit_).parse([&](OdsRow& row) { place(row); });
+        return cells_.finish();
+    }
+
+private:
+    // Parts of this size are read in pieces on several threads; smaller
+    // ones are not worth it, larger ones are streamed to spare memory.
+    static constexpr std::int64_t PiecesFrom = std::int64_t(4) << 20;
+    static constexpr std::int64_t PiecesUpTo = std::int64_t(512) << 20;
+
+    [[noreturn]] void fail(const QString& reason) const { throwWorkbookError(path_, reason); }
+
+    // Moves the reader onto the first table's start tag; false when the
+    // spreadsheet has no table, throws when the document is no spreadsheet.
+    bool findFirstTable(XmlPartReader& reader,
+                        QXmlStreamNamespaceDeclarations* namespaces = nullptr)
+    {
         QXmlStreamReader& xml = reader.xml();
         bool spreadsheet = false;
         for (Token token = reader.next(); token != Token::EndDocument; token = reader.next()) {
             if (token != Token::StartElement)
                 continue;
-            if (xml.name() == u"spreadsheet" && xml.namespaceUri() == OfficeNs) {
+            if (namespaces)
+                *namespaces += xml.namespaceDeclarations();
+            if (xml.name() == u"spreadsheet" && xml.namespaceUri() == OfficeNs)
                 spreadsheet = true;
-            } else if (spreadsheet && xml.name() == u"table" && xml.namespaceUri() == TableNs) {
-                readTable(reader);
-                break;
-            }
+            else if (spreadsheet && xml.name() == u"table" && xml.namespaceUri() == TableNs)
+                return true;
         }
         if (!spreadsheet)
             fail(QStringLiteral("It is an OpenDocument file without a spreadsheet."));
+        return false;
+    }
+
+    // The rows in pieces cut between rows, parsed side by side, then placed
+    // in order. Nothing when the document is not in the shape that cutting
+    // keeps whole (markup other than elements and text, namespaces declared
+    // inside the table, tables inside it, malformed XML): it is then read
+    // in one pass, which also reports what is wrong.
+    std::optional<LoadedCounts> readInPieces(const QByteArray& xml)
+    {
+        const std::optional<TableRows> rows = tableRows(xml);
+        if (!rows)
+            return std::nullopt;
+        const std::vector<qsizetype> cuts = cutsBetweenRows(xml, *rows);
+        std::vector<std::vector<OdsRow>> pieces(cuts.size() - 1);
+        std::vector<char> failed(pieces.size(), 0);
+        parallelFor(pieces.size(), 1, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                try {
+                    QByteArray piece;
+                    piece.reserve(rows->opening.size() + cuts[i + 1] - cuts[i] + 8);
+                    piece += rows->opening;
+                    piece += QByteArrayView(xml).sliced(cuts[i], cuts[i + 1] - cuts[i]);
+                    piece += "</piece>";
+                    XmlPartReader reader(path_, QStringLiteral("content.xml"), piece);
+                    while (reader.next() != Token::StartElement) { // the opening tag
+                    }
+                    OdsRowParser(path_, reader, characterLimit_).parse([&](OdsRow& row) {
+                        pieces[i].push_back(std::move(row));
+                    });
+                } catch (const Error&) {
+                    failed[i] = 1;
+                }
+            }
+        });
+        if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+            return std::nullopt;
+        for (const std::vector<OdsRow>& piece : pieces)
+            for (const OdsRow& row : piece)
+                place(row);
         return cells_.finish();
     }
 
-private:
-    [[noreturn]] void fail(const QString& reason) const { throwWorkbookError(path_, reason); }
+    // The first table's rows and the namespaces in scope there; nothing
+    // when the document is not in the shape cutting keeps whole.
+    std::optional<TableRows> tableRows(const QByteArray& xml)
+    {
+        // The first pass reads only up to the table's start tag.
+        QXmlStreamNamespaceDeclarations namespaces;
+        qsizetype tagEnd = -1;
+        {
+            const qsizetype probe = std::min<qsizetype>(xml.size(), 1 << 20);
+            XmlPartReader reader(path_, QStringLiteral("content.xml"), xml.left(probe));
+            try {
+                if (!findFirstTable(reader, &namespaces))
+                    return std::nullopt;
+            } catch (const Error&) {
+                return std::nullopt;
+            }
+            // Only where every byte before is ASCII is the reader's offset one of bytes.
+            const qint64 offset = reader.xml().characterOffset();
+            if (offset > probe)
+                return std::nullopt;
+            for (qsizetype i = 0; i < offset; ++i)
+                if (static_cast<unsigned char>(xml[i]) >= 0x80)
+                    return std::nullopt;
+            tagEnd = qsizetype(offset);
+        }
+        const QByteArrayView all(xml);
+        if (tagEnd <= 0 || all[tagEnd - 1] != '>' || all[tagEnd - 2] == '/')
+            return std::nullopt;
+        QString tablePrefix;
+        for (const QXmlStreamNamespaceDeclaration& declaration : namespaces)
+            if (declaration.namespaceUri() == TableNs)
+                tablePrefix = declaration.prefix().toString();
+        if (tablePrefix.isEmpty())
+            return std::nullopt;
+        const QByteArray tableTag = tablePrefix.toUtf8() + ":table";
+        const qsizetype end = all.indexOf(QByteArray("</" + tableTag + ">"), tagEnd);
+        if (end < 0)
+            return std::nullopt;
+        const QByteArrayView rows = all.sliced(tagEnd, end - tagEnd);
+        // Markup that may hide tags, declarations that may change what a
+        // prefix means, tables inside cells: read in one pass.
+        if (rows.contains("<!") || rows.contains("<?") || rows.contains("xmlns") ||
+            rows.contains(QByteArray("<" + tableTag + " ")) ||
+            rows.contains(QByteArray("<" + tableTag + ">")))
+            return std::nullopt;
+        TableRows table;
+        table.opening = "<piece";
+        QHash<QString, QString> byPrefix; // the innermost declaration of each prefix
+        for (const QXmlStreamNamespaceDeclaration& declaration : namespaces)
+            byPrefix.insert(declaration.prefix().toString(), declaration.namespaceUri().toString());
+        for (auto at = byPrefix.cbegin(); at != byPrefix.cend(); ++at) {
+            table.opening +=
+                at.key().isEmpty() ? QByteArray(" xmlns") : " xmlns:" + at.key().toUtf8();
+            table.opening += "=\"" + at.value().toHtmlEscaped().toUtf8() + '"';
+        }
+        table.opening += '>';
+        const QByteArray row = tablePrefix.toUtf8() + ":table-row";
+        table.betweenRows = "</" + row + "><" + row;
+        table.begin = tagEnd;
+        table.end = end;
+        return table;
+    }
+
+    // The piece boundaries: the table's rows cut after a row's end tag that
+    // the next row's start tag follows, into a few pieces per thread.
+    static std::vector<qsizetype> cutsBetweenRows(const QByteArray& xml, const TableRows& rows)
+    {
+        std::vector<qsizetype> cuts{rows.begin};
+        const qsizetype pieces = qsizetype(parallelThreads()) * 2;
+        const qsizetype step = std::max<qsizetype>((rows.end - rows.begin) / pieces, 256 * 1024);
+        const QByteArrayView all(xml);
+        const qsizetype endTag = rows.betweenRows.indexOf('>') + 1;
+        for (qsizetype at = rows.begin + step; at < rows.end; at += step) {
+            qsizetype found = all.indexOf(rows.betweenRows, at);
+            while (found >= 0) {
+                const qsizetype after = found + rows.betweenRows.size();
+                if (after >= rows.end) {
+                    found = -1;
+                    break;
+                }
+                if (all[after] == ' ' || all[after] == '>')
+                    break;
+                found = all.indexOf(rows.betweenRows, after);
+            }
+            if (found < 0)
+                break;
+            at = found + endTag;
+            cuts.push_back(at);
+        }
+        cuts.push_back(rows.end);
+        return cuts;
+    }
 
     // An encrypted document keeps its parts as ciphertext and says so in
     // its manifest; without this the user would read of damaged XML.
@@ -175,226 +396,54 @@ private:
         const QString manifest = QStringLiteral("META-INF/manifest.xml");
         if (!zip_.contains(manifest))
             return;
+        bool encrypted = false;
         try {
             XmlPartReader reader(path_, zip_.open(manifest));
             QXmlStreamReader& xml = reader.xml();
-            for (Token token = reader.next(); token != Token::EndDocument; token = reader.next())
-                if (token == Token::StartElement && xml.name() == u"encryption-data" &&
-                    xml.namespaceUri() == ManifestNs)
-                    fail(QStringLiteral(
-                        "It is encrypted: save it without a password and open it again."));
-        } catch (const FormatError& error) {
-            if (error.message().contains(u"It is encrypted"))
-                throw;
+            for (Token token = reader.next(); token != Token::EndDocument && !encrypted;
+                 token = reader.next())
+                encrypted = token == Token::StartElement && xml.name() == u"encryption-data" &&
+                            xml.namespaceUri() == ManifestNs;
+        } catch (const Error&) {
             // A damaged manifest says nothing of the cells: content.xml is read all the same.
         }
+        if (encrypted)
+            fail(QStringLiteral("It is encrypted: save it without a password and open it again."));
     }
 
-    void readTable(XmlPartReader& reader)
-    {
-        QXmlStreamReader& xml = reader.xml();
-        int depth = 0; // of elements open inside the table
-        for (;;) {
-            const Token token = reader.next();
-            if (token == Token::EndDocument)
-                return;
-            if (token == Token::EndElement) {
-                if (depth-- == 0)
-                    return; // the table's end
-                if (xml.name() == u"table-row" && xml.namespaceUri() == TableNs)
-                    endRow();
-                continue;
-            }
-            if (token != Token::StartElement)
-                continue;
-            ++depth;
-            if (xml.namespaceUri() != TableNs)
-                continue;
-            const QStringView name = xml.name();
-            if (name == u"table-row") {
-                beginRow(repeatCount(
-                    xml.attributes().value(TableNs, QLatin1StringView("number-rows-repeated"))));
-            } else if (name == u"table-cell" || name == u"covered-table-cell") {
-                // Covered cells under a merged range keep the values they hold.
-                readCell(reader);
-                --depth; // readCell took the cell's end
-            }
-        }
-    }
-
-    void beginRow(std::int64_t repeat)
-    {
-        rowRepeat_ = repeat;
-        column_ = 0;
-        runs_.clear();
-        rowHasValue_ = false;
-        styledColumn_ = -1;
-    }
-
-    void endRow()
+    // Writes a row where the rows before it end.
+    void place(const OdsRow& row)
     {
         const std::int64_t first = row_;
-        row_ = std::min(row_ + rowRepeat_, FarBeyond);
-        if (rowHasValue_) {
+        row_ = std::min(row_ + row.repeat, OdsFarBeyond);
+        if (!row.runs.empty()) {
             if (row_ > DataTable::MaxRows)
                 fail(QStringLiteral("The row %1 lies beyond 1048576 rows.")
                          .arg(std::max(first + 1, DataTable::MaxRows + 1)));
             // A repeated row writes its values again on every row.
             double characters = 0;
-            for (const CellRun& run : runs_)
+            for (const OdsCellRun& run : row.runs)
                 characters += double(run.text.size()) * double(run.repeat);
-            if (!cells_.canHold(characters * double(rowRepeat_)))
+            if (!cells_.canHold(characters * double(row.repeat)))
                 cells_.refuseCharacters();
-            for (std::int64_t row = first; row < row_; ++row) {
-                for (const CellRun& run : runs_)
+            for (std::int64_t r = first; r < row_; ++r) {
+                for (const OdsCellRun& run : row.runs)
                     for (std::int64_t c = run.column; c < run.column + run.repeat; ++c)
-                        cells_.set(c, row, run.text);
-                if (styledColumn_ >= 0)
-                    cells_.touch(styledColumn_, row);
+                        cells_.set(c, r, run.text);
+                if (row.styledColumn >= 0)
+                    cells_.touch(row.styledColumn, r);
             }
-        } else if (styledColumn_ >= 0 && rowRepeat_ == 1) {
+        } else if (row.styledColumn >= 0 && row.repeat == 1) {
             // A formatted empty cell counts where it stands alone.
-            cells_.touch(styledColumn_, first);
-        }
-        runs_.clear();
-    }
-
-    void readCell(XmlPartReader& reader)
-    {
-        QXmlStreamReader& xml = reader.xml();
-        QString valueType;
-        QString calcValueType;
-        QString value;
-        bool styled = false;
-        bool stringValue = false;
-        std::int64_t repeat = 1;
-        for (const QXmlStreamAttribute& attribute : xml.attributes()) {
-            const QStringView name = attribute.name();
-            const QStringView ns = attribute.namespaceUri();
-            if (ns == OfficeNs) {
-                if (name == u"value-type")
-                    valueType = attribute.value().toString();
-                else if (name == u"value" || name == u"date-value" || name == u"time-value" ||
-                         name == u"boolean-value" || name == u"string-value")
-                    // A cell holds the one value its type names.
-                    if (value.isNull() || name != u"string-value") {
-                        value = attribute.value().toString();
-                        stringValue = name == u"string-value";
-                    }
-            } else if (ns == TableNs) {
-                if (name == u"number-columns-repeated")
-                    repeat = repeatCount(attribute.value());
-                else if (name == u"style-name")
-                    styled = attribute.value() != u"Default";
-            } else if (ns == CalcExtNs && name == u"value-type") {
-                calcValueType = attribute.value().toString();
-            }
-        }
-        const auto [text, paragraphs] = readCellText(reader);
-        std::optional<QString> shown;
-        if (calcValueType == u"error") {
-            shown = text; // the error as the file shows it
-        } else if (valueType == u"float" || valueType == u"percentage" ||
-                   valueType == u"currency") {
-            shown = numberValueText(value);
-        } else if (valueType == u"date") {
-            shown = dateValueText(value);
-        } else if (valueType == u"time") {
-            shown = timeValueText(value);
-        } else if (valueType == u"boolean") {
-            const QString flag = value.trimmed().toLower();
-            if (flag == u"true" || flag == u"1")
-                shown = QStringLiteral("True");
-            else if (flag == u"false" || flag == u"0")
-                shown = QStringLiteral("False");
-        } else if (valueType == u"string" && !value.isNull() && (paragraphs == 0 || stringValue)) {
-            // The value itself where the paragraphs only show it (a line
-            // break of its own inside them).
-            shown = value;
-        }
-        if (!shown)
-            shown = text;
-        const bool hasValue = !valueType.isEmpty() || !shown->isEmpty();
-
-        const std::int64_t column = column_;
-        column_ = std::min(column_ + repeat, FarBeyond);
-        if (hasValue) {
-            if (column_ > DataTable::MaxColumns)
-                fail(QStringLiteral("A cell of row %1 lies beyond 16384 columns.")
-                         .arg(std::min(row_, DataTable::MaxRows) + 1));
-            rowHasValue_ = true;
-            runs_.push_back({column, repeat, *std::move(shown)});
-        } else if (styled && repeat == 1) {
-            // A formatted empty cell counts; a repeated run of them fills
-            // the row's end and does not.
-            styledColumn_ = std::max(styledColumn_, column);
-        }
-    }
-
-    // The text of the cell's paragraphs, joined by a blank, and how many
-    // there are; consumes the cell up to its end tag. Annotations and
-    // anything but text inside a paragraph are left out.
-    std::pair<QString, int> readCellText(XmlPartReader& reader)
-    {
-        QXmlStreamReader& xml = reader.xml();
-        QString text;
-        int paragraphs = 0;
-        int depth = 0;          // inside the cell
-        int paragraphDepth = 0; // the open paragraph's depth, 0 outside one
-        int skipDepth = 0;      // an element inside a paragraph left out, 0 if none
-        for (;;) {
-            const Token token = reader.next();
-            if (token == Token::EndDocument)
-                return {text, paragraphs};
-            if (token == Token::StartElement) {
-                ++depth;
-                if (skipDepth != 0)
-                    continue;
-                const bool inText = xml.namespaceUri() == TextNs;
-                const QStringView name = xml.name();
-                if (paragraphDepth == 0) {
-                    if (depth == 1 && inText && (name == u"p" || name == u"h")) {
-                        if (paragraphs++ > 0)
-                            text += u' ';
-                        paragraphDepth = depth;
-                    }
-                } else if (!inText || name == u"note" || name == u"ruby-text") {
-                    skipDepth = depth;
-                } else if (name == u"s") {
-                    const QStringView count =
-                        xml.attributes().value(TextNs, QLatin1StringView("c"));
-                    const std::int64_t blanks = count.isEmpty() ? 1 : repeatCount(count);
-                    if (!cells_.canHold(double(blanks) + double(text.size())))
-                        cells_.refuseCharacters();
-                    text.append(QString(qsizetype(blanks), u' '));
-                } else if (name == u"tab" || name == u"line-break") {
-                    text += u' ';
-                }
-            } else if (token == Token::EndElement) {
-                if (depth == 0)
-                    return {text, paragraphs};
-                if (depth == skipDepth)
-                    skipDepth = 0;
-                else if (depth == paragraphDepth)
-                    paragraphDepth = 0;
-                --depth;
-            } else if (token == Token::Characters && paragraphDepth != 0 && skipDepth == 0) {
-                if (!cells_.canHold(double(text.size()) + double(xml.text().size())))
-                    cells_.refuseCharacters();
-                text += xml.text();
-            }
+            cells_.touch(row.styledColumn, first);
         }
     }
 
     QString path_;
     ZipArchive zip_;
     SheetCells cells_;
-    std::int64_t row_ = 0;
-    std::int64_t rowRepeat_ = 1;
-    std::int64_t column_ = 0;
-    std::vector<CellRun> runs_; // the values of the row being read
-    bool rowHasValue_ = false;
-    std::int64_t styledColumn_ = -1; // the row's last formatted empty cell that counts
+    std::int64_t characterLimit_ = 0;
+    std::int64_t row_ = 0; // where the next row lands
 };
 
 } // namespace

@@ -10,8 +10,14 @@ constexpr qsizetype ChunkSize = 256 * 1024;
 }
 
 XmlPartReader::XmlPartReader(const QString& path, ZipEntry entry)
-    : path_(path), entry_(std::move(entry))
+    : path_(path), name_(entry.name()), entry_(std::move(entry))
 {
+}
+
+XmlPartReader::XmlPartReader(const QString& path, const QString& name, const QByteArray& xml)
+    : path_(path), name_(name), atEnd_(true)
+{
+    xml_.addData(xml);
 }
 
 QXmlStreamReader::TokenType XmlPartReader::next()
@@ -25,7 +31,7 @@ QXmlStreamReader::TokenType XmlPartReader::next()
         if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || atEnd_)
             fail(xml_.errorString() + u'.');
         QByteArray chunk(ChunkSize, Qt::Uninitialized);
-        const std::int64_t got = entry_.read(chunk.data(), chunk.size());
+        const std::int64_t got = entry_->read(chunk.data(), chunk.size());
         if (got == 0) {
             atEnd_ = true;
         } else {
@@ -38,7 +44,7 @@ QXmlStreamReader::TokenType XmlPartReader::next()
 void XmlPartReader::fail(const QString& reason) const
 {
     throwWorkbookError(path_, QStringLiteral("Malformed XML in the part \"%1\", line %2: %3")
-                                  .arg(entry_.name())
+                                  .arg(name_)
                                   .arg(xml_.lineNumber())
                                   .arg(reason));
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
+#include <optional>
 
 namespace korvant {
 
@@ -16,6 +17,8 @@ class XmlPartReader
 {
 public:
     XmlPartReader(const QString& path, ZipEntry entry);
+    // The same over XML in memory: the part named name, or a piece of it.
+    XmlPartReader(const QString& path, const QString& name, const QByteArray& xml);
 
     // The next token; throws the workbook error for malformed XML.
     QXmlStreamReader::TokenType next();
@@ -25,7 +28,8 @@ public:
 
 private:
     QString path_;
-    ZipEntry entry_;
+    QString name_;
+    std::optional<ZipEntry> entry_;
     QXmlStreamReader xml_;
     bool atEnd_ = false;
 };

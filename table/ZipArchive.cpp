@@ -6,7 +6,9 @@
 #include <QFile>
 #include <cstring>
 #include <libdeflate.h>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <zip.h>
 
 namespace korvant {
@@ -40,16 +42,18 @@ ZipEntry::~ZipEntry() = default;
 
 void ZipEntry::inflateWhole(zip* archive, std::uint64_t index)
 {
-    // Beyond this a part streams, so that memory holds only what is read.
-    constexpr std::int64_t WholeBytes = std::int64_t(64) << 20;
     zip_stat_t stat;
     zip_stat_init(&stat);
     constexpr zip_uint64_t Needed =
         ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-    if (size_ == 0 || size_ > WholeBytes || zip_stat_index(archive, index, 0, &stat) != 0 ||
+    // A part that states no size streams, as does one compressed past any
+    // size an inflated part may have.
+    if (size_ == 0 || zip_stat_index(archive, index, 0, &stat) != 0 ||
         (stat.valid & Needed) != Needed || stat.comp_method != ZIP_CM_DEFLATE ||
         ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) ||
-        stat.comp_size == 0 || stat.comp_size > zip_uint64_t(WholeBytes))
+        stat.comp_size == 0 ||
+        stat.comp_size > zip_uint64_t(size_) + zip_uint64_t(size_ / 16) + 1024 ||
+        stat.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max() / 2))
         return;
     std::unique_ptr<zip_file, Closer> raw(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
     if (!raw)
@@ -72,6 +76,25 @@ void ZipEntry::inflateWhole(zip* archive, std::uint64_t index)
         return;
     whole_ = std::move(whole);
     fromWhole_ = true;
+}
+
+QByteArray ZipEntry::readAll()
+{
+    if (fromWhole_ && done_ == 0) {
+        done_ = size_;
+        return std::exchange(whole_, QByteArray());
+    }
+    QByteArray all;
+    all.reserve(qsizetype(size_ - done_));
+    constexpr qsizetype Chunk = 256 * 1024;
+    for (;;) {
+        const qsizetype held = all.size();
+        all.resize(held + Chunk);
+        const std::int64_t got = read(all.data() + held, Chunk);
+        all.resize(held + qsizetype(got));
+        if (got == 0)
+            return all;
+    }
 }
 
 std::int64_t ZipEntry::read(char* data, std::int64_t size)

@@ -27,6 +27,9 @@ public:
     // Up to size bytes; 0 at the end. Throws the workbook error for a damaged
     // part or one that inflates beyond its stated size.
     std::int64_t read(char* data, std::int64_t size);
+    // What is left of the part, read to its end (the part inflated at once
+    // is handed over without a copy).
+    QByteArray readAll();
 
 private:
     friend class ZipArchive;
@@ -35,10 +38,10 @@ private:
         void operator()(zip_file* file) const;
     };
     ZipEntry(const QString& path, const QString& name, zip_file* file, std::int64_t size);
-    // Inflates the part at once where it is compressed as usual and not too
-    // large; reads then copy from it. Leaves the stream to a part that does
-    // not inflate to its stated size and checksum, which then tells why
-    // where the fault lies.
+    // Inflates the part at once where it is compressed as usual (its size
+    // passed the archive's budget already); reads then copy from it. Leaves the stream to a part
+    // that does not inflate to its stated size and checksum, which then tells why where the fault
+    // lies.
     void inflateWhole(zip* archive, std::uint64_t index);
 
     QString path_;

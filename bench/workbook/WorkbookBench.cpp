@@ -49,6 +49,21 @@ void BM_ImportXls(benchmark::State& state)
     importBench(state, QStringLiteral(KORVANT_BENCH_DATA_DIR "/numbers%1.xls").arg(state.range(0)));
 }
 
+// The same table as an OpenDocument spreadsheet, in LibreOffice's shape,
+// written at build time by a generator of its own.
+void BM_ImportOds(benchmark::State& state)
+{
+    importBench(state, QStringLiteral(KORVANT_BENCH_DATA_DIR "/numbers%1.ods").arg(state.range(0)));
+}
+
+// The same table as a binary workbook of real-number cells, written at
+// build time by a generator of its own.
+void BM_ImportXlsb(benchmark::State& state)
+{
+    importBench(state,
+                QStringLiteral(KORVANT_BENCH_DATA_DIR "/numbers%1.xlsb").arg(state.range(0)));
+}
+
 // Time of the export; then the peak heap of one more export, above the
 // table it writes, and the process's peak resident size.
 void BM_ExportXlsx(benchmark::State& state)
@@ -69,6 +84,8 @@ void BM_ExportXlsx(benchmark::State& state)
 
 BENCHMARK(BM_ImportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportXls)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportOds)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportXlsb)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 } // namespace
