@@ -50,8 +50,8 @@ QString programUsage()
     return QStringLiteral(
         "Usage:\n"
         "  KORVANT_system [FILE]\n"
-        "      Starts the program; FILE (.ksdb, .txt, .xls, .xlsx, .xlsm, .xltx or .ksp)\n"
-        "      is opened at start.\n"
+        "      Starts the program; FILE (.ksdb, .txt, .csv, .xls, .xlsx, .xlsm, .xltx, .xlsb,\n"
+        "      .ods or .ksp) is opened at start.\n"
         "  KORVANT_system --save-pictures NAME [--format bmp|png|svg|pdf] PROJECT.ksp\n"
         "      Opens the project, replays its constructions and writes the graph, the phase\n"
         "      portrait and the pseudo-phase portrait as NAME.EXT, NAME-pp.EXT and\n"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The .ods reader on any bytes, with a small inflate budget, so that a bomb
-// is refused, not followed.
+// The .ods reader on any bytes, with a small inflate budget (so a bomb is
+// refused, not followed) and the table read in pieces of a size the input
+// chooses, as the pieces of a large table fall.
 #include "FuzzSupport.h"
 #include "platform/core/Errors.h"
 #include "table/DataTable.h"
@@ -9,9 +10,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace korvant;
+    if (size < 1)
+        return 0;
+    OdsLimits limits;
+    limits.inflateBudget = std::int64_t(64) << 20;
+    limits.piecesFrom = data[size - 1] % 2 == 0 ? 0 : limits.inflateBudget;
+    limits.pieceBytes = qsizetype(64) << (data[size - 1] % 15);
     DataTable table;
     try {
-        readOdsBytes(table, fuzz::bytesOf(data, size), "fuzz.ods", std::int64_t(64) << 20);
+        readOdsBytes(table, fuzz::bytesOf(data, size), "fuzz.ods", limits);
     } catch (const Error&) {
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "platform/core/Parallel.h"
 #include "table/DataTable.h"
 #include "table/OdsCells.h"
+#include "table/OdsQuickRows.h"
 #include "table/PlainNumberText.h"
 #include "table/SheetCells.h"
 #include "table/WorkbookDates.h"
@@ -17,6 +18,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvant {
@@ -189,6 +192,7 @@ private:
 // offsets of every place between two rows.
 struct TableRows
 {
+    OdsPrefixes prefixes;
     QByteArray opening;     // a start tag declaring the document's namespaces
     QByteArray betweenRows; // "</table:table-row><table:table-row" in the file's prefix
     qsizetype begin = 0;
@@ -198,12 +202,13 @@ struct TableRows
 class OdsReader
 {
 public:
-    OdsReader(DataTable& table, const QString& path, std::int64_t budget)
-        : path_(path), zip_(path, budget), cells_(table)
+    OdsReader(DataTable& table, const QString& path, const OdsLimits& limits)
+        : path_(path), limits_(limits), zip_(path, limits.inflateBudget), cells_(table)
     {
     }
-    OdsReader(DataTable& table, const QByteArray& bytes, const QString& path, std::int64_t budget)
-        : path_(path), zip_(bytes, path, budget), cells_(table)
+    OdsReader(DataTable& table, const QByteArray& bytes, const QString& path,
+              const OdsLimits& limits)
+        : path_(path), limits_(limits), zip_(bytes, path, limits.inflateBudget), cells_(table)
     {
     }
 
@@ -215,7 +220,8 @@ public:
             fail(QStringLiteral("The part \"content.xml\" is missing."));
         characterLimit_ = cellCharacterBudget(zip_.statedSize(content));
         cells_.limitCharacters(characterLimit_, path_);
-        if (zip_.statedSize(content) >= PiecesFrom && zip_.statedSize(content) <= PiecesUpTo) {
+        if (zip_.statedSize(content) >= limits_.piecesFrom &&
+            zip_.statedSize(content) <= PiecesUpTo) {
             const QByteArray xml = zip_.open(content).readAll();
             if (std::optional<LoadedCounts> counts = readInPieces(xml))
                 return *counts;
@@ -227,9 +233,7 @@ public:
     }
 
 private:
-    // Parts of this size are read in pieces on several threads; smaller
-    // ones are not worth it, larger ones are streamed to spare memory.
-    static constexpr std::int64_t PiecesFrom = std::int64_t(4) << 20;
+    // Larger parts are streamed, to spare the memory of holding them whole.
     static constexpr std::int64_t PiecesUpTo = std::int64_t(512) << 20;
 
     [[noreturn]] void fail(const QString& reason) const { throwWorkbookError(path_, reason); }
@@ -272,10 +276,17 @@ private:
         parallelFor(pieces.size(), 1, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 try {
+                    const QByteArrayView bytes =
+                        QByteArrayView(xml).sliced(cuts[i], cuts[i + 1] - cuts[i]);
+                    if (std::optional<std::vector<OdsRow>> quick =
+                            quickOdsRows(bytes, rows->prefixes, characterLimit_, path_)) {
+                        pieces[i] = *std::move(quick);
+                        continue;
+                    }
                     QByteArray piece;
                     piece.reserve(rows->opening.size() + cuts[i + 1] - cuts[i] + 8);
                     piece += rows->opening;
-                    piece += QByteArrayView(xml).sliced(cuts[i], cuts[i + 1] - cuts[i]);
+                    piece += bytes;
                     piece += "</piece>";
                     XmlPartReader reader(path_, QStringLiteral("content.xml"), piece);
                     while (reader.next() != Token::StartElement) { // the opening tag
@@ -330,23 +341,47 @@ private:
                 tablePrefix = declaration.prefix().toString();
         if (tablePrefix.isEmpty())
             return std::nullopt;
-        const QByteArray tableTag = tablePrefix.toUtf8() + ":table";
-        const qsizetype end = all.indexOf(QByteArray("</" + tableTag + ">"), tagEnd);
-        if (end < 0)
-            return std::nullopt;
-        const QByteArrayView rows = all.sliced(tagEnd, end - tagEnd);
-        // Markup that may hide tags, declarations that may change what a
-        // prefix means, tables inside cells: read in one pass.
-        if (rows.contains("<!") || rows.contains("<?") || rows.contains("xmlns") ||
-            rows.contains(QByteArray("<" + tableTag + " ")) ||
-            rows.contains(QByteArray("<" + tableTag + ">")))
+        // One pass from tag to tag finds the table's end. Markup that may hide
+        // tags, declarations that may change what a prefix means and tables
+        // inside cells leave it to one pass of the XML reader.
+        const std::string tableTag = tablePrefix.toStdString() + ":table";
+        const std::string_view text(xml.constData(), std::size_t(xml.size()));
+        std::size_t end = std::string_view::npos;
+        for (std::size_t at = text.find('<', std::size_t(tagEnd)); at != std::string_view::npos;
+             at = text.find('<', at + 1)) {
+            const std::string_view tag = text.substr(at + 1);
+            if (tag.empty() || tag.front() == '!' || tag.front() == '?')
+                return std::nullopt;
+            const bool closing = tag.front() == '/';
+            const std::string_view name = tag.substr(closing ? 1 : 0);
+            if (name.size() > tableTag.size() && name.substr(0, tableTag.size()) == tableTag) {
+                const char after = name[tableTag.size()];
+                if (after == '>' || after == ' ' || after == '/' || after == '\t' ||
+                    after == '\n' || after == '\r') {
+                    if (!closing)
+                        return std::nullopt; // a table inside the table
+                    end = at;
+                    break;
+                }
+            }
+        }
+        if (end == std::string_view::npos ||
+            text.substr(std::size_t(tagEnd), end - std::size_t(tagEnd)).find("xmlns") !=
+                std::string_view::npos)
             return std::nullopt;
         TableRows table;
         table.opening = "<piece";
         QHash<QString, QString> byPrefix; // the innermost declaration of each prefix
         for (const QXmlStreamNamespaceDeclaration& declaration : namespaces)
             byPrefix.insert(declaration.prefix().toString(), declaration.namespaceUri().toString());
+        table.prefixes.insert("xml", OdsNamespace::Other);
         for (auto at = byPrefix.cbegin(); at != byPrefix.cend(); ++at) {
+            const QString& uri = at.value();
+            table.prefixes.insert(at.key().toUtf8(), uri == TableNs     ? OdsNamespace::Table
+                                                     : uri == OfficeNs  ? OdsNamespace::Office
+                                                     : uri == TextNs    ? OdsNamespace::Text
+                                                     : uri == CalcExtNs ? OdsNamespace::CalcExt
+                                                                        : OdsNamespace::Other);
             table.opening +=
                 at.key().isEmpty() ? QByteArray(" xmlns") : " xmlns:" + at.key().toUtf8();
             table.opening += "=\"" + at.value().toHtmlEscaped().toUtf8() + '"';
@@ -355,17 +390,18 @@ private:
         const QByteArray row = tablePrefix.toUtf8() + ":table-row";
         table.betweenRows = "</" + row + "><" + row;
         table.begin = tagEnd;
-        table.end = end;
+        table.end = qsizetype(end);
         return table;
     }
 
     // The piece boundaries: the table's rows cut after a row's end tag that
     // the next row's start tag follows, into a few pieces per thread.
-    static std::vector<qsizetype> cutsBetweenRows(const QByteArray& xml, const TableRows& rows)
+    std::vector<qsizetype> cutsBetweenRows(const QByteArray& xml, const TableRows& rows) const
     {
         std::vector<qsizetype> cuts{rows.begin};
         const qsizetype pieces = qsizetype(parallelThreads()) * 2;
-        const qsizetype step = std::max<qsizetype>((rows.end - rows.begin) / pieces, 256 * 1024);
+        const qsizetype step = std::max<qsizetype>((rows.end - rows.begin) / pieces,
+                                                   std::max<qsizetype>(limits_.pieceBytes, 1));
         const QByteArrayView all(xml);
         const qsizetype endTag = rows.betweenRows.indexOf('>') + 1;
         for (qsizetype at = rows.begin + step; at < rows.end; at += step) {
@@ -440,6 +476,7 @@ private:
     }
 
     QString path_;
+    OdsLimits limits_;
     ZipArchive zip_;
     SheetCells cells_;
     std::int64_t characterLimit_ = 0;
@@ -448,15 +485,15 @@ private:
 
 } // namespace
 
-LoadedCounts readOds(DataTable& table, const QString& path, std::int64_t inflateBudget)
+LoadedCounts readOds(DataTable& table, const QString& path, const OdsLimits& limits)
 {
-    return OdsReader(table, path, inflateBudget).read();
+    return OdsReader(table, path, limits).read();
 }
 
 LoadedCounts readOdsBytes(DataTable& table, const QByteArray& file, const QString& path,
-                          std::int64_t inflateBudget)
+                          const OdsLimits& limits)
 {
-    return OdsReader(table, file, path, inflateBudget).read();
+    return OdsReader(table, file, path, limits).read();
 }
 
 bool isOpenDocument(const ZipArchive& zip)

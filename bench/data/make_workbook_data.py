@@ -137,6 +137,38 @@ def write_numbers_xlsb(path, rows, columns=8):
     ])
 
 
+def write_numbers_xlsx_plain(path, rows, columns=4):
+    # A large sheet as a plain writer of its own puts it together (openpyxl
+    # would take minutes): titles as inline strings, numbers as values.
+    main_ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    relations = '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">%s</Relationships>'
+
+    def column_name(c):
+        return chr(ord("A") + c)
+
+    out = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<worksheet xmlns="%s"><sheetData>' % main_ns]
+    for r, values in enumerate(numbers(rows, columns), start=1):
+        cells = []
+        for c, v in enumerate(values):
+            if isinstance(v, str):
+                cells.append('<c r="%s%d" t="inlineStr"><is><t>%s</t></is></c>' % (column_name(c), r, v))
+            else:
+                cells.append('<c r="%s%d"><v>%r</v></c>' % (column_name(c), r, v))
+        out.append('<row r="%d">%s</row>' % (r, "".join(cells)))
+    out.append("</sheetData></worksheet>")
+    write_zip(path, [
+        ("[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'),
+        ("_rels/.rels", relations % ('<Relationship Id="rId1" Type="%s/officeDocument" '
+                                     'Target="xl/workbook.xml"/>' % ns)),
+        ("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Data" sheetId="1" '
+                            'r:id="rId1"/></sheets></workbook>' % (main_ns, ns)),
+        ("xl/_rels/workbook.xml.rels", relations % (
+            '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>' % ns)),
+        ("xl/worksheets/sheet1.xml", "".join(out)),
+    ])
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
@@ -144,6 +176,8 @@ def main():
     write_numbers_xls(os.path.join(folder, "numbers65535.xls"), 65535)
     write_numbers_ods(os.path.join(folder, "numbers65535.ods"), 65535)
     write_numbers_xlsb(os.path.join(folder, "numbers65535.xlsb"), 65535)
+    for rows in (262143, 1048575):
+        write_numbers_xlsx_plain(os.path.join(folder, "numbers%d.xlsx" % rows), rows)
 
 
 if __name__ == "__main__":

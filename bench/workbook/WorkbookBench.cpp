@@ -24,7 +24,7 @@ DataTable numericTable(std::int64_t rows)
 
 // Reads the workbook at path; the reader works on several threads, and
 // process_cpu_ms counts all of them.
-void importBench(benchmark::State& state, const QString& path)
+void importBench(benchmark::State& state, const QString& path, std::int64_t columns = 8)
 {
     const double cpuStart = bench::processCpuMs();
     for (auto _ : state) {
@@ -33,14 +33,15 @@ void importBench(benchmark::State& state, const QString& path)
         benchmark::DoNotOptimize(counts);
     }
     bench::countProcessCpu(state, cpuStart);
-    state.SetItemsProcessed(state.iterations() * state.range(0) * 8);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * columns);
 }
 
-// A workbook of 8 numeric columns that openpyxl wrote at build time.
+// A workbook of 8 numeric columns that openpyxl wrote at build time; the
+// larger ones, of 4 columns, show whether the time grows with the sheet.
 void BM_ImportXlsx(benchmark::State& state)
 {
-    importBench(state,
-                QStringLiteral(KORVANT_BENCH_DATA_DIR "/numbers%1.xlsx").arg(state.range(0)));
+    importBench(state, QStringLiteral(KORVANT_BENCH_DATA_DIR "/numbers%1.xlsx").arg(state.range(0)),
+                state.range(0) == 65535 ? 8 : 4);
 }
 
 // The same table as a BIFF8 workbook that xlwt wrote at build time.
@@ -82,7 +83,12 @@ void BM_ExportXlsx(benchmark::State& state)
     state.counters["process_max_rss_MB"] = double(usage.ru_maxrss) / 1024;
 }
 
-BENCHMARK(BM_ImportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportXlsx)
+    ->Arg(65535)
+    ->Arg(262143)
+    ->Arg(1048575)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ImportXls)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportOds)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportXlsb)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();

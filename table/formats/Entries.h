@@ -9,6 +9,8 @@ namespace korvant::formats {
 
 FileFormat xls();
 FileFormat xlsx();
+FileFormat xlsb();
+FileFormat ods();
 FileFormat ksdb();
 FileFormat textColumn();
 FileFormat csv();

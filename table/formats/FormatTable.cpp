@@ -18,9 +18,9 @@ namespace {
 // stays valid for the whole run.
 const std::vector<FileFormat>& allFormats()
 {
-    static const std::vector<FileFormat> formats{formats::xls(),  formats::xlsx(),
-                                                 formats::ksdb(), formats::textColumn(),
-                                                 formats::csv(),  formats::project()};
+    static const std::vector<FileFormat> formats{
+        formats::xls(),  formats::xlsx(),       formats::xlsb(), formats::ods(),
+        formats::ksdb(), formats::textColumn(), formats::csv(),  formats::project()};
     return formats;
 }
 

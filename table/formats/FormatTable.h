@@ -48,7 +48,7 @@ public:
 
     // The open data base dialogs' filter: one entry a caption, in the order
     // of the formats, each listing its formats' extensions
-    // ("Excel files|*.xls;*.xlsx;...|KORVANT system data base|*.ksdb|...").
+    // ("Spreadsheets|*.xls;*.xlsx;...|KORVANT system data base|*.ksdb|...").
     // A program may show a filter under a caption of its own: {from, to}.
     using Caption = std::pair<QStringView, QStringView>;
     QString openFilter(std::initializer_list<Caption> renamed = {}) const;

@@ -36,7 +36,7 @@ FileFormat xls()
     return {.key = QStringLiteral("xls"),
             .name = QStringLiteral("Excel 97-2003 workbook"),
             .extensions = {QStringLiteral("xls")},
-            .filter = QStringLiteral("Excel files"),
+            .filter = QStringLiteral("Spreadsheets"),
             .recognise = recognise,
             .read = read,
             .write = write};

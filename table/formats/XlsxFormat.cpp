@@ -35,7 +35,7 @@ FileFormat xlsx()
     return {.key = QStringLiteral("xlsx"),
             .name = QStringLiteral("Excel workbook"),
             .extensions = {QStringLiteral("xlsx"), QStringLiteral("xlsm"), QStringLiteral("xltx")},
-            .filter = QStringLiteral("Excel files"),
+            .filter = QStringLiteral("Spreadsheets"),
             .recognise = recognise,
             .read = read,
             .write = write};

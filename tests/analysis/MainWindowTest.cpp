@@ -186,8 +186,9 @@ TEST(MainWindow, OneActionFromMenuToolbarAndShortcut)
     for (const FileDialogRequest& request : runner.fileRequests) {
         EXPECT_EQ(request.title, QStringLiteral("Open"));
         EXPECT_EQ(request.filter,
-                  QStringLiteral("Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data "
-                                 "base|*.ksdb|TXT|*.txt|CSV files (*.csv;*.tsv)|*.csv;*.tsv"));
+                  QStringLiteral("Spreadsheets|*.xls;*.xlsx;*.xlsm;*.xltx;*.xlsb;*.ods;*.ots|"
+                                 "KORVANT system data base|*.ksdb|TXT|*.txt|CSV files "
+                                 "(*.csv;*.tsv)|*.csv;*.tsv"));
     }
     // A disabled action answers no route: Undo's shortcut does nothing.
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);

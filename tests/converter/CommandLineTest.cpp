@@ -247,7 +247,8 @@ QByteArray bytesOf(const QString& path)
 // content is an ordinary workbook.
 TEST(ConverterCommandLine, WorkbooksOfAnyNameAreReadByTheirContent)
 {
-    for (const char* name : {"roo_1904_base.xlsm", "xw_macro01.xlsm", "poi_test_template.xltx"}) {
+    for (const char* name : {"roo_1904_base.xlsm", "xw_macro01.xlsm", "poi_test_template.xltx",
+                             "php_data.ods", "sj_rk_numbers.xlsb"}) {
         SCOPED_TRACE(name);
         Scratch scratch;
         const QString out = scratch.path(QStringLiteral("out.ksdb"));

@@ -117,10 +117,11 @@ TEST_F(ConverterForm, StartsWithEmptyFiveByFiveGridAndOnlyOpenEnabled)
     EXPECT_EQ(action("ConvertAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+C")));
 
     EXPECT_EQ(form.OpenDialog1.Filter,
-              QStringLiteral("Excel files|*.xls;*.xlsx;*.xlsm;*.xltx|KORVANT system data "
-                             "base|*.ksdb|Txt files|*.txt|CSV files (*.csv;*.tsv)|*.csv;*.tsv"));
+              QStringLiteral("Spreadsheets|*.xls;*.xlsx;*.xlsm;*.xltx;*.xlsb;*.ods;*.ots|KORVANT "
+                             "system data base|*.ksdb|Txt files|*.txt|CSV files "
+                             "(*.csv;*.tsv)|*.csv;*.tsv"));
     EXPECT_EQ(form.SaveDialog1.Filter,
-              QStringLiteral("KORVANT system data base|*.ksdb|Excel files|*.xls;*.xlsx|CSV files "
+              QStringLiteral("KORVANT system data base|*.ksdb|Spreadsheets|*.xls;*.xlsx|CSV files "
                              "(*.csv;*.tsv)|*.csv"));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/NumberFormat.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
+#include "table/OdsReader.h"
 #include "table/Workbook.h"
 #include "table/XlsxReader.h"
 
@@ -189,6 +190,67 @@ TEST(RealWorkbookPieces, PiecesOfAnySizeReadLikeOneRead)
         }
     }
     resetDecimalSeparatorFromSystem();
+}
+
+// The fault this catches: a table cut into pieces reading otherwise than in
+// one pass, whether the pieces are read straight from their bytes or by the
+// XML reader (rows cut apart, namespaces lost, entities, repeats, values
+// past the limits).
+TEST(RealWorkbookPieces, OdsPiecesOfAnySizeReadLikeOnePass)
+{
+    setDecimalSeparator(u'.');
+    std::vector<QString> files;
+    for (const RealCase& c : okCases())
+        if (c.workbook.endsWith(u".ods"))
+            files.push_back(QStringLiteral(KORVANT_TEST_DATA_DIR "/") + c.workbook);
+    for (const char* name : {"ods_repeats.ods", "ods_prefixes.ods"})
+        files.push_back(QStringLiteral(KORVANT_TEST_DATA_DIR "/") + QString::fromUtf8(name));
+    ASSERT_GT(files.size(), 20u);
+    for (const QString& file : files) {
+        OdsLimits whole;
+        whole.piecesFrom = whole.inflateBudget;
+        DataTable once;
+        const LoadedCounts counts = readOds(once, file, whole);
+        for (const qsizetype piece : {64, 4096}) {
+            SCOPED_TRACE(testing::Message() << file.toStdString() << " in pieces of " << piece);
+            OdsLimits pieces;
+            pieces.piecesFrom = 0;
+            pieces.pieceBytes = piece;
+            DataTable table;
+            const LoadedCounts got = readOds(table, file, pieces);
+            ASSERT_EQ(got.rows, counts.rows);
+            ASSERT_EQ(got.columns, counts.columns);
+            for (std::int64_t c = 0; c < table.columnCount(); ++c)
+                for (std::int64_t r = 0; r < std::min(table.storedRows(c), table.rowCount()); ++r)
+                    ASSERT_EQ(table.cellView(c, r), once.cellView(c, r)) << c << "," << r;
+        }
+    }
+    resetDecimalSeparatorFromSystem();
+}
+
+// The same for the ones refused: the same reason either way.
+TEST(RealWorkbookPieces, OdsRefusedAlikeInPiecesAndInOnePass)
+{
+    for (const char* name : {"real/cal_dos_repeated_999999999.ods", "ods_repeated_text.ods",
+                             "ods_rows_past_the_limit.ods"}) {
+        SCOPED_TRACE(name);
+        const QString file = QStringLiteral(KORVANT_TEST_DATA_DIR "/") + QString::fromUtf8(name);
+        QStringList reasons;
+        for (const std::int64_t from : {std::int64_t(0), std::int64_t(1) << 40}) {
+            OdsLimits limits;
+            limits.piecesFrom = from;
+            limits.pieceBytes = 64;
+            DataTable table;
+            try {
+                readOds(table, file, limits);
+                ADD_FAILURE() << "no error";
+            } catch (const FormatError& error) {
+                reasons << error.message();
+            }
+        }
+        ASSERT_EQ(reasons.size(), 2);
+        EXPECT_EQ(reasons[0], reasons[1]);
+    }
 }
 
 struct RealError
