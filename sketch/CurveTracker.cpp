@@ -611,4 +611,23 @@ std::array<qint64, 102> distanceHistogram(const QImage& picture, QRgb colour,
     return counts;
 }
 
+QImage distanceMap(const QImage& picture, const std::vector<QRgb>& colours)
+{
+    if (picture.isNull() || colours.empty())
+        return {};
+    QImage map(picture.size(), QImage::Format_Indexed8);
+    map.setColorCount(256);
+    map.fill(ColourDistances::Beyond);
+    for (QRgb colour : colours) {
+        ColourDistances distances(colour);
+        for (int y = 0; y < picture.height(); ++y) {
+            const uchar* line = picture.constScanLine(y);
+            uchar* out = map.scanLine(y);
+            for (int x = 0; x < picture.width(); ++x)
+                out[x] = std::min(out[x], distances(line + 3 * x));
+        }
+    }
+    return map;
+}
+
 } // namespace korvant::sketch

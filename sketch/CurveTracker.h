@@ -70,4 +70,9 @@ Trace traceCurve(const QImage& picture, QRgb colour, int tolerance, const ScanRe
 std::array<qint64, 102> distanceHistogram(const QImage& picture, QRgb colour,
                                           const ScanRegion& region);
 
+// For every pixel, its whole ΔE distance to the nearest of `colours` (0 to
+// 100, 101 for beyond): an 8-bit indexed picture, so a colour table shows
+// any tolerance without working the distances out again.
+QImage distanceMap(const QImage& picture, const std::vector<QRgb>& colours);
+
 } // namespace korvant::sketch

@@ -85,7 +85,8 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
         QStringLiteral("Bitmap file|*.bmp|Other pictures (PNG, JPEG, GIF, TIFF, WebP)|"
                        "*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.webp");
     SaveDialog2.Title = QStringLiteral("Save");
-    SaveDialog2.Filter = QStringLiteral("TXT|*.txt");
+    // The one-column file, or x and y in data units for a spreadsheet.
+    SaveDialog2.Filter = QStringLiteral("TXT|*.txt|CSV (x,y)|*.csv");
     SaveDialog2.DefaultExt = QStringLiteral("txt");
 
     connect(ui.Close1, &QAction::triggered, this, guard(&TForm1::Close1Click));
@@ -103,7 +104,7 @@ TForm1::TForm1(DialogRunner& runner, QWidget* parent)
     connect(ui.ToolButton4, &QAction::triggered, this, guard(&TForm1::ToolButton4Click));
     connect(ui.ToolButton9, &QAction::triggered, this, guard(&TForm1::ToolButton9Click));
     connect(PastePictureAction, &QAction::triggered, this, guard(&TForm1::PastePictureClick));
-    ui.Image1->installEventFilter(this);
+    buildDigitizingBars();
 
     AboutBox = new TAboutBox(aboutDesign(), this);
 }
@@ -130,16 +131,6 @@ void TForm1::Clear1Click()
 void TForm1::About1Click()
 {
     runner_.runModal(AboutBox);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ui.Image1 && event->type() == QEvent::MouseButtonPress) {
-        const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
-        guard (&TForm1::Image1MouseDown)(position);
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace korvant::sketch

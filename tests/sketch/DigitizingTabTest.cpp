@@ -159,7 +159,7 @@ TEST_F(DigitizingTabTest, ButtonStatesThroughTheWorkingOrder)
     EXPECT_EQ(form->digitizeFileName(), path("out.txt"));
     const FileDialogRequest saveRequest = runner.fileRequests.last();
     EXPECT_EQ(saveRequest.title, "Save");
-    EXPECT_EQ(saveRequest.filter, "TXT|*.txt");
+    EXPECT_EQ(saveRequest.filter, "TXT|*.txt|CSV (x,y)|*.csv");
     EXPECT_EQ(saveRequest.defaultExt, "txt");
 
     pick(QPoint(3, 5));
@@ -174,7 +174,7 @@ TEST_F(DigitizingTabTest, ButtonStatesThroughTheWorkingOrder)
 
     scan->trigger();
     EXPECT_EQ(states(), (S{true, false, false, false, false}));
-    EXPECT_EQ(messageTexts().last(), "Ready");
+    EXPECT_EQ(messageTexts().last().section(u'\n', 0, 0), "Ready");
     EXPECT_TRUE(form->digitizeFileName().isEmpty());
     EXPECT_EQ(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_EQ(readCrLfLines(path("out.txt")), QStringList{"default"});

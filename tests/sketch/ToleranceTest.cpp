@@ -142,7 +142,7 @@ TEST_F(ToleranceTest, CommandLineWritesTheFileTheTabWrites)
     action("ToolButton3")->trigger();
     action("ToolButton4")->trigger();
     const QStringList tab = readCrLfLines(path("tab.txt"));
-    ASSERT_EQ(tab.size(), Width + 1);
+    ASSERT_EQ(tab.size(), Width + 1) << messageTexts().join(u'|').toStdString();
 
     const auto run = [&](const QStringList& arguments) {
         QProcess process;
