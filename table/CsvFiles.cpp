@@ -10,6 +10,7 @@
 #include "platform/core/UnmarkedUnicode.h"
 #include "table/CsvRecords.h"
 #include "table/DataTable.h"
+#include "table/TableBuilder.h"
 #include "table/TextColumn.h"
 
 #include <QFile>
@@ -626,7 +627,7 @@ private:
         table_.setRowCount(std::max<std::int64_t>(row_, 1));
     }
 
-    DataTable& table_;
+    TableBuilder table_;
     const QString& name_;
     CsvSource& source_;
     ParallelTeam& team_;

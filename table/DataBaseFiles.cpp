@@ -220,14 +220,14 @@ private:
             const std::int64_t rowCount = headerCount(path_, line, 2, DataTable::MaxRows);
             table_.setColumnCount(columnCount_);
             table_.setRowCount(rowCount);
-            cells_.emplace(table_, fileBytes_,
+            cells_.emplace(table_.table(), fileBytes_,
                            QStringLiteral("Cannot read data base \"%1\". ").arg(path_), true);
             return;
         }
         cells_->add(line, number);
     }
 
-    DataTable& table_;
+    TableBuilder table_;
     const QString& path_;
     const char16_t separator_;
     const std::int64_t fileBytes_;
@@ -247,7 +247,7 @@ public:
     TextColumnLines(DataTable& table, const QString& path, std::int64_t fileBytes)
         : table_(table), path_(path)
     {
-        table.reserveColumn(0, std::min(fileBytes / 2 + 1, DataTable::MaxRows), fileBytes);
+        table_.reserveColumn(0, std::min(fileBytes / 2 + 1, DataTable::MaxRows), fileBytes);
     }
 
     void mark(const TextLines&, std::vector<std::uint8_t>&) const override {}
@@ -274,7 +274,7 @@ public:
     }
 
 private:
-    DataTable& table_;
+    TableBuilder table_;
     const QString& path_;
     std::int64_t count_ = 0;
 };

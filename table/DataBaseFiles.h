@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/TextLineFile.h"
+#include "table/TableBuilder.h"
 #include "table/TextColumn.h"
 
 #include <QByteArrayView>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace korvant {
-
-class DataTable;
 
 // The counts a reader set; the analysis program keeps them as
 // ColumnCount and RowCount.
@@ -74,7 +73,7 @@ private:
     template <typename Lines>
     void addLater(const Lines& lines, qsizetype first, qsizetype count, std::vector<Fill>& fills);
 
-    DataTable& table_;
+    TableBuilder table_;
     std::int64_t sourceCharacters_;
     QString errorPrefix_;
     std::int64_t column_ = -1;

@@ -88,34 +88,6 @@ void DataTable::setCell(std::int64_t column, std::int64_t row, QStringView text)
     columns_[std::size_t(column)].set(row, text);
 }
 
-std::optional<TextColumn::Room> DataTable::appendRoom(std::int64_t column, std::int64_t row,
-                                                      qsizetype count, std::int64_t characters)
-{
-    if (column < 0 || std::size_t(column) >= columns_.size() || row + count > MaxRows ||
-        row != columns_[std::size_t(column)].size() || count < 0 || characters < 0)
-        return std::nullopt;
-    rowCount_ = std::max<std::int64_t>(rowCount_, row + count);
-    return columns_[std::size_t(column)].appendRoom(std::size_t(count), std::size_t(characters));
-}
-
-void DataTable::fillLines(std::int64_t column, TextColumn::Room room, const TextLines& lines,
-                          qsizetype first, qsizetype count)
-{
-    columns_[std::size_t(column)].fillLines(
-        room, reinterpret_cast<const char16_t*>(lines.text.constData()),
-        lines.starts.data() + first, lines.lengths.data() + first, std::size_t(count));
-}
-
-void DataTable::reserveColumn(std::int64_t column, std::int64_t rows, std::int64_t characters,
-                              bool populate)
-{
-    if (column < 0 || column >= columnCount_)
-        return;
-    if (column >= std::int64_t(columns_.size()))
-        columns_.resize(std::size_t(column) + 1);
-    columns_[std::size_t(column)].reserve(std::min(rows, MaxRows), characters, populate);
-}
-
 void DataTable::clear()
 {
     columns_ = {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "table/DataBaseFiles.h"
+#include "table/TableBuilder.h"
 
 #include <QString>
 #include <QStringView>
@@ -9,8 +10,6 @@
 #include <limits>
 
 namespace korvant {
-
-class DataTable;
 
 // Writes a worksheet's cells into the table and keeps its used range: from
 // A1 to the largest row and column that hold a cell, with or without value.
@@ -40,14 +39,14 @@ public:
         return characters <= double(characterLimit_ - characters_);
     }
     [[noreturn]] void refuseCharacters() const;
-    DataTable& table() { return table_; }
+    TableBuilder& table() { return table_; }
     // Gives the table the used range's C columns and R + 2 rows (the two
     // empty rows are dropped where they would pass the row limit); returns
     // R and C, at least 1 each.
     LoadedCounts finish();
 
 private:
-    DataTable& table_;
+    TableBuilder table_;
     QString path_;
     std::int64_t characterLimit_ = std::numeric_limits<std::int64_t>::max();
     std::int64_t characters_ = 0;

@@ -380,7 +380,7 @@ void SegmentBuilder::finish()
 
 void SegmentPlacer::write(const SheetSegment& segment, std::int64_t base)
 {
-    DataTable& table = cells_.table();
+    TableBuilder& table = cells_.table();
     const auto rowOf = [&](std::size_t i) {
         return i < segment.relativeCells ? base + segment.cells[i].row : segment.cells[i].row;
     };
