@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/ProgramCommand.h"
 
+#include "table/formats/FormatTable.h"
+
 namespace korvant {
 
 ProgramCommand parseProgramCommand(const QStringList& arguments)
@@ -27,9 +29,15 @@ ProgramCommand parseProgramCommand(const QStringList& arguments)
             if (!haveName)
                 return command;
         } else if (argument == QLatin1String("--format") && hasValue && !haveFormat) {
-            const auto format = pictureFormatNamed(arguments[++i]);
-            if (!format)
+            const QString& named = arguments[++i];
+            const auto format = pictureFormatNamed(named);
+            if (!format) {
+                command.reason =
+                    QStringLiteral(
+                        "The picture format \"%1\" is unknown: give bmp, png, svg or pdf.")
+                        .arg(named);
                 return command;
+            }
             command.format = *format;
             haveFormat = true;
         } else if (argument.startsWith(QLatin1String("--"))) {
@@ -47,17 +55,31 @@ ProgramCommand parseProgramCommand(const QStringList& arguments)
 
 QString programUsage()
 {
-    return QStringLiteral(
-        "Usage:\n"
-        "  KORVANT_system [FILE]\n"
-        "      Starts the program; FILE (.ksdb, .txt, .csv, .xls, .xlsx, .xlsm, .xltx, .xlsb,\n"
-        "      .ods or .ksp) is opened at start.\n"
-        "  KORVANT_system --save-pictures NAME [--format bmp|png|svg|pdf] PROJECT.ksp\n"
-        "      Opens the project, replays its constructions and writes the graph, the phase\n"
-        "      portrait and the pseudo-phase portrait as NAME.EXT, NAME-pp.EXT and\n"
-        "      NAME-ppp.EXT (default format bmp), without a window or a display.\n"
-        "  KORVANT_system --help\n"
-        "      Prints this text.\n");
+    // Every kind of file the program opens, as the format table has them, in lines that fit
+    // a terminal.
+    QString files = QStringLiteral("      Starts the program; FILE is opened at start:");
+    qsizetype lineStart = 0;
+    for (const FileFormat& format : FormatTable().formats()) {
+        for (const QString& extension : format.extensions) {
+            if (files.size() - lineStart + extension.size() + 2 > 78) {
+                files += QStringLiteral("\n     ");
+                lineStart = files.size() - 5;
+            }
+            files += QStringLiteral(" .") + extension;
+        }
+    }
+    return QStringLiteral("Usage:\n"
+                          "  KORVANT_system [FILE]\n") +
+           files +
+           QStringLiteral(
+               "\n"
+               "  KORVANT_system --save-pictures NAME [--format bmp|png|svg|pdf] PROJECT.ksp\n"
+               "      Opens the project, replays its constructions and writes the graph, the "
+               "phase\n"
+               "      portrait and the pseudo-phase portrait as NAME.EXT, NAME-pp.EXT and\n"
+               "      NAME-ppp.EXT (default format bmp), without a window or a display.\n"
+               "  KORVANT_system --help\n"
+               "      Prints this text.\n");
 }
 
 } // namespace korvant

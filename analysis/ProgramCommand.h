@@ -19,6 +19,8 @@ struct ProgramCommand
         SavePictures, // --save-pictures NAME [--format F] PROJECT.ksp
     };
     Kind kind = Kind::Start;
+    // Why a wrong usage is wrong, where more than the usage can say it.
+    QString reason;
     QString name;
     PictureFormat format = PictureFormat::Bmp;
     QString project;

@@ -34,7 +34,7 @@ int runBatch(const korvant::ProgramCommand& command, int& argc, char** argv)
                 return;
             }
             if (command.kind == Kind::WrongUsage)
-                throw korvant::UsageError(QString());
+                throw korvant::UsageError(command.reason);
             // Pictures need no display: the window is drawn off screen.
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");

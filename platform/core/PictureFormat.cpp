@@ -17,7 +17,7 @@ QString pictureExtension(PictureFormat format)
 std::optional<PictureFormat> pictureFormatNamed(const QString& name)
 {
     for (int i = 0; i < 4; ++i)
-        if (name == QLatin1String(Names[i]))
+        if (name.compare(QLatin1String(Names[i]), Qt::CaseInsensitive) == 0)
             return static_cast<PictureFormat>(i);
     return std::nullopt;
 }

@@ -19,7 +19,7 @@ enum class PictureFormat
 
 // ".bmp", ".png", ".svg", ".pdf".
 QString pictureExtension(PictureFormat format);
-// The format named "bmp", "png", "svg" or "pdf"; nothing for any other name.
+// The format named "bmp", "png", "svg" or "pdf", in any case; nothing for any other name.
 std::optional<PictureFormat> pictureFormatNamed(const QString& name);
 
 } // namespace korvant

@@ -111,6 +111,34 @@ TEST_F(PicturesCommand, HelpAndWrongUsage)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+// "--format PNG" was refused, "--format jpg" printed the usage without saying what was
+// wrong, and the usage left out CSV files.
+TEST_F(PicturesCommand, FormatInAnyCaseAndAnUnknownOneNamed)
+{
+    const Run help = run({QStringLiteral("--help")});
+    for (const char* extension : {".csv", ".tsv", ".ksdb", ".xlsx", ".xls", ".txt", ".ksp"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(extension))) << extension;
+
+    QFile project(path("example.ksp"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(exampleProject());
+    project.close();
+    const Run upper = run({QStringLiteral("--save-pictures"), path("p"), QStringLiteral("--format"),
+                           QStringLiteral("PNG"), path("example.ksp")});
+    EXPECT_EQ(upper.status, 0) << upper.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("p.png")));
+
+    const Run unknown =
+        run({QStringLiteral("--save-pictures"), path("q"), QStringLiteral("--format"),
+             QStringLiteral("jpg"), path("example.ksp")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.startsWith(
+        QStringLiteral("The picture format \"jpg\" is unknown: give bmp, png, svg or pdf.\n")))
+        << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.endsWith(help.out));
+    EXPECT_FALSE(QFile::exists(path("q.jpg")));
+}
+
 // Each error: exit status 1 and one line that names the file and the reason.
 TEST_F(PicturesCommand, ErrorsAreOneLineNamingTheFile)
 {
