@@ -7,7 +7,6 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
-#include "platform/core/UnmarkedUnicode.h"
 #include "table/CsvRecords.h"
 #include "table/DataTable.h"
 #include "table/TableBuilder.h"
@@ -254,8 +253,8 @@ public:
     {
         QByteArrayView bytes = source_.next(0, BatchBytes);
         qsizetype pos = 0;
-        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
-            unmarkedUnicode(bytes.first(std::min<qsizetype>(bytes.size(), 4096))))
+        // UTF-16 and UTF-32, told by the text decoding, are decoded whole.
+        if (QByteArrayView rest = bytes; !detectTextEncoding(rest, true).isByteEncoded())
             throw Utf16Text{};
         if (bytes.startsWith("\xEF\xBB\xBF")) {
             pos = 3;
@@ -263,7 +262,8 @@ public:
         }
         if (singleByte_) {
             encoding_ = Decoding::SingleByte;
-            codePage_ = guessCodePage(bytes);
+            QByteArrayView rest = bytes;
+            codePage_ = detectTextEncoding(rest, false).codePage;
         } else if (utf8_)
             encoding_ = Decoding::Utf8;
         dialect_.separator = csvSeparator(bytes.sliced(pos));
@@ -348,11 +348,11 @@ private:
             return Decoding::Ascii;
         if (!encoding_) {
             QByteArrayView rest = sample;
-            encoding_ = detectTextEncoding(rest, valid) == TextEncoding::Windows1251
-                            ? Decoding::SingleByte
-                            : Decoding::Utf8;
+            TextDecoding decoding = detectTextEncoding(rest, valid);
+            encoding_ = decoding.encoding == TextEncoding::SingleByte ? Decoding::SingleByte
+                                                                      : Decoding::Utf8;
             if (*encoding_ == Decoding::SingleByte)
-                codePage_ = guessCodePage(sample);
+                codePage_ = std::move(decoding.codePage);
         }
         if (*encoding_ == Decoding::Utf8 && !valid) {
             if (!utf8_ && source_.rewind())

@@ -17,6 +17,7 @@ constexpr qsizetype ScanBytes = 1024 * 1024;
 constexpr qsizetype SampleBytes = 16 * 1024;
 // The bytes kept on each side of a byte above 0x7F in a long line.
 constexpr qsizetype AroundBytes = 256;
+constexpr qsizetype LongestWord = 64;
 
 bool isHigh(char byte)
 {
@@ -40,7 +41,7 @@ QByteArray sampleOf(QByteArrayView bytes)
     QByteArray sample;
     while (p != scanEnd && sample.size() < SampleBytes) {
         const char* from = p;
-        const char* floor = std::max(begin, p - AroundBytes);
+        const char* floor = p - begin > AroundBytes ? p - AroundBytes : begin;
         while (from != floor && !isBreak(from[-1]))
             --from;
         // A line goes on while its high bytes come less than AroundBytes apart.
@@ -50,7 +51,7 @@ QByteArray sampleOf(QByteArrayView bytes)
                 last = to;
         sample.append(from, to - from);
         sample.append('\n');
-        p = std::find_if(to, scanEnd, isHigh);
+        p = to < scanEnd ? std::find_if(to, scanEnd, isHigh) : scanEnd;
         begin = to;
     }
     return sample;
@@ -78,7 +79,9 @@ QByteArray statisticalGuess(const QByteArray& sample)
         return "x-mac-cyrillic";
     if (name == "MAC-CENTRALEUROPE")
         return "x-mac-ce";
-    for (const char* prefix : {"WINDOWS-125", "ISO-8859-", "KOI8-", "IBM8", "TIS-620"})
+    // Not the DOS code pages: their box-drawing characters part the words
+    // of any text, which then look plausible.
+    for (const char* prefix : {"WINDOWS-125", "ISO-8859-", "KOI8-"})
         if (name.startsWith(prefix))
             return name;
     return {};
@@ -178,8 +181,11 @@ int implausibleWords(QStringView text)
         const bool letter = i < text.size() && text[i].isLetter();
         if (letter && wordStart < 0)
             wordStart = i;
-        if (!letter && wordStart >= 0) {
+        // A run of letters longer than any word says nothing of a language.
+        if (!letter && wordStart >= 0 && i - wordStart <= LongestWord) {
             count += implausibleWord(text.sliced(wordStart, i - wordStart)) ? 1 : 0;
+            wordStart = -1;
+        } else if (!letter) {
             wordStart = -1;
         }
         if (i < text.size() && ((text[i] >= u'\x80' && text[i] < u'\xA0') ||
@@ -191,17 +197,19 @@ int implausibleWords(QStringView text)
 
 SingleByteCodePage guessCodePage(QByteArrayView bytes)
 {
-    SingleByteCodePage chosen = windows1251CodePage();
+    SingleByteCodePage ours = windows1251CodePage();
     const QByteArray sample = sampleOf(bytes);
     if (sample.isEmpty())
-        return chosen;
-    int fewest = implausibleWords(chosen.decode(sample));
-    if (fewest == 0)
-        return chosen;
+        return ours;
+    const int oursImplausible = implausibleWords(ours.decode(sample));
+    if (oursImplausible == 0)
+        return ours;
     // The statistical guess first: it wins a tie with the fixed candidates.
-    const QByteArray candidates[] = {statisticalGuess(sample), "windows-1252", "windows-1250",
-                                     "macintosh"};
-    for (const QByteArray& name : candidates) {
+    const QByteArray guess = statisticalGuess(sample);
+    std::optional<SingleByteCodePage> best;
+    int fewest = oursImplausible;
+    for (const QByteArray& name :
+         {guess, QByteArray("windows-1252"), QByteArray("windows-1250"), QByteArray("macintosh")}) {
         if (name.isEmpty())
             continue;
         std::optional<SingleByteCodePage> page = singleByteCodePage(name);
@@ -210,10 +218,13 @@ SingleByteCodePage guessCodePage(QByteArrayView bytes)
         const int implausible = implausibleWords(page->decode(sample));
         if (implausible < fewest) {
             fewest = implausible;
-            chosen = std::move(*page);
+            best = std::move(page);
         }
     }
-    return chosen;
+    // One odd word is no proof on its own: the statistical guess must agree.
+    if (!best || (oursImplausible - fewest < 2 && best->name != guess))
+        return ours;
+    return *best;
 }
 
 } // namespace korvant

@@ -2,12 +2,15 @@
 #include "platform/core/TextLineFile.h"
 
 #include "platform/core/AtomicSave.h"
+#include "platform/core/CodePageGuess.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Parallel.h"
+#include "platform/core/UnmarkedUnicode.h"
 #include "platform/core/Windows1251.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -269,54 +272,51 @@ void splitLines(TextLines& lines, bool dropLeadingBom)
         record(n);
 }
 
-enum class Encoding
-{
-    Utf8,
-    Utf8WithInvalidBytes, // after a UTF-8 BOM
-    Utf16Le,
-    Utf16Be,
-    Windows1251,
-};
+using Encoding = TextEncoding;
+using Decoding = TextDecoding;
 
-// The encoding of a file's bytes; `bytes` loses its BOM. valid(bytes)
-// tells whether the bytes after a UTF-8 BOM, or without one, are UTF-8.
-template <typename Valid> Encoding detectEncoding(QByteArrayView& bytes, const Valid& valid)
+// How a file's bytes are decoded: the one place that decides it for every
+// text the suite reads. `bytes` loses its BOM. valid(bytes) tells whether
+// the bytes after a UTF-8 BOM, or without one, are UTF-8.
+template <typename Valid> Decoding detectEncoding(QByteArrayView& bytes, const Valid& valid)
 {
-    if (startsWith(bytes, "\xEF\xBB\xBF")) {
-        bytes = bytes.sliced(3);
-        return valid(bytes) ? Encoding::Utf8 : Encoding::Utf8WithInvalidBytes;
+    const auto marked = [&](QByteArrayView bom) {
+        if (!startsWith(bytes, bom))
+            return false;
+        bytes = bytes.sliced(bom.size());
+        return true;
+    };
+    if (marked("\xEF\xBB\xBF"))
+        return {valid(bytes) ? Encoding::Utf8 : Encoding::Utf8WithInvalidBytes, {}};
+    // UTF-32 LE's mark begins as UTF-16 LE's does.
+    if (marked(QByteArrayView("\xFF\xFE\0\0", 4)))
+        return {Encoding::Utf32Le, {}};
+    if (marked(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return {Encoding::Utf32Be, {}};
+    if (marked("\xFF\xFE"))
+        return {Encoding::Utf16Le, {}};
+    if (marked("\xFE\xFF"))
+        return {Encoding::Utf16Be, {}};
+    if (const std::optional<UnicodeForm> form = unmarkedUnicode(bytes)) {
+        switch (*form) {
+        case UnicodeForm::Utf16Le:
+            return {Encoding::Utf16Le, {}};
+        case UnicodeForm::Utf16Be:
+            return {Encoding::Utf16Be, {}};
+        case UnicodeForm::Utf32Le:
+            return {Encoding::Utf32Le, {}};
+        case UnicodeForm::Utf32Be:
+            return {Encoding::Utf32Be, {}};
+        }
     }
-    if (startsWith(bytes, "\xFF\xFE")) {
-        bytes = bytes.sliced(2);
-        return Encoding::Utf16Le;
-    }
-    if (startsWith(bytes, "\xFE\xFF")) {
-        bytes = bytes.sliced(2);
-        return Encoding::Utf16Be;
-    }
-    return valid(bytes) ? Encoding::Utf8 : Encoding::Windows1251;
+    if (valid(bytes))
+        return {Encoding::Utf8, {}};
+    return {Encoding::SingleByte, guessCodePage(bytes)};
 }
 
-Encoding detectEncoding(QByteArrayView& bytes)
+Decoding detectEncoding(QByteArrayView& bytes)
 {
     return detectEncoding(bytes, isValidUtf8);
-}
-
-TextEncoding publicEncoding(Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::Utf8:
-        return TextEncoding::Utf8;
-    case Encoding::Utf8WithInvalidBytes:
-        return TextEncoding::Utf8WithInvalidBytes;
-    case Encoding::Utf16Le:
-        return TextEncoding::Utf16Le;
-    case Encoding::Utf16Be:
-        return TextEncoding::Utf16Be;
-    case Encoding::Windows1251:
-        break;
-    }
-    return TextEncoding::Windows1251;
 }
 
 constexpr qsizetype ChunkBytes = 64 * 1024;
@@ -326,8 +326,9 @@ constexpr qsizetype ChunkBytes = 64 * 1024;
 // written there and returns false to stop. Every encoding makes at most one
 // unit of a byte. Not for Utf8WithInvalidBytes.
 template <typename Sink>
-void decodeInto(QByteArrayView bytes, Encoding encoding, Sink& sink, const QString& path)
+void decodeInto(QByteArrayView bytes, const Decoding& decoding, Sink& sink, const QString& path)
 {
+    const Encoding encoding = decoding.encoding;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     if (encoding == Encoding::Utf8) {
@@ -355,16 +356,36 @@ void decodeInto(QByteArrayView bytes, Encoding encoding, Sink& sink, const QStri
             if (!sink.commit(n))
                 return;
         }
+    } else if (encoding == Encoding::Utf32Le || encoding == Encoding::Utf32Be) {
+        const bool little = encoding == Encoding::Utf32Le;
+        end -= bytes.size() % 4;
+        while (p != end) {
+            const qsizetype n = std::min<qsizetype>((end - p) / 4, ChunkBytes / 4);
+            char16_t* first = sink.room(2 * n);
+            char16_t* out = first;
+            for (qsizetype i = 0; i < n; ++i, p += 4) {
+                const char32_t c =
+                    little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+                if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+                    *out++ = char16_t(QChar::ReplacementCharacter);
+                } else if (c >= 0x10000) {
+                    *out++ = QChar::highSurrogate(c);
+                    *out++ = QChar::lowSurrogate(c);
+                } else {
+                    *out++ = char16_t(c);
+                }
+            }
+            if (!sink.commit(out - first))
+                return;
+        }
     } else {
         // One byte, one character: any piece decodes on its own.
         while (p != end) {
             const qsizetype n = std::min<qsizetype>(end - p, ChunkBytes);
-            const QString piece =
-                decodeWindows1251(QByteArrayView(reinterpret_cast<const char*>(p), n));
-            std::copy_n(reinterpret_cast<const char16_t*>(piece.utf16()), piece.size(),
-                        sink.room(piece.size()));
+            decoding.codePage.decode(QByteArrayView(reinterpret_cast<const char*>(p), n),
+                                     sink.room(n));
             p += n;
-            if (!sink.commit(piece.size()))
+            if (!sink.commit(n))
                 return;
         }
     }
@@ -624,11 +645,12 @@ private:
 
 // Decodes a whole text (or a piece of whole lines) and finds its lines,
 // into `lines`, whose room from an earlier piece is used again.
-void decodeLinesInto(TextLines& lines, QByteArrayView bytes, Encoding encoding, const QString& path)
+void decodeLinesInto(TextLines& lines, QByteArrayView bytes, const Decoding& decoding,
+                     const QString& path)
 {
     lines.starts.clear();
     lines.lengths.clear();
-    if (encoding == Encoding::Utf8WithInvalidBytes) {
+    if (decoding.encoding == Encoding::Utf8WithInvalidBytes) {
         lines.text.clear();
         lines.text.reserve(bytes.size());
         visitInvalidUtf8(bytes, [&](QStringView line) {
@@ -640,15 +662,15 @@ void decodeLinesInto(TextLines& lines, QByteArrayView bytes, Encoding encoding, 
         return;
     }
     TextSink sink(bytes.size(), std::move(lines.text));
-    decodeInto(bytes, encoding, sink, path);
+    decodeInto(bytes, decoding, sink, path);
     lines.text = sink.take();
-    splitLines(lines, encoding == Encoding::Utf8);
+    splitLines(lines, decoding.encoding == Encoding::Utf8);
 }
 
-TextLines decodeLines(QByteArrayView bytes, Encoding encoding, const QString& path)
+TextLines decodeLines(QByteArrayView bytes, const Decoding& decoding, const QString& path)
 {
     TextLines lines;
-    decodeLinesInto(lines, bytes, encoding, path);
+    decodeLinesInto(lines, bytes, decoding, path);
     return lines;
 }
 
@@ -729,10 +751,12 @@ template <typename OnBreak> void forEachByteBreak(const char* p, qsizetype n, On
 
 } // namespace
 
-void ByteLines::assign(QByteArrayView piece, bool utf8)
+void ByteLines::assign(QByteArrayView piece, const SingleByteCodePage* codePage)
 {
+    const bool utf8 = codePage == nullptr;
     piece_ = piece;
     utf8_ = utf8;
+    codePage_ = codePage;
     ascii_ = korvant::isAscii(piece);
     starts_.clear();
     unitEnds_.clear();
@@ -806,7 +830,7 @@ void ByteLines::decode(qsizetype i, char16_t* out) const
 {
     const QByteArrayView line = bytes(i);
     if (!utf8_) {
-        decodeWindows1251(line, out);
+        codePage_->decode(line, out);
         return;
     }
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
@@ -851,17 +875,17 @@ QByteArray encodeLines(const QStringList& lines)
     return bytes;
 }
 
-TextEncoding detectTextEncoding(QByteArrayView& bytes, bool validUtf8)
+TextDecoding detectTextEncoding(QByteArrayView& bytes, bool validUtf8)
 {
-    return publicEncoding(detectEncoding(bytes, [&](QByteArrayView) { return validUtf8; }));
+    return detectEncoding(bytes, [&](QByteArrayView) { return validUtf8; });
 }
 
 TextLines loadTextLines(const QString& path)
 {
     const FileBytes file(path);
     QByteArrayView bytes = file.bytes();
-    const Encoding encoding = detectEncoding(bytes);
-    return decodeLines(bytes, encoding, path);
+    const Decoding decoding = detectEncoding(bytes);
+    return decodeLines(bytes, decoding, path);
 }
 
 QByteArray loadTextUtf8(const QString& path)
@@ -872,13 +896,13 @@ QByteArray loadTextUtf8(const QString& path)
 
 QByteArray textUtf8(QByteArrayView bytes, const QString& path)
 {
-    const Encoding encoding = detectEncoding(bytes);
-    if (encoding == Encoding::Utf8)
+    const Decoding decoding = detectEncoding(bytes);
+    if (decoding.encoding == Encoding::Utf8)
         return bytes.toByteArray();
-    if (encoding == Encoding::Utf8WithInvalidBytes)
+    if (decoding.encoding == Encoding::Utf8WithInvalidBytes)
         return QString::fromUtf8(bytes).toUtf8();
     TextSink sink(bytes.size());
-    decodeInto(bytes, encoding, sink, path);
+    decodeInto(bytes, decoding, sink, path);
     return sink.take().toUtf8();
 }
 
@@ -893,9 +917,9 @@ std::size_t readingThreads(qsizetype bytes)
 // detectEncoding, with the bytes tested piece by piece on the team; also
 // where the pieces end. UTF-16 and damaged UTF-8 are rare: they stay one
 // piece.
-Encoding detectEncoding(QByteArrayView& bytes, ParallelTeam& team, std::vector<qsizetype>& ends)
+Decoding detectEncoding(QByteArrayView& bytes, ParallelTeam& team, std::vector<qsizetype>& ends)
 {
-    const Encoding encoding = detectEncoding(bytes, [&](QByteArrayView text) {
+    Decoding decoding = detectEncoding(bytes, [&](QByteArrayView text) {
         // Pieces end after line breaks, which no UTF-8 sequence holds: the
         // pieces are valid exactly when the whole is.
         ends = pieceEnds(text);
@@ -906,9 +930,9 @@ Encoding detectEncoding(QByteArrayView& bytes, ParallelTeam& team, std::vector<q
         });
         return std::all_of(valid.begin(), valid.end(), [](std::uint8_t v) { return v != 0; });
     });
-    if (encoding != Encoding::Utf8 && encoding != Encoding::Windows1251)
+    if (!decoding.isByteEncoded())
         ends = {bytes.size()};
-    return encoding;
+    return decoding;
 }
 
 // The pieces a batch at a time: made and marked on the team, taken here in
@@ -956,16 +980,17 @@ void readBatches(QByteArrayView bytes, const std::vector<qsizetype>& ends, LineP
 void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, ParallelTeam& team)
 {
     std::vector<qsizetype> ends;
-    const Encoding encoding = detectEncoding(bytes, team, ends);
-    if (reader.takesBytes() && (encoding == Encoding::Utf8 || encoding == Encoding::Windows1251)) {
-        const bool utf8 = encoding == Encoding::Utf8;
+    const Decoding decoding = detectEncoding(bytes, team, ends);
+    if (reader.takesBytes() && decoding.isByteEncoded()) {
+        const SingleByteCodePage* codePage =
+            decoding.encoding == Encoding::SingleByte ? &decoding.codePage : nullptr;
         readBatches<ByteLines>(
             bytes, ends, reader, team,
-            [&](ByteLines& lines, QByteArrayView piece) { lines.assign(piece, utf8); });
+            [&](ByteLines& lines, QByteArrayView piece) { lines.assign(piece, codePage); });
         return;
     }
     readBatches<TextLines>(bytes, ends, reader, team, [&](TextLines& lines, QByteArrayView piece) {
-        decodeLinesInto(lines, piece, encoding, path);
+        decodeLinesInto(lines, piece, decoding, path);
     });
 }
 
@@ -989,13 +1014,13 @@ void forEachLine(const QString& path, LineVisitor visit)
 {
     const FileBytes file(path);
     QByteArrayView bytes = file.bytes();
-    const Encoding encoding = detectEncoding(bytes);
-    if (encoding == Encoding::Utf8WithInvalidBytes) {
+    const Decoding decoding = detectEncoding(bytes);
+    if (decoding.encoding == Encoding::Utf8WithInvalidBytes) {
         visitInvalidUtf8(bytes, visit);
         return;
     }
-    LineSplitter splitter(visit, encoding == Encoding::Utf8);
-    decodeInto(bytes, encoding, splitter, path);
+    LineSplitter splitter(visit, decoding.encoding == Encoding::Utf8);
+    decodeInto(bytes, decoding, splitter, path);
     splitter.finish();
 }
 
@@ -1006,13 +1031,13 @@ QStringList decodeLines(QByteArrayView bytes)
         lines.append(line.toString());
         return true;
     };
-    const Encoding encoding = detectEncoding(bytes);
-    if (encoding == Encoding::Utf8WithInvalidBytes) {
+    const Decoding decoding = detectEncoding(bytes);
+    if (decoding.encoding == Encoding::Utf8WithInvalidBytes) {
         visitInvalidUtf8(bytes, collect);
         return lines;
     }
-    LineSplitter splitter(collect, encoding == Encoding::Utf8);
-    decodeInto(bytes, encoding, splitter, QString());
+    LineSplitter splitter(collect, decoding.encoding == Encoding::Utf8);
+    decodeInto(bytes, decoding, splitter, QString());
     splitter.finish();
     return lines;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/CodePageGuess.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -32,8 +34,11 @@ struct TextLines
     }
 };
 
-// Reads a text file as lines. A BOM selects UTF-8 / UTF-16 LE / UTF-16 BE;
-// without one, valid UTF-8 is UTF-8 and anything else Windows-1251.
+// Reads a text file as lines. A BOM selects UTF-8, UTF-16 or UTF-32 (LE or
+// BE); without one, zero bytes where UTF-16 or UTF-32 puts them select that
+// form, valid UTF-8 is UTF-8, and anything else is read in the code page of
+// one byte a character that guessCodePage finds (Windows-1251 unless the
+// text reads clearly better in another).
 // Lines end at CR LF, CR or LF; a break at the very end adds no line.
 // Throws FileError (Cannot open file "PATH". <reason>), also for a file of
 // more than TextLines::MaxCharacters bytes.
@@ -49,15 +54,30 @@ QByteArray textUtf8(QByteArrayView bytes, const QString& path);
 enum class TextEncoding
 {
     Utf8,
-    Utf8WithInvalidBytes,
+    Utf8WithInvalidBytes, // after a UTF-8 BOM
     Utf16Le,
     Utf16Be,
-    Windows1251
+    Utf32Le,
+    Utf32Be,
+    SingleByte, // a code page of one byte a character
 };
-// The encoding of a text from its first bytes: a BOM names it and is dropped
-// from `bytes`; without one, validUtf8 (whether the text is valid UTF-8, as
-// far as the reader knows) decides. The one decision for every text reader.
-TextEncoding detectTextEncoding(QByteArrayView& bytes, bool validUtf8);
+struct TextDecoding
+{
+    TextEncoding encoding = TextEncoding::Utf8;
+    SingleByteCodePage codePage; // of SingleByte
+
+    bool isByteEncoded() const
+    {
+        return encoding == TextEncoding::Utf8 || encoding == TextEncoding::SingleByte;
+    }
+};
+// The decoding of a text from its bytes at hand (a whole file, or as much of
+// its start as a reader holds): a BOM names it and is dropped from `bytes`;
+// without one, zero bytes tell UTF-16 and UTF-32, then validUtf8 (whether the
+// text is valid UTF-8, as far as the reader knows), and a text that is not
+// gets the code page guessCodePage finds in these bytes. The one decision
+// for every text reader.
+TextDecoding detectTextEncoding(QByteArrayView& bytes, bool validUtf8);
 // Strict UTF-8: no overlong forms, no surrogates, no sequence cut off.
 bool isValidUtf8(QByteArrayView bytes);
 bool isAscii(QByteArrayView bytes);
@@ -98,15 +118,15 @@ private:
 // errors of loadTextLines.
 void forEachLine(const QString& path, LineVisitor visit);
 
-// A piece of a file in UTF-8 or Windows-1251 split into lines but not
+// A piece of a file in UTF-8 or a code page of one byte a character split into lines but not
 // decoded: each line's bytes and how many UTF-16 units they decode to, by
 // the rules of loadTextLines (a UTF-8 line drops a leading BOM).
 class ByteLines
 {
 public:
-    // Splits the piece, whole lines of valid UTF-8 when utf8, which must
-    // outlive this object's use.
-    void assign(QByteArrayView piece, bool utf8);
+    // Splits the piece, whole lines of valid UTF-8 without a code page,
+    // else in that code page; both must outlive this object's use.
+    void assign(QByteArrayView piece, const SingleByteCodePage* codePage);
 
     qsizetype count() const { return qsizetype(starts_.size()); }
     QByteArrayView bytes(qsizetype i) const
@@ -144,6 +164,7 @@ public:
 private:
     QByteArrayView piece_;
     bool utf8_ = true;
+    const SingleByteCodePage* codePage_ = nullptr;
     bool ascii_ = true;
     // Where each line begins, its BOM included; the last line's end.
     std::vector<std::uint32_t> starts_;
@@ -178,7 +199,7 @@ public:
     // On the calling thread, the pieces in order; false stops the reading.
     // The pieces of a batch live until its jobs are done.
     virtual bool take(const TextLines& piece, const std::vector<std::uint8_t>& marks) = 0;
-    // Readers that take the lines of a UTF-8 or Windows-1251 file undecoded
+    // Readers that take the lines of a UTF-8 or single-byte file undecoded
     // say so; those files then reach markBytes and takeBytes in place of
     // mark and take, in the same way.
     virtual bool takesBytes() const { return false; }

@@ -63,18 +63,18 @@ TEST(CodePageGuessTest, RussianWindows1251StaysCyrillic)
     }
 }
 
-// Short Western titles and texts in other code pages: one telling word
-// is enough.
+// Short Western titles and texts in other code pages: two telling words
+// are enough, or one the statistical guess agrees with.
 TEST(CodePageGuessTest, ShortTextsOfOtherCodePages)
 {
     const std::pair<const char*, QString> cases[] = {
         {"windows-1252", u"Réunion"_qs},
-        {"windows-1252", u"Böblingen;12,5"_qs},
+        {"windows-1252", u"Böblingen;Göppingen;12,5"_qs},
         {"windows-1252", u"première,seconde"_qs},
         {"windows-1252", u"Année"_qs},
         {"windows-1252", u"Preis (€);Größe"_qs},
         {"windows-1250", u"Łódź;Kraków"_qs},
-        {"macintosh", u"Réunion,ECS"_qs},
+        {"macintosh", u"Réunion,ECS\nNouméa,NCL"_qs},
         {"KOI8-R", u"Время,Температура,Давление\r\n1,2,3\r\nПроверка датчика, норма"_qs},
     };
     for (const auto& [codePage, text] : cases) {
