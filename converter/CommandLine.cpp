@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/ExitStatus.h"
 #include "platform/core/NamedEncoding.h"
+#include "platform/core/SameFile.h"
 #include "table/CsvFiles.h"
 #include "table/formats/FormatTable.h"
 
@@ -104,8 +105,9 @@ Conversion convertFile(const QString& input, const QString& output, const QStrin
     // must agree with the format asked for.
     if ((to == u"xlsx" || to == u"xls") && QFileInfo(output).suffix().toLower() != to)
         throw FormatError(
-            QStringLiteral("Cannot write \"%1\": a %2 workbook must end in .%2").arg(output, to));
+            QStringLiteral("Cannot write \"%1\": an .%2 workbook must end in .%2").arg(output, to));
 
+    refuseOutputOverInput(input, output);
     const OpenedTable opened = formats.open(input, 0, encoding);
     Conversion done;
     if (to == u"csv" && notice) {

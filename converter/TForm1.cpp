@@ -6,6 +6,7 @@
 #include "converter/ConverterResources.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/SameFile.h"
 #include "platform/widgets/DialogRunner.h"
 #include "platform/widgets/ErrorGuard.h"
 #include "table/DataBaseFiles.h"
@@ -108,6 +109,7 @@ void TForm1::OpenActionExecute()
     if (TableLoaded)
         ui.ConvertAction->setEnabled(false);
     table_ = std::move(opened.table);
+    openedPath_ = OpenDialog1.FileName;
     TableLoaded = true;
     ui.SaveAction->setEnabled(true);
 }
@@ -137,9 +139,11 @@ void TForm1::ConvertActionExecute()
 QString TForm1::outputPath(int item) const
 {
     // The name as the dialog completed it; a format chosen in the box since then gets its
-    // own extension.
-    return completedFileName(TargetFileName, SaveDialog1.Filter, item + 1,
-                             SaveDialog1.FilterDefaultExt);
+    // own extension. Never the file the table came from, which the save would replace.
+    const QString path = completedFileName(TargetFileName, SaveDialog1.Filter, item + 1,
+                                           SaveDialog1.FilterDefaultExt);
+    refuseOutputOverInput(openedPath_, path);
+    return path;
 }
 
 void TForm1::convertTo(int item)

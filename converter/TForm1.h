@@ -64,6 +64,8 @@ private:
     DataTable table_;
     DataTableModel* model_ = nullptr;
     QComboBox* ComboBox1 = nullptr;
+    QString openedPath_; // the file the table was read from
+
     TAboutBox* AboutBox = nullptr;
 };
 

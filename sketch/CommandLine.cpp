@@ -2,6 +2,7 @@
 #include "sketch/CommandLine.h"
 
 #include "platform/core/ExitStatus.h"
+#include "platform/core/SameFile.h"
 #include "platform/core/TextLineFile.h"
 #include "sketch/ColourPick.h"
 #include "sketch/Digitizer.h"
@@ -190,6 +191,7 @@ int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStre
                 calibration.logY = request.logY;
                 scan.calibration = calibration;
             }
+            refuseOutputOverInput(request.picture, request.output);
             const DigitizeResult result = digitize(picture, scan);
             const bool csv =
                 QFileInfo(request.output).suffix().compare(u"csv", Qt::CaseInsensitive) == 0;

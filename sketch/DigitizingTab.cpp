@@ -4,6 +4,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/SameFile.h"
 #include "platform/core/TextLineFile.h"
 #include "sketch/ColourPick.h"
 #include "sketch/Picture.h"
@@ -350,6 +351,8 @@ void TForm1::ToolButton4Click()
 {
     if (DigitizeFileName.isEmpty())
         return;
+    // The curve never replaces the picture it was read from.
+    refuseOutputOverInput(OpenDialog1.FileName, DigitizeFileName);
     const DigitizeResult result = digitize(SourcePicture, digitizeRequest());
     const bool csv = QFileInfo(DigitizeFileName).suffix().compare(u"csv", Qt::CaseInsensitive) == 0;
     // Throws on failure: the steps below are skipped, so the user may

@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -241,6 +242,31 @@ QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// "--to xlsx multi.xlsx multi.xlsx" replaced a two-sheet workbook by one sheet, and
+// "--to ksdb w.xlsx w.xlsx" wrote text into the workbook: the output is never the input,
+// whatever name or link leads to it.
+TEST(ConverterCommandLine, OutputThatIsTheInputIsRefused)
+{
+    Scratch scratch;
+    const QString book = scratch.path(QStringLiteral("multi.xlsx"));
+    ASSERT_TRUE(QFile::copy(realWorkbook("ejs_1904_b2.xlsx"), book));
+    const QByteArray before = bytesOf(book);
+    ASSERT_EQ(QFile::link(book, scratch.path(QStringLiteral("link.xlsx"))), true);
+    ASSERT_EQ(::link(QFile::encodeName(book).constData(),
+                     QFile::encodeName(scratch.path(QStringLiteral("hard.csv"))).constData()),
+              0);
+    for (const QStringList& arguments :
+         {QStringList{"--to", "xlsx", book, book}, QStringList{"--to", "ksdb", book, book},
+          QStringList{"--to", "xlsx", book, scratch.path(QStringLiteral("link.xlsx"))},
+          QStringList{"--to", "csv", book, scratch.path(QStringLiteral("hard.csv"))}}) {
+        const ProgramRun run = runInProcess(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("It is the file being read")))
+            << run.err.toStdString();
+        EXPECT_EQ(bytesOf(book), before) << arguments.join(u' ').toStdString();
+    }
 }
 
 // The fault: .xlsm and .xltx were refused by their names, though their

@@ -303,6 +303,19 @@ TEST_F(ConverterForm, WritesTheFileTheSaveDialogNamed)
     }
 }
 
+// Saving the table over the file it was read from replaced the source before a user could
+// notice: the window refuses, as the command line does.
+TEST_F(ConverterForm, TargetThatIsTheOpenedFileIsRefused)
+{
+    open(big, 2);
+    saveAs(big, 1);
+    convert();
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(runner.messages.back().text.contains(QStringLiteral("It is the file being read")));
+    EXPECT_EQ(completions(), 0);
+    EXPECT_EQ(linesOf(big), BigKsdb);
+}
+
 // A format chosen in the box after the dialog gives the name that format's extension.
 TEST_F(ConverterForm, FormatChosenAfterTheDialogGetsItsOwnExtension)
 {

@@ -161,7 +161,14 @@ TEST_F(ToleranceTest, CommandLineWritesTheFileTheTabWrites)
     EXPECT_EQ(status, 0) << error.toStdString();
     EXPECT_EQ(readCrLfLines(path("batch.txt")), tab);
 
+    // The output was allowed to be the picture itself, through another name.
+    ASSERT_EQ(::link(QFile::encodeName(jpeg).constData(),
+                     QFile::encodeName(path("same.txt")).constData()),
+              0);
     const std::tuple<QStringList, int, const char*> failures[] = {
+        {{"--digitize", jpeg, "--colour", colour, path("same.txt")},
+         1,
+         "It is the file being read"},
         {{"--digitize", path("none.png"), "--colour", colour, path("x.txt")}, 1, "none.png"},
         {{"--digitize", jpeg, "--colour", "blue", path("x.txt")}, 2, "#RRGGBB"},
         {{"--digitize", jpeg, "--colour", colour, "--tolerance", "101", path("x.txt")}, 2, "101"},
@@ -186,6 +193,7 @@ TEST_F(ToleranceTest, CommandLineWritesTheFileTheTabWrites)
         EXPECT_TRUE(text.contains(QString::fromLatin1(inError))) << text.toStdString();
         EXPECT_FALSE(QFile::exists(path("x.txt")));
     }
+    EXPECT_FALSE(QImage(jpeg).isNull()) << "the picture was written over";
 }
 
 TEST_F(ToleranceTest, PicturesComeInEveryFormatAndFromTheClipboard)
