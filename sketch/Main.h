@@ -6,7 +6,7 @@
 #include "sketch/CurveScan.h"
 #include "sketch/Digitizer.h"
 #include "sketch/PictureView.h"
-#include "ui_Main.h"
+#include "ui_Sketchwell.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -2,7 +2,8 @@
 // Renders the pictures of the help pages from the programs themselves: the
 // analysis window on each tab after typical constructions, its Options
 // dialog, the converter with a data base read, and Sketchwell with a curve
-// drawn. Run by tools/make-help-pictures.sh.
+// drawn and with a chart calibrated for digitizing. Run by
+// tools/make-help-pictures.sh from the top of the repository.
 //
 //   korvant_help_pictures FOLDER DATA_BASE [Eng|Rus]
 
@@ -16,8 +17,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -145,6 +149,61 @@ bool renderSketchwell(const QDir& folder)
     return save(sketch, folder, QStringLiteral("sketchwell"));
 }
 
+// Sketchwell's Digitizing tab on a chart of two curves: both colours picked,
+// the axes calibrated by two ticks each, the plot region drawn and the
+// legend kept out, the matching pixels lit.
+bool renderSketchwellCalibrated(const QString& chart, const QDir& folder)
+{
+    korvant::ScriptedDialogRunner runner;
+    korvant::sketch::TForm1 sketch(runner);
+    sketch.show();
+    sketch.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    runner.answerFile(chart);
+    sketch.findChild<QAction*>(QStringLiteral("ToolButton1"))->trigger();
+    sketch.resize(sketch.maximumSize());
+    settle();
+    auto* view = sketch.pictureView();
+    sketch.findChild<QSpinBox*>(QStringLiteral("ToleranceBox"))->setValue(20);
+    sketch.findChild<QAction*>(QStringLiteral("FitPicture"))->trigger();
+    settle();
+    const auto press = [&](QPointF pixel, Qt::KeyboardModifiers modifiers,
+                           QEvent::Type type = QEvent::MouseButtonPress) {
+        const QPointF at(std::floor(pixel.x() * view->zoom()),
+                         std::floor(pixel.y() * view->zoom()));
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          modifiers);
+        QCoreApplication::sendEvent(view, &event);
+    };
+    const auto action = [&](const char* name) {
+        sketch.findChild<QAction*>(QLatin1String(name))->trigger();
+    };
+    const auto drag = [&](QPointF from, QPointF to) {
+        press(from, {});
+        press(to, {}, QEvent::MouseMove);
+        press(to, {}, QEvent::MouseButtonRelease);
+    };
+    // The positions of the chart's ticks and frame, from its maker.
+    press({180, 122}, {});
+    press({180, 187}, Qt::ShiftModifier);
+    action("CalibrateMode");
+    const std::pair<QPointF, const char*> ticks[] = {
+        {{179.2, 371}, "2"}, {{476.8, 371}, "8"}, {{83, 301.9}, "-2"}, {{83, 158.2}, "2"}};
+    const char* fields[] = {"X1Value", "X2Value", "Y1Value", "Y2Value"};
+    for (int i = 0; i < 4; ++i) {
+        press(ticks[i].first, {});
+        sketch.findChild<QLineEdit*>(QLatin1String(fields[i]))
+            ->setText(QLatin1String(ticks[i].second));
+    }
+    action("RegionMode");
+    drag({86, 56}, {570, 368});
+    action("ExcludeMode");
+    drag({493, 54}, {572, 106});
+    action("PickMode");
+    return save(sketch, folder, QStringLiteral("sketchwell-calibrated")) &&
+           runner.messages.size() == 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -166,8 +225,10 @@ int main(int argc, char* argv[])
     form.show();
     settle();
     form.landvibor(arguments.value(2, QStringLiteral("Eng")));
-    const bool ok = renderMainWindow(form, folder) && renderConverter(arguments[1], folder) &&
-                    renderSketchwell(folder);
+    const bool ok =
+        renderMainWindow(form, folder) && renderConverter(arguments[1], folder) &&
+        renderSketchwell(folder) &&
+        renderSketchwellCalibrated(QStringLiteral("tests/sketch/data/charts/crossing.png"), folder);
     for (const korvant::ShownMessage& message : runner.messages)
         QTextStream(stderr) << "message: " << message.text << Qt::endl;
     return ok && runner.messages.isEmpty() ? 0 : 1;
