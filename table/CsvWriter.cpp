@@ -25,18 +25,23 @@ bool needsQuotes(QStringView text)
     return false;
 }
 
-// A field that goes out as its own ASCII bytes: printable, no blank at
-// either end, nothing to quote and no comma that might be a decimal mark.
-bool isPlainField(QStringView text)
+// Writes a field's characters as bytes to p when it goes out as its own
+// ASCII bytes: printable, no blank at either end, nothing to quote and no
+// comma that might be a decimal mark. False, and p holds nothing of use,
+// for any other field.
+bool copyPlainField(QStringView text, char* p)
 {
-    if (text.front() == u' ' || text.back() == u' ')
+    const char16_t* units = text.utf16();
+    const qsizetype n = text.size();
+    if (units[0] == u' ' || units[n - 1] == u' ')
         return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u >= 0x7F || u == u',' || u == u'"')
-            return false;
+    unsigned odd = 0; // no branch in the loop, which the compiler then widens
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = units[i];
+        odd |= unsigned(u - 0x20u >= 0x5Fu) | unsigned(u == u',') | unsigned(u == u'"');
+        p[i] = char(u);
     }
-    return true;
+    return odd == 0;
 }
 
 void appendField(BlockOutput& out, QStringView text, QString& scratch)
@@ -119,10 +124,7 @@ void writeCsv(const DataTable& table, const QString& path)
                 continue;
             commas(c - separators);
             separators = c;
-            if (n <= BlockOutput::BlockBytes && isPlainField(cell)) {
-                char* p = out.room(n);
-                for (qsizetype i = 0; i < n; ++i)
-                    p[i] = char(cell[i].unicode());
+            if (n <= BlockOutput::BlockBytes && copyPlainField(cell, out.room(n))) {
                 out.advance(n);
                 continue;
             }

@@ -498,19 +498,23 @@ QString ksdbLine(QStringView cell)
     return line;
 }
 
-// A cell whose line is the cell itself in ASCII: printable characters, no
-// blank at either end and no decimal mark that might be swapped. Most cells
-// of a data base are such numbers or words.
-bool isPlainLine(QStringView cell, char16_t foreignMark)
+// Writes a cell's characters as bytes to p when its line is the cell itself
+// in ASCII: printable characters, no blank at either end and no decimal
+// mark that might be swapped. Most cells of a data base are such numbers or
+// words. False, and p holds nothing of use, for any other cell.
+bool copyPlainLine(QStringView cell, char16_t foreignMark, char* p)
 {
-    if (cell.front() == u' ' || cell.back() == u' ')
+    const char16_t* text = cell.utf16();
+    const qsizetype n = cell.size();
+    if (text[0] == u' ' || text[n - 1] == u' ')
         return false;
-    for (const QChar c : cell) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u >= 0x7F || u == foreignMark)
-            return false;
+    unsigned odd = 0; // no branch in the loop, which the compiler then widens
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i];
+        odd |= unsigned(u - 0x20u >= 0x5Fu) | unsigned(u == foreignMark);
+        p[i] = char(u);
     }
-    return true;
+    return odd == 0;
 }
 
 bool isAsciiText(QStringView text)
@@ -576,14 +580,14 @@ std::int64_t writeKsdb(const DataTable& table, const QString& path)
         // Emptiness is judged before the blanks go: a blanks-only cell is
         // written as the empty line ProbelDel makes of it.
         const qsizetype n = cell.size();
-        if (n + 2 <= BlockOutput::BlockBytes && isPlainLine(cell, foreignMark)) {
+        if (n + 2 <= BlockOutput::BlockBytes) {
             char* p = out.room(n + 2);
-            p[0] = '\r';
-            p[1] = '\n';
-            for (qsizetype i = 0; i < n; ++i)
-                p[i + 2] = char(cell[i].unicode());
-            out.advance(n + 2);
-            return true;
+            if (copyPlainLine(cell, foreignMark, p + 2)) {
+                p[0] = '\r';
+                p[1] = '\n';
+                out.advance(n + 2);
+                return true;
+            }
         }
         out.append("\r\n");
         if (hasLineBreak(cell))
