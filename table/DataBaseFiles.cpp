@@ -117,11 +117,15 @@ class KsdbLines final : public LinePieces
 public:
     // Room for a column is guessed from the file size, never from a
     // stated count alone.
-    KsdbLines(DataTable& table, const QString& path, std::int64_t fileBytes)
+    KsdbLines(DataTable& table, const QString& path, std::int64_t fileBytes,
+              const CellLayout* layout = nullptr)
         : table_(table), path_(path), separator_(decimalSeparator().unicode()),
-          fileBytes_(fileBytes)
+          fileBytes_(fileBytes), layout_(layout)
     {
     }
+
+    // The lines before the cells, for a layout with more of them than the counts.
+    QStringList takeHead() { return std::move(head_); }
 
     void mark(const TextLines& piece, std::vector<std::uint8_t>& marks) const override
     {
@@ -180,6 +184,8 @@ public:
     // After the last line.
     void finish()
     {
+        if (layout_ && !cells_)
+            startCells();
         if (lineCount_ < 2)
             throw badDataBase(path_, QStringLiteral("It has %1 line(s); a data base begins with "
                                                     "its column count and its row count")
@@ -192,7 +198,7 @@ private:
     bool takeLines(const Lines& piece, const std::vector<std::uint8_t>& marks)
     {
         for (qsizetype i = 0; i < piece.count();) {
-            if (!cells_ || marks[std::size_t(i)] == 0) {
+            if (!cells_ || lineCount_ + 1 < firstCellLine() || marks[std::size_t(i)] == 0) {
                 takeLine(piece.line(i), marks[std::size_t(i)] != 0);
                 ++i;
                 continue;
@@ -208,9 +214,32 @@ private:
         return true;
     }
 
+    int firstCellLine() const { return layout_ ? layout_->firstCellLine : 3; }
+
+    // The counts of the head's lines 1 and 2, and room for the cells.
+    void startCells()
+    {
+        const auto [columns, rows] = layout_->counts(head_);
+        table_.setColumnCount(columns);
+        table_.setRowCount(rows);
+        cells_.emplace(table_.table(), fileBytes_, layout_->errorPrefix, true);
+    }
+
     void takeLine(QStringView line, bool number)
     {
         const std::int64_t lineNumber = ++lineCount_;
+        if (layout_) {
+            if (lineNumber < layout_->firstCellLine) {
+                head_.append(line.toString());
+                if (lineNumber == 2)
+                    startCells();
+                return;
+            }
+            if (!cells_)
+                startCells();
+            cells_->add(line, number);
+            return;
+        }
         if (lineNumber == 1) {
             firstLine_ = line.toString();
             return;
@@ -234,8 +263,10 @@ private:
     std::int64_t lineCount_ = 0;
     QString firstLine_;
     std::int64_t columnCount_ = 0;
-    std::optional<DataBaseCellReader> cells_; // from line 3 on
+    std::optional<DataBaseCellReader> cells_; // from the first cell line on
     std::vector<DataBaseCellReader::Fill> fills_;
+    const CellLayout* layout_;
+    QStringList head_;
 };
 
 // A one-column text file's lines, line i into (0, i).
@@ -455,6 +486,17 @@ LoadedCounts readKsdb(DataTable& table, const QString& path)
         KsdbLines lines(table, path, QFileInfo(path).size());
         readLinePieces(path, lines);
         lines.finish();
+    });
+}
+
+LoadedCounts readCellLayout(DataTable& table, const QString& path, const CellLayout& layout,
+                            QStringList& head)
+{
+    return readIntoEmptied(table, [&] {
+        KsdbLines lines(table, path, QFileInfo(path).size(), &layout);
+        readLinePieces(path, lines);
+        lines.finish();
+        head = lines.takeHead();
     });
 }
 

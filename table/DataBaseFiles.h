@@ -7,9 +7,11 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace korvant {
@@ -94,6 +96,19 @@ QString lineBreaksAsBlanks(QStringView text);
 LoadedCounts readKsdb(DataTable& table, const QString& path);
 // The same from a file's bytes; `path` names them in errors.
 LoadedCounts readKsdbBytes(DataTable& table, QByteArrayView bytes, const QString& path);
+// A file in the data base layout with more lines before its cells, as a
+// project: lines 1 .. firstCellLine - 1 go to `head`, counts(head) gives
+// the table's counts from them (throwing as the format says, also for a
+// head that is short), and the cells follow, read in pieces as a .ksdb's.
+struct CellLayout
+{
+    int firstCellLine;
+    QString errorPrefix; // before the reason of an error in the cells
+    std::function<std::pair<std::int64_t, std::int64_t>(const QStringList& head)> counts;
+};
+LoadedCounts readCellLayout(DataTable& table, const QString& path, const CellLayout& layout,
+                            QStringList& head);
+
 // Writes the whole table as .ksdb (atomically). A cell is one line, so each
 // line break inside a cell's text (CR LF, CR or LF) is written as one blank;
 // returns how many cells held one.

@@ -101,6 +101,16 @@ ProjectLines buildProjectLines(const DataTable& table, const ProjectContent& con
     return result;
 }
 
+LoadedCounts readProjectFile(DataTable& table, const QString& path, QStringList& head)
+{
+    const CellLayout layout{
+        ProjectLayout::FirstCellLine, QStringLiteral("Cannot read project \"%1\". ").arg(path),
+        [&](const QStringList& lines) {
+            return std::pair{headerCount(lines, 1, path), headerCount(lines, 2, path)};
+        }};
+    return readCellLayout(table, path, layout, head);
+}
+
 LoadedCounts readProjectTable(DataTable& table, const QStringList& lines, const QString& source)
 {
     table.clear();

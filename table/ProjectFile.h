@@ -74,6 +74,10 @@ ProjectLines buildProjectLines(const DataTable& table, const ProjectContent& con
 // FormatError naming `source`; the table is left emptied.
 LoadedCounts readProjectTable(DataTable& table, const QStringList& lines, const QString& source);
 
+// The same from the file, read in pieces as a data base is: `head` gets
+// lines 1 to 33, the counts and what the constructions are replayed from.
+LoadedCounts readProjectFile(DataTable& table, const QString& path, QStringList& head);
+
 // The integer on line `number` (from 1). Past the last line IndexError with
 // the line's index from 0, as a string list reports it; a line that is no
 // integer ConvertError ("'x' is not a valid integer value").

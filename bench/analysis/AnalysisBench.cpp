@@ -35,7 +35,7 @@ void BM_OpenDataBase(benchmark::State& state)
     if (form.ui.ComboBox9->count() != 8 || form.state.RowCount != state.range(0))
         state.SkipWithError("the data base was not opened");
 }
-BENCHMARK(BM_OpenDataBase)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDataBase)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
 
 // Start-up to the main window shown, without the splash pause.
 void BM_StartUp(benchmark::State& state)

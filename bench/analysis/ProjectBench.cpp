@@ -16,8 +16,10 @@ namespace korvant {
 namespace {
 
 // A project of 8 columns x 65,535 rows with six LSM graphs of degree 10 and
-// both portraits, written at build time (bench/data/make_bench_data.py), so
-// the opening reads a file this process did not write.
+// both portraits, or of 8 columns x 1,048,575 rows with the cells alone (those
+// of BM_OpenDataBase's data base), written at build time
+// (bench/data/make_bench_data.py), so the opening reads a file this process
+// did not write.
 QString benchProject(benchmark::State& state)
 {
     const QString path =
@@ -29,6 +31,8 @@ QString benchProject(benchmark::State& state)
 
 bool replayedWhole(const TForm1& form, std::int64_t rows)
 {
+    if (rows > 65535) // the cells alone
+        return form.state.RowCount == rows && form.ui.ComboBox9->count() == 8;
     return form.state.RowCount == rows && form.graphView().state().SeriesIndex == 6 &&
            form.ui.Chart2->series(0).count() > 0 && form.ui.Chart3->series(0).count() > 0;
 }
@@ -43,6 +47,9 @@ void BM_OpenProject(benchmark::State& state)
         return;
     ScriptedDialogRunner runner;
     TForm1 form(runner);
+    // The cells alone are seen on the table's tab, as BM_OpenDataBase sees them.
+    if (state.range(0) > 65535)
+        form.ui.PageControl1->setCurrentWidget(form.ui.TabSheet1);
     form.show();
     QCoreApplication::processEvents();
 
@@ -56,7 +63,7 @@ void BM_OpenProject(benchmark::State& state)
     if (!runner.messages.isEmpty() || !replayedWhole(form, state.range(0)))
         state.SkipWithError("the project was not replayed whole");
 }
-BENCHMARK(BM_OpenProject)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
 
 // From the save dialog's answer to the project's lines built and the file
 // written in full.

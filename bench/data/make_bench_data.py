@@ -22,14 +22,18 @@ def write_column(path, lines_count):
     write(path, lines)
 
 
-def write_project(path, rows, columns=8):
+def write_project(path, rows, columns=8, constructions=True):
     # The data base above as a project with six graphs (LSM of degree 10,
-    # with and without the derivative) and both portraits of degree 10.
+    # with and without the derivative) and both portraits of degree 10, or
+    # with the cells alone.
     lines = [str(columns), str(rows)]
-    for k in range(6):
-        lines += [str(k), "2", str(k % 2), "10"]
-    lines += ["0", "1", "10"]
-    lines += ["1", "2", "1", "10"]
+    if constructions:
+        for k in range(6):
+            lines += [str(k), "2", str(k % 2), "10"]
+        lines += ["0", "1", "10"]
+        lines += ["1", "2", "1", "10"]
+    else:
+        lines += ["-1"] * 31
     for c in range(columns):
         lines.append("Signal %d (V)" % (c + 1))
         lines.extend("%.3f" % math.sin(0.01 * r + c) for r in range(1, rows))
@@ -64,6 +68,8 @@ if __name__ == "__main__":
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     write_ksdb(os.path.join(folder, "sample65535.ksdb"), 65535)
+    write_ksdb(os.path.join(folder, "sample1048575.ksdb"), 1048575)
+    write_project(os.path.join(folder, "project1048575.ksp"), 1048575, constructions=False)
     write_column(os.path.join(folder, "column1048576.txt"), 1048576)
     write_project(os.path.join(folder, "project65535.ksp"), 65535)
     write_csv(os.path.join(folder, "semicolons65535.csv"), 65535)

@@ -22,8 +22,8 @@ struct OpenedTable
     const FileFormat* format = nullptr;
 };
 
-// A project's lines, for the replay of its constructions, and the table they
-// hold, read whole.
+// A project's lines before its cells, for the replay of its constructions,
+// and the table it holds, read whole.
 struct OpenedProject
 {
     QStringList lines;

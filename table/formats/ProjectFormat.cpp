@@ -8,8 +8,8 @@ namespace korvant {
 
 OpenedProject openProject(const QString& path)
 {
-    OpenedProject project{loadLines(path), {}};
-    project.table.counts = readProjectTable(project.table.table, project.lines, path);
+    OpenedProject project;
+    project.table.counts = readProjectFile(project.table.table, path, project.lines);
     return project;
 }
 
@@ -20,7 +20,8 @@ namespace {
 // The project's table alone; the analysis program replays its constructions.
 LoadedCounts read(DataTable& table, const QString& path)
 {
-    return readProjectTable(table, loadLines(path), path);
+    QStringList head;
+    return readProjectFile(table, path, head);
 }
 
 LoadedCounts readText(DataTable& table, const QString& text, const QString& path)

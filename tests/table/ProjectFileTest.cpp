@@ -127,7 +127,9 @@ TEST_F(ProjectFileTest, TablesTheLayoutHoldsReadBackCellForCellThroughAFile)
 
         DataTable back(3, 3);
         back.setCell(2, 2, QStringLiteral("left over"));
-        const LoadedCounts counts = readProjectTable(back, loadLines(path), path);
+        QStringList head;
+        const LoadedCounts counts = readProjectFile(back, path, head);
+        EXPECT_EQ(head, project.lines.first(ProjectLayout::FirstCellLine - 1));
         EXPECT_EQ(counts.columns, table.columnCount());
         EXPECT_EQ(counts.rows, table.rowCount());
         EXPECT_EQ(cellsOf(back), cellsOf(table));
@@ -180,8 +182,11 @@ TEST_F(ProjectFileTest, LargestTablesReadBackWhole)
         tall.setCell(0, r, QString::number(r));
     for (const DataTable* table : {&wide, &tall}) {
         const ProjectLines project = buildProjectLines(*table, contentOf(*table));
+        const QString path = folder.path(QStringLiteral("large.ksp"));
+        saveLines(path, project.lines);
         DataTable back;
-        readProjectTable(back, project.lines, {});
+        QStringList head;
+        readProjectFile(back, path, head);
         ASSERT_EQ(back.columnCount(), table->columnCount());
         ASSERT_EQ(back.rowCount(), table->rowCount());
         const std::int64_t lastColumn = table->columnCount() - 1;
@@ -213,17 +218,26 @@ TEST_F(ProjectFileTest, ABadHeaderStopsTheReadingAndLeavesTheTableEmptied)
          "Cannot read project \"p.ksp\". Line 2, the row count, 1048577 is more than a table "
          "holds (1048576)"},
     };
+    // From the lines and from the file, which is read in pieces.
+    const QString path = folder.path(QStringLiteral("p.ksp"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DataTable table(2, 2);
-        table.setCell(1, 1, QStringLiteral("old"));
-        try {
-            readProjectTable(table, c.lines, QStringLiteral("p.ksp"));
-            ADD_FAILURE() << "no error";
-        } catch (const Error& error) {
-            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+        saveLines(path, c.lines);
+        for (const bool fromFile : {false, true}) {
+            DataTable table(2, 2);
+            table.setCell(1, 1, QStringLiteral("old"));
+            try {
+                QStringList head;
+                if (fromFile)
+                    readProjectFile(table, path, head);
+                else
+                    readProjectTable(table, c.lines, path);
+                ADD_FAILURE() << "no error";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.message(), QString::fromUtf8(c.message).replace("p.ksp", path));
+            }
+            EXPECT_EQ(cellsOf(table), QList<QStringList>({{""}}));
         }
-        EXPECT_EQ(cellsOf(table), QList<QStringList>({{""}}));
     }
 }
 
