@@ -243,6 +243,13 @@ QString withoutMnemonic(const QString& text)
     return plain;
 }
 
+namespace {
+
+// Smaller than this a caption is no longer read at a glance.
+constexpr int MinCaptionPoints = 6;
+
+} // namespace
+
 void fitCaptions(QWidget& window, bool compactWhereTooWide)
 {
     QList<QAbstractButton*> buttons;
@@ -259,17 +266,28 @@ void fitCaptions(QWidget& window, bool compactWhereTooWide)
         if (compactWhereTooWide && button->sizeHint().width() > button->width())
             crowded.insert(button->parentWidget());
     }
-    for (QAbstractButton* button : buttons) {
-        if (!crowded.contains(button->parentWidget()))
-            continue;
-        // The sheet names the window's font, or it would bring the application's.
-        const QFont font = button->parentWidget()->font();
-        button->setStyleSheet(
-            QStringLiteral("QRadioButton, QCheckBox { spacing: 2px; font: %1pt \"%2\"; }"
-                           "QRadioButton::indicator, QCheckBox::indicator { width: 10px; "
-                           "height: 10px; }")
-                .arg(font.pointSize())
-                .arg(font.family()));
+    // A crowded group brings its text closer to the indicator, then takes a
+    // smaller font, one point at a time, until every caption shows whole.
+    // The indicator keeps the style's own look and size.
+    for (QWidget* group : crowded) {
+        QList<QAbstractButton*> members;
+        for (QAbstractButton* button : buttons)
+            if (button->parentWidget() == group)
+                members.append(button);
+        const QFont font = group->font();
+        for (int points = font.pointSize(); points >= MinCaptionPoints; --points) {
+            bool fits = true;
+            for (QAbstractButton* button : members) {
+                button->setStyleSheet(
+                    QStringLiteral("QRadioButton, QCheckBox { spacing: 2px; font: %1pt \"%2\"; }")
+                        .arg(points)
+                        .arg(font.family()));
+                button->ensurePolished();
+                fits = fits && button->sizeHint().width() <= button->width();
+            }
+            if (fits)
+                break;
+        }
     }
 }
 

@@ -65,7 +65,7 @@ void applyCaptions(const std::vector<Caption>& table, const LanguageLines& lines
 QString withoutMnemonic(const QString& text);
 
 // A translated caption wider than its designed box (Russian in the smoothing rows) gets,
-// with the buttons beside it, a smaller indicator closer to the text, so the whole word
+// with the buttons beside it, the text closer to the indicator and smaller, so the whole word
 // shows without moving the control; English gets the designed look back. Only the
 // window's own buttons, not those of the dialogs it holds.
 void fitCaptions(QWidget& window, bool compactWhereTooWide);

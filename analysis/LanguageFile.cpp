@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/TextLineFile.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace korvant {
@@ -12,6 +13,18 @@ namespace {
 
 // Far more than 51 captions take; a larger file is not a language file.
 constexpr qint64 MaxLanguageFileBytes = 1024 * 1024;
+
+// Control characters and undecodable bytes: what a caption never holds and
+// binary data always does.
+bool isText(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        for (const QChar c : line)
+            if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F ||
+                c == QChar::ReplacementCharacter)
+                return false;
+    return true;
+}
 
 } // namespace
 
@@ -42,7 +55,21 @@ LanguageLines loadLanguageFile(const QString& path)
     // A cut through a character would spoil the encoding's detection.
     if (bytes.size() == MaxLanguageFileBytes && bytes.contains('\n'))
         bytes.truncate(bytes.lastIndexOf('\n') + 1);
-    return parseLanguageFile(bytes);
+    // Checked whole before any caption changes: a window half in one
+    // language and half in another, or captions of binary bytes, help nobody.
+    LanguageLines lines = parseLanguageFile(bytes);
+    const QString where = QDir::toNativeSeparators(path);
+    if (!isText(lines.all()))
+        throw FormatError(QStringLiteral("The language file \"%1\" is not a text file of "
+                                         "captions; the language stays as it is.")
+                              .arg(where));
+    if (lines.size() < LanguageLines::Count)
+        throw FormatError(QStringLiteral("The language file \"%1\" holds %2 of the %3 lines "
+                                         "of captions it needs; the language stays as it is.")
+                              .arg(where)
+                              .arg(lines.size())
+                              .arg(LanguageLines::Count));
+    return lines;
 }
 
 } // namespace korvant

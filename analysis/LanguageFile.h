@@ -21,13 +21,15 @@ public:
     // IndexError "List index out of bounds (N)" for a line the file lacks.
     const QString& operator[](int index) const;
     qsizetype size() const { return lines_.size(); }
+    const QStringList& all() const { return lines_; }
 
 private:
     QStringList lines_;
 };
 
 LanguageLines parseLanguageFile(QByteArrayView bytes);
-// Throws FileError (Cannot open file "PATH". <reason>).
+// Throws FileError (Cannot open file "PATH". <reason>), and FormatError
+// naming the file when it is not text or holds fewer than Count lines.
 LanguageLines loadLanguageFile(const QString& path);
 
 } // namespace korvant

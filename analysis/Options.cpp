@@ -3,6 +3,7 @@
 
 #include "analysis/Captions.h"
 #include "analysis/Fonts.h"
+#include "analysis/LanguageFile.h"
 #include "analysis/ResourceDir.h"
 #include "platform/core/Errors.h"
 #include "platform/core/SettingsStore.h"
@@ -152,15 +153,16 @@ void TForm4::razm()
     // A damaged file is used as far as it is valid; the user hears of it.
     if (!RegSettings.problem().isEmpty())
         runner_.showError(parentWidget(), RegSettings.problem());
-    if (!RegSettings.keyExists(SettingsKey)) {
-        ui.RadioButton3->setEnabled(false);
-        ui.RadioButton4->setEnabled(false);
+    languageKey_ = false;
+    showLanguageState();
+    if (!RegSettings.keyExists(SettingsKey))
         return;
-    }
     const auto read = [&](const char* name) {
         return RegSettings.readBool(SettingsKey, QString::fromLatin1(name));
     };
     language_ = RegSettings.readString(SettingsKey, u"Languages");
+    languageKey_ = language_ == QLatin1String("Eng") || language_ == QLatin1String("Rus");
+    showLanguageState();
     ui.CheckBox3->setChecked(read("HT"));
     ui.CheckBox2->setChecked(read("GraphLegend"));
     ui.CheckBox1->setChecked(read("Graph3D"));
@@ -179,8 +181,19 @@ void TForm4::razm()
 void TForm4::writeSettings()
 {
     SettingsStore RegSettings(settingsFiles.user);
+    // A missing or damaged key is made whole, so the next start finds every
+    // value and a language to choose from.
+    RegSettings.createKey(SettingsKey);
     if (!RegSettings.keyExists(SettingsKey))
         return;
+    QString stored;
+    try {
+        stored = RegSettings.readString(SettingsKey, u"Languages");
+    } catch (const RegistryError&) {
+        // A value of another type is no language either; it is replaced.
+    }
+    if (stored != QLatin1String("Eng") && stored != QLatin1String("Rus"))
+        RegSettings.writeString(SettingsKey, QStringLiteral("Languages"), QStringLiteral("Eng"));
     const auto write = [&](const char* name, bool value) {
         RegSettings.writeBool(SettingsKey, QString::fromLatin1(name), value);
     };
@@ -215,6 +228,14 @@ void TForm4::chooseLanguage(const QString& from, const QString& lan)
     // Only a switch between the two known languages; a click on the one shown does nothing.
     if (language_ != from)
         return;
+    // The new language's file is read whole first; a file that cannot be
+    // used leaves the language, its button and the settings as they were.
+    try {
+        loadLanguageFile(QDir(languageFolder).filePath(lan + QStringLiteral(".ln")));
+    } catch (const Error&) {
+        selectLanguage(from);
+        throw;
+    }
     language_ = lan;
     storeLanguage(lan);
     emit languageChosen(lan);
@@ -239,11 +260,36 @@ void TForm4::applyCaptions(const LanguageLines& lines, bool russian)
 {
     korvant::applyCaptions(optionsCaptions(), lines, widgetCaptions(*this));
     fitCaptions(*this, russian);
+    russian_ = russian;
+    showLanguageState();
 }
 
 void TForm4::setLanguageChoiceEnabled(bool on)
 {
     ui.GroupBox3->setEnabled(on);
+    running_ = !on;
+    showLanguageState();
+}
+
+void TForm4::showLanguageState()
+{
+    ui.RadioButton3->setEnabled(languageKey_);
+    ui.RadioButton4->setEnabled(languageKey_);
+    QString note;
+    if (!languageKey_)
+        note = russian_ ? QStringLiteral("Язык можно выбрать после перезапуска: в настройках "
+                                         "его ещё нет, закрытие программы его запишет.")
+                        : QStringLiteral("The language can be chosen after a restart: the "
+                                         "settings hold none yet, and closing the program "
+                                         "stores one.");
+    else if (running_)
+        note = russian_ ? QStringLiteral("Язык можно сменить, когда построение или анимация "
+                                         "остановится.")
+                        : QStringLiteral("The language can be changed once the construction "
+                                         "or animation stops.");
+    ui.LanguageNote->setText(note);
+    ui.LanguageNote->setToolTip(note);
+    ui.LanguageNote->setVisible(!note.isEmpty());
 }
 
 } // namespace korvant

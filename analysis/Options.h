@@ -82,9 +82,15 @@ private:
     void onToggledOn(QAbstractButton* button, Handler handler);
     void chooseLanguage(const QString& from, const QString& lan);
     void storeLanguage(const QString& lan);
+    // Disables the language buttons while no language can be chosen, and
+    // says why beneath the groups.
+    void showLanguageState();
 
     DialogRunner& runner_;
     QString language_;
+    bool russian_ = false;     // the dialog's captions
+    bool languageKey_ = false; // the settings hold the key and a known language
+    bool running_ = false;     // a construction or animation runs
 };
 
 } // namespace korvant

@@ -422,6 +422,12 @@ void SettingsStore::writeBool(QStringView key, const QString& name, bool value)
     entry.number = value ? 1 : 0;
 }
 
+void SettingsStore::createKey(const QString& key)
+{
+    if (readable() && !keyExists(key))
+        contents_.tree.addKey(key);
+}
+
 void SettingsStore::save() const
 {
     QDir().mkpath(QFileInfo(path_).absolutePath());

@@ -90,6 +90,11 @@ public:
     // (whatever its type); RegistryError when the key does not exist.
     void writeString(QStringView key, const QString& name, const QString& value);
     void writeBool(QStringView key, const QString& name, bool value);
+    // Makes the key when the file lacks it (a file that could not be read
+    // at all is never replaced: its keys are unknown, not missing).
+    void createKey(const QString& key);
+    // False when the file is there but could not be read.
+    bool readable() const { return openFailure_.isEmpty(); }
     // Stores the whole file at once: another program reading it, or saving
     // at the same moment, finds one complete file. Throws FileError.
     void save() const;

@@ -267,34 +267,44 @@ TEST_F(Languages, AnUnknownStoredLanguageLeavesBothButtonsWithoutEffect)
     EXPECT_EQ(window.ui.consGraph->text(), QStringLiteral("Construct"));
 }
 
-// A short file stops at its first missing line; what came before stays.
-TEST_F(Languages, AShortFileStopsAtTheFirstMissingLine)
+// A language file is read whole before a caption changes: a short one, one
+// of binary bytes or none at all leaves the window, the button and the
+// settings as they were, and the message names the file.
+TEST_F(Languages, AFileThatCannotBeUsedWholeChangesNothing)
 {
     const QStringList rus = shippedLines(QStringLiteral("Rus"));
-    store(withValues({{"Languages", "\"Eng\""}}));
-    TForm1& window = start(folder(shippedLines(QStringLiteral("Eng")), rus.mid(0, 20)));
-    options().ui.RadioButton4->click();
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("List index out of bounds (20)")});
-    EXPECT_EQ(window.ui.consGraph->text(), rus[4]);
-    EXPECT_EQ(window.ui.ExitAction->text(), rus[19]);
-    EXPECT_EQ(window.ui.OptionsAction->text(), QStringLiteral("Options"));
-    EXPECT_EQ(window.ui.Button9->text(), QStringLiteral("Construct")); // copies come later
-    EXPECT_EQ(storedLanguage(), QStringLiteral("Rus"));
-}
-
-TEST_F(Languages, AMissingFileChangesNoCaptionButTheLanguageIsKept)
-{
-    store(withValues({{"Languages", "\"Eng\""}}));
-    QDir().mkpath(languages());
-    TForm1& window = start(languages());
-    options().ui.RadioButton4->click();
-    ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors()[0].startsWith(
-        QStringLiteral("Cannot open file \"%1").arg(QDir::toNativeSeparators(languages()))))
-        << errors()[0].toStdString();
-    EXPECT_EQ(window.ui.consGraph->text(), QStringLiteral("Construct"));
-    EXPECT_EQ(window.state.CurrentLanguage, QStringLiteral("Rus"));
-    EXPECT_EQ(storedLanguage(), QStringLiteral("Rus"));
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 151 + 7) % 256);
+    const std::tuple<const char*, QByteArray, QString> cases[] = {
+        {"short", rus.mid(0, 20).join(QStringLiteral("\r\n")).toUtf8(),
+         QStringLiteral("holds 20 of the 51 lines")},
+        {"binary", binary, QStringLiteral("is not a text file")},
+        {"missing", {}, QStringLiteral("Cannot open file")},
+    };
+    for (const auto& [name, bytes, what] : cases) {
+        SCOPED_TRACE(name);
+        runner.messages.clear();
+        store(withValues({{"Languages", "\"Eng\""}}));
+        const QString where = folder(shippedLines(QStringLiteral("Eng")), rus);
+        const QString file = QDir(where).filePath(QStringLiteral("Rus.ln"));
+        if (bytes.isEmpty())
+            QFile::remove(file);
+        else
+            writeFile(file, bytes);
+        TForm1& window = start(where);
+        options().ui.RadioButton4->click();
+        ASSERT_EQ(errors().size(), 1);
+        EXPECT_TRUE(errors()[0].contains(what)) << errors()[0].toStdString();
+        EXPECT_TRUE(errors()[0].contains(QDir::toNativeSeparators(file)))
+            << errors()[0].toStdString();
+        EXPECT_EQ(window.ui.consGraph->text(), QStringLiteral("Construct"));
+        EXPECT_EQ(window.ui.ExitAction->text(), QStringLiteral("E&xit"));
+        EXPECT_TRUE(options().ui.RadioButton3->isChecked());
+        EXPECT_EQ(window.state.CurrentLanguage, QStringLiteral("Eng"));
+        closeWindow();
+        EXPECT_EQ(storedLanguage(), QStringLiteral("Eng"));
+    }
 }
 
 TEST_F(Languages, OtherEncodingsAndLineEndsReadAsTheShippedFile)
@@ -347,6 +357,9 @@ TEST_F(Languages, APauseLineOtherThanTheKnownOneFreezesThePauseCaption)
         window.ui.consGraph->click();
         ASSERT_TRUE(window.Timer1->isActive());
         EXPECT_FALSE(options().ui.GroupBox3->isEnabled());
+        // The dialog says why, in its own language.
+        EXPECT_TRUE(options().ui.LanguageNote->text().contains(QStringLiteral("анимация")))
+            << options().ui.LanguageNote->text().toStdString();
         window.ui.SSAction->trigger();
         EXPECT_FALSE(window.Timer1->isActive());
         EXPECT_EQ(window.ui.SSAction->text(), paused);

@@ -23,16 +23,45 @@ int graphWidth(TForm1& form)
     return width;
 }
 
-TEST_F(OptionsTest, WithoutTheKeyNothingIsReadOrWrittenAndTheLanguageIsFixed)
+// Without the key (no shipped defaults, or a file that lost it) the language
+// waits for the first close, which writes the key whole, and the dialog says so.
+TEST_F(OptionsTest, WithoutTheKeyTheLanguageWaitsAndTheFirstCloseWritesTheKey)
 {
-    TForm1& window = start();
-    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
-    EXPECT_FALSE(options().ui.RadioButton3->isEnabled());
-    EXPECT_FALSE(options().ui.RadioButton4->isEnabled());
-    EXPECT_EQ(window.state.CurrentLanguage, QString());
-    options().ui.CheckBox1->click();
-    closeWindow();
-    EXPECT_FALSE(QFile::exists(settingsPath()));
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"no file", {}},
+        {"a key header lost", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SoftWare\\Korvant System\r\n"
+                              "\"HT\"=dword:00000001\r\n"},
+        {"not a settings file", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(settingsPath());
+        if (!bytes.isEmpty())
+            writeFile(settingsPath(), bytes);
+        runner.messages.clear();
+        TForm1& window = start();
+        EXPECT_EQ(errors().isEmpty(), bytes.isEmpty()) << errors().join(u'\n').toStdString();
+        EXPECT_FALSE(options().ui.RadioButton3->isEnabled());
+        EXPECT_FALSE(options().ui.RadioButton4->isEnabled());
+        EXPECT_FALSE(options().ui.LanguageNote->isHidden());
+        EXPECT_TRUE(options().ui.LanguageNote->text().contains(QStringLiteral("after a restart")));
+        EXPECT_EQ(window.state.CurrentLanguage, QString());
+        options().ui.CheckBox1->click();
+        closeWindow();
+
+        const SettingsStore written(settingsPath());
+        EXPECT_EQ(written.problem(), QString());
+        EXPECT_TRUE(written.readBool(TForm4::SettingsKey, u"Graph3D"));
+        EXPECT_EQ(storedLanguage(), QStringLiteral("Eng"));
+
+        runner.messages.clear();
+        start();
+        EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
+        EXPECT_TRUE(options().ui.RadioButton4->isEnabled());
+        EXPECT_TRUE(options().ui.LanguageNote->isHidden());
+        EXPECT_TRUE(form->ui.Chart1->isView3D());
+        closeWindow();
+    }
 }
 
 TEST_F(OptionsTest, AnEmptyKeyReportsTheMissingToolbarValueOnceAndTheCloseRepairsIt)
@@ -40,7 +69,7 @@ TEST_F(OptionsTest, AnEmptyKeyReportsTheMissingToolbarValueOnceAndTheCloseRepair
     store({});
     start();
     EXPECT_EQ(errors(), QStringList{QStringLiteral("Failed to get data for 'HT'")});
-    EXPECT_TRUE(options().ui.RadioButton3->isEnabled());
+    EXPECT_FALSE(options().ui.RadioButton3->isEnabled());
     closeWindow();
 
     const SettingsStore repaired(settingsPath());
@@ -48,12 +77,13 @@ TEST_F(OptionsTest, AnEmptyKeyReportsTheMissingToolbarValueOnceAndTheCloseRepair
         EXPECT_EQ(repaired.readBool(TForm4::SettingsKey, QString::fromLatin1(name)),
                   QByteArray(value).endsWith('1'))
             << name;
-    // The language is the radio buttons' business alone.
-    EXPECT_FALSE(readFile(settingsPath()).contains("Languages"));
+    // A key without a language gets the one the window shows.
+    EXPECT_EQ(storedLanguage(), QStringLiteral("Eng"));
 
     runner.messages.clear();
     start();
     EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
+    EXPECT_TRUE(options().ui.RadioButton3->isEnabled());
 }
 
 TEST_F(OptionsTest, StoredValuesTakeEffectAtStart)
