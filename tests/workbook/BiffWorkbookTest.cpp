@@ -8,7 +8,9 @@
 #include "table/DataTable.h"
 #include "table/WorkbookDates.h"
 
+#include <QCryptographicHash>
 #include <QtEndian>
+#include <array>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
@@ -332,6 +334,115 @@ TEST(BiffRecordErrors, CellsLandInRecordOrderAndStayBeforeAnError)
 }
 
 // A stream cut inside a record keeps the cells before the cut.
+// RC4 as the CryptoAPI form of FILEPASS uses it: a key per 1024-byte block
+// of the stream, SHA-1 of the salted password hash and the block number.
+class CryptoApiWriter
+{
+public:
+    explicit CryptoApiWriter(const QString& password)
+    {
+        QByteArray units;
+        for (const QChar c : password)
+            units += u16(c.unicode());
+        h0_ = QCryptographicHash::hash(salt_ + units, QCryptographicHash::Sha1);
+    }
+
+    QByteArray filePass() const
+    {
+        const QByteArray verifier("sixteen bytes ok");
+        const QByteArray plain =
+            verifier + QCryptographicHash::hash(verifier, QCryptographicHash::Sha1);
+        const QByteArray sealed = crypt(plain, keyStream(0, plain.size()));
+        const QByteArray csp(2, '\0'); // a provider name of no characters
+        const QByteArray header = u32(0x24) + u32(0) + u32(0x6801) + u32(0x8004) + u32(128) +
+                                  u32(1) + u32(0) + u32(0) + csp;
+        return record(0x002F, u16(1) + u16(2) + u16(2) + u32(0x24) +
+                                  u32(std::uint32_t(header.size())) + header + u32(16) + salt_ +
+                                  sealed.first(16) + u32(20) + sealed.sliced(16));
+    }
+
+    // Encrypts every record after FILEPASS but those that stay plain.
+    QByteArray encrypt(const QByteArray& stream) const
+    {
+        const QByteArray keys = keyStream(0, stream.size());
+        QByteArray out = stream;
+        bool after = false;
+        for (qsizetype at = 0; at + 4 <= out.size();) {
+            const auto type = qFromLittleEndian<std::uint16_t>(out.constData() + at);
+            const qsizetype size = qFromLittleEndian<std::uint16_t>(out.constData() + at + 2);
+            if (after && type != 0x0809) {
+                for (qsizetype k = type == 0x0085 ? 4 : 0; k < size; ++k)
+                    out[at + 4 + k] = char(out[at + 4 + k] ^ keys[at + 4 + k]);
+            }
+            after = after || type == 0x002F;
+            at += 4 + size;
+        }
+        return out;
+    }
+
+private:
+    QByteArray keyStream(qsizetype from, qsizetype size) const
+    {
+        QByteArray keys;
+        for (std::uint32_t block = 0; keys.size() < from + size; ++block) {
+            const QByteArray key =
+                QCryptographicHash::hash(h0_ + u32(block), QCryptographicHash::Sha1).first(16);
+            std::array<std::uint8_t, 256> s{};
+            for (int i = 0; i < 256; ++i)
+                s[std::size_t(i)] = std::uint8_t(i);
+            for (int i = 0, j = 0; i < 256; ++i) {
+                j = (j + s[std::size_t(i)] + std::uint8_t(key[i % 16])) & 0xFF;
+                std::swap(s[std::size_t(i)], s[std::size_t(j)]);
+            }
+            for (int n = 0, i = 0, j = 0; n < 1024; ++n) {
+                i = (i + 1) & 0xFF;
+                j = (j + s[std::size_t(i)]) & 0xFF;
+                std::swap(s[std::size_t(i)], s[std::size_t(j)]);
+                keys += char(s[std::size_t((s[std::size_t(i)] + s[std::size_t(j)]) & 0xFF)]);
+            }
+        }
+        return keys.sliced(from, size);
+    }
+    static QByteArray crypt(const QByteArray& bytes, const QByteArray& keys)
+    {
+        QByteArray out = bytes;
+        for (qsizetype k = 0; k < out.size(); ++k)
+            out[k] = char(out[k] ^ keys[k]);
+        return out;
+    }
+
+    QByteArray salt_ = "a salt of 16 B!!";
+    QByteArray h0_;
+};
+
+// A workbook protected only against writing is encrypted under a password
+// known to all; its cells, over several blocks of keys, read. Any other
+// password stays refused.
+TEST(BiffRecordErrors, DefaultPasswordOpensACryptoApiWorkbook)
+{
+    const QString longText = QString(1500, u'x') + QStringLiteral("end");
+    const auto stream = [&](const QString& password) {
+        const CryptoApiWriter writer(password);
+        return writer.encrypt(biff8(
+            writer.filePass(), record(0x0204, at(0, 0) + compressed("secret")) +
+                                   record(0x0203, at(1, 0) + f64(2.5)) +
+                                   record(0x0204, at(0, 1) + compressed(longText.toLatin1()))));
+    };
+    setDecimalSeparator(u'.');
+    DataTable table;
+    readBiffWorkbook(table, stream(QStringLiteral("VelvetSweatshop")), "protected.xls");
+    EXPECT_EQ(table.cell(0, 0), u"secret");
+    EXPECT_EQ(table.cell(0, 1), u"2.5");
+    EXPECT_EQ(table.cell(1, 0), longText);
+    resetDecimalSeparatorFromSystem();
+    try {
+        readBiffWorkbook(table, stream(QStringLiteral("secret")), "locked.xls");
+        ADD_FAILURE() << "no error";
+    } catch (const FormatError& error) {
+        EXPECT_THAT(error.message().toStdString(), HasSubstr("It is encrypted"));
+    }
+}
+
 TEST(BiffRecordErrors, StreamCutShortKeepsTheCellsBefore)
 {
     QByteArray stream =
