@@ -8,8 +8,9 @@
 namespace korvant {
 
 // The lines of a language file, one caption a line, used as they are
-// (blanks and "&" included). The encoding is told as for any text file: a
-// BOM, else valid UTF-8, else Windows-1251.
+// (blanks and "&" included). The encoding is told as for any text file
+// (loadTextLines): a BOM, else UTF-16 or UTF-32 by their zero bytes, else
+// valid UTF-8, else the code page the words read best in.
 class LanguageLines
 {
 public:
