@@ -97,17 +97,19 @@ public:
         inMarker_.assign(width, -1);
         markers_ = findMarkers();
         // Start where the line shows plainly, at its own thickness, not in a
-        // marker cut by the region's edge; then go back from there.
+        // marker cut by the region's edge nor on a grid line; then go back
+        // from there.
         int start = 0;
         while (start < int(width) &&
                !std::any_of(runs_[std::size_t(start)].begin(), runs_[std::size_t(start)].end(),
-                            [&](const Run& run) { return !tooTall(run, 0); }))
+                            [&](const Run& run) { return startsLine(run, start); }))
             ++start;
         if (start == int(width))
             start = 0;
         pass(start, int(width), 1);
         history_.clear();
         lastChosen_.reset();
+        flatRow_.reset();
         for (int x = start; x < int(width) && history_.size() < 6; ++x)
             if (rows_[std::size_t(x)] && !tall_[std::size_t(x)] && inMarker_[std::size_t(x)] < 0)
                 history_.push_front({x, *rows_[std::size_t(x)]});
@@ -280,10 +282,19 @@ private:
                 tall_[std::size_t(x)] = choice->run;
                 continue;
             }
+            flatRow_ = isLongHorizontal(choice->run, x) ? std::optional(choice->run.middle())
+                                                        : std::nullopt;
             history_.push_back({x, choice->row});
             if (history_.size() > 6)
                 history_.pop_front();
         }
+    }
+
+    // A run a line can start from: of the line's thickness, and no long
+    // horizontal (a grid line, a legend sample).
+    bool startsLine(const Run& run, int x) const
+    {
+        return !tooTall(run, 0) && !isLongHorizontal(run, x);
     }
 
     // Taller than a line of this slope: a marker, a crossing, a blot.
@@ -300,10 +311,14 @@ private:
     {
         const std::optional<Prediction> prediction = predict(x);
         if (!prediction) {
-            // The start: the run most like the line, of about its thickness.
-            const Run* chosen = &column.front();
+            // The start: the run most like the line, of about its thickness
+            // and no grid line or legend sample.
+            const Run* chosen = nullptr;
             for (const Run& run : column)
-                if (std::fabs(run.length() - thickness_) < std::fabs(chosen->length() - thickness_))
+                if (!chosen || (startsLine(run, x) && !startsLine(*chosen, x)) ||
+                    (startsLine(run, x) == startsLine(*chosen, x) &&
+                     std::fabs(run.length() - thickness_) <
+                         std::fabs(chosen->length() - thickness_)))
                     chosen = &run;
             return Choice{weightedCentre(*chosen, x), *chosen, false};
         }
@@ -318,9 +333,15 @@ private:
         std::vector<const Run*> order;
         for (const Run& run : column)
             order.push_back(&run);
-        std::stable_sort(order.begin(), order.end(), [&](const Run* a, const Run* b) {
-            return distanceTo(*a, prediction->row) < distanceTo(*b, prediction->row);
-        });
+        // A grid line beside the line is taken only when nothing else is
+        // near, unless the line itself runs flat along it.
+        const auto cost = [&](const Run& run) {
+            const bool alongFlat = flatRow_ && std::fabs(run.middle() - *flatRow_) <= 2;
+            return distanceTo(run, prediction->row) +
+                   (!alongFlat && isLongHorizontal(run, x) ? far : 0.0);
+        };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](const Run* a, const Run* b) { return cost(*a) < cost(*b); });
         for (const Run* run : order) {
             if (distanceTo(*run, prediction->row) > far && !continues(*run) &&
                 (isSpeck(*run, x) || isLongHorizontal(*run, x)))
@@ -533,6 +554,7 @@ private:
     std::vector<std::optional<Run>> tall_;
     std::vector<int> inMarker_;
     std::optional<std::pair<int, Run>> lastChosen_; // column and run
+    std::optional<double> flatRow_;                 // the row of a flat stretch being followed
 };
 
 } // namespace

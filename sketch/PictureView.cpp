@@ -112,12 +112,19 @@ void PictureView::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     if (picture_.isNull())
         return;
-    const QRectF target(QPointF(0, 0), QSizeF(picture_.size()) * zoom_);
+    // Only the picture's pixels under the exposed part are drawn, so a large
+    // scan repaints as fast as a small one.
+    const QRect source =
+        QRectF(QPointF(event->rect().topLeft()) / zoom_, QSizeF(event->rect().size()) / zoom_)
+            .toAlignedRect()
+            .adjusted(-1, -1, 1, 1)
+            .intersected(picture_.rect());
+    const QRectF target(QPointF(source.topLeft()) * zoom_, QSizeF(source.size()) * zoom_);
     // Pixels stay sharp squares when enlarged.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1);
-    painter.drawImage(target, picture_);
+    painter.drawImage(target, picture_, source);
     if (!lit_.isNull())
-        painter.drawImage(target, lit_);
+        painter.drawImage(target, lit_, source);
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(zoom_, zoom_);

@@ -213,28 +213,32 @@ TEST(Digitizer, ResultSaysWhenNothingOrTheBackgroundMatched)
 }
 
 // At a gap in the curve, the nearest run was a grid line of the same
-// colour, and the scan stayed on it to the end.
-TEST(Digitizer, TrackingCrossesAGapAboveAGridLineAndThroughAMarker)
+// colour, and the scan stayed on it to the end; a grid line above the
+// curve's start was taken for the curve.
+TEST(Digitizer, TrackingCrossesAGapBesideAGridLineAndThroughAMarker)
 {
-    QImage image = paper(200, 120);
-    // The curve falls a row every 3 columns, with a gap at columns 80 to 89 and
-    // a filled marker of 12 x 12 centred on it at column 150.
-    const auto curveTop = [](int x) { return 10 + x / 3; };
-    drawColumns(image, 0, 80, curveTop);
-    drawColumns(image, 90, 200, curveTop);
-    drawColumns(image, 0, 200, [](int) { return 100; }); // the grid line
-    for (int x = 144; x < 156; ++x)
-        for (int y = curveTop(150) - 5; y < curveTop(150) + 7; ++y)
-            image.setPixel(x, y, Ink);
-    const std::vector<std::optional<double>> rows = traceCurve(image, Ink, 10, {}).rows;
-    for (int x = 0; x < 200; ++x) {
-        SCOPED_TRACE(x);
-        if (x >= 80 && x < 90) {
-            EXPECT_FALSE(rows[std::size_t(x)]);
-            continue;
+    for (int gridRow : {100, 3}) {
+        SCOPED_TRACE(gridRow);
+        QImage image = paper(200, 120);
+        // The curve falls a row every 3 columns, with a gap at columns 80 to
+        // 89 and a filled marker of 12 x 12 centred on it at column 150.
+        const auto curveTop = [](int x) { return 10 + x / 3; };
+        drawColumns(image, 0, 80, curveTop);
+        drawColumns(image, 90, 200, curveTop);
+        drawColumns(image, 0, 200, [&](int) { return gridRow; });
+        for (int x = 144; x < 156; ++x)
+            for (int y = curveTop(150) - 5; y < curveTop(150) + 7; ++y)
+                image.setPixel(x, y, Ink);
+        const std::vector<std::optional<double>> rows = traceCurve(image, Ink, 10, {}).rows;
+        for (int x = 0; x < 200; ++x) {
+            SCOPED_TRACE(x);
+            if (x >= 80 && x < 90) {
+                EXPECT_FALSE(rows[std::size_t(x)]);
+                continue;
+            }
+            ASSERT_TRUE(rows[std::size_t(x)]);
+            EXPECT_NEAR(*rows[std::size_t(x)], curveTop(x) + 0.5, 1.0);
         }
-        ASSERT_TRUE(rows[std::size_t(x)]);
-        EXPECT_NEAR(*rows[std::size_t(x)], curveTop(x) + 0.5, 1.0);
     }
 }
 
