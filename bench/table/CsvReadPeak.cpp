@@ -6,10 +6,10 @@
 #include "table/CsvFiles.h"
 #include "table/DataTable.h"
 
+#include <QFile>
 #include <QString>
 #include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
 
 int main(int argc, char** argv)
 {
@@ -20,8 +20,14 @@ int main(int argc, char** argv)
     korvant::DataTable table;
     korvant::readCsv(table, QString::fromLocal8Bit(argv[1]));
     const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%g %g", ms.count(), double(usage.ru_maxrss) / 1024);
+    // The high-water mark of this program's own memory: ru_maxrss would keep
+    // that of the process it was started from.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            std::printf("%g %g", ms.count(),
+                        line.mid(6).trimmed().split(' ').front().toDouble() / 1024);
     return 0;
 }

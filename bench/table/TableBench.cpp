@@ -294,12 +294,13 @@ void BM_ImportCsv(benchmark::State& state)
     if (const auto own = runPeer(QStringLiteral(KORVANT_CSV_PEAK), {path}))
         state.counters["peak_MB"] = own->peakMB;
     const QString pandas = QStringLiteral(
-        "import resource, sys, time\n"
+        "import sys, time\n"
         "import pandas\n"
         "start = time.perf_counter()\n"
         "frame = pandas.read_csv(sys.argv[1])\n"
         "ms = 1e3 * (time.perf_counter() - start)\n"
-        "print(ms, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024, end='')\n");
+        "peak = [l for l in open('/proc/self/status') if l.startswith('VmHWM:')][0]\n"
+        "print(ms, int(peak.split()[1]) / 1024, end='')\n");
     if (const auto peer = medianOfPeer(QStringLiteral("/usr/bin/python3"),
                                        {QStringLiteral("-c"), pandas, path})) {
         state.counters["pandas_ms"] = peer->ms;
