@@ -6,7 +6,9 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace korvant {
 
@@ -45,15 +47,23 @@ class QuickRows
 public:
     QuickRows(QByteArrayView piece, const OdsPrefixes& prefixes, std::int64_t characterLimit,
               const QString& path)
-        : p_(piece.data()), end_(piece.data() + piece.size()), prefixes_(prefixes),
-          characterLimit_(characterLimit), path_(path)
+        : p_(piece.data()), end_(piece.data() + piece.size()), characterLimit_(characterLimit),
+          path_(path)
     {
         stack_.reserve(32);
+        // A handful of prefixes, compared in turn: quicker than a hash for
+        // every element and attribute.
+        for (auto at = prefixes.cbegin(); at != prefixes.cend(); ++at) {
+            if (at.key().isEmpty())
+                defaultNamespace_ = *at;
+            else
+                prefixes_.push_back({at.key().toStdString(), *at});
+        }
     }
 
-    std::vector<OdsRow> read()
+    OdsQuickPiece read()
     {
-        while (p_ < end_) {
+        while (p_ < end_ && !tableEnds_) {
             const char* text = p_;
             const void* tag = std::memchr(p_, '<', std::size_t(end_ - p_));
             p_ = tag ? static_cast<const char*>(tag) : end_;
@@ -62,9 +72,9 @@ public:
             if (p_ < end_)
                 element();
         }
-        if (!stack_.empty())
+        if (!stack_.empty() || inRow_)
             throw NotQuick{};
-        return std::move(rows_);
+        return {std::move(rows_), tableEnds_};
     }
 
 private:
@@ -185,14 +195,12 @@ private:
 
     OdsNamespace elementNamespace(std::string_view prefix) const
     {
-        const auto found =
-            prefixes_.constFind(QByteArray::fromRawData(prefix.data(), qsizetype(prefix.size())));
-        if (found == prefixes_.cend()) {
-            if (!prefix.empty())
-                throw NotQuick{}; // an undeclared prefix
-            return OdsNamespace::Other;
-        }
-        return *found;
+        if (prefix.empty())
+            return defaultNamespace_;
+        for (const auto& [name, ns] : prefixes_)
+            if (name == prefix)
+                return ns;
+        throw NotQuick{}; // an undeclared prefix
     }
 
     OdsNamespace attributeNamespace(std::string_view prefix) const
@@ -220,9 +228,16 @@ private:
             ++p_;
             const Name closing = name();
             skipBlanks();
-            if (p_ == end_ || *p_ != '>' || stack_.empty() || stack_.back() != closing.whole)
+            if (p_ == end_ || *p_ != '>')
                 throw NotQuick{};
             ++p_;
+            if (stack_.empty() && closing.local == "table" &&
+                elementNamespace(closing.prefix) == OdsNamespace::Table) {
+                tableEnds_ = true;
+                return;
+            }
+            if (stack_.empty() || stack_.back() != closing.whole)
+                throw NotQuick{};
             endElement(closing);
             return;
         }
@@ -249,6 +264,8 @@ private:
             if (p_ == before || count == attributes.size())
                 throw NotQuick{}; // attributes stand apart by blanks
             const Name attributeName = name();
+            if (attributeName.prefix == "xmlns" || attributeName.whole == "xmlns")
+                throw NotQuick{}; // a namespace declared inside the table
             skipBlanks();
             if (p_ == end_ || *p_ != '=')
                 throw NotQuick{};
@@ -302,6 +319,8 @@ private:
             }
         }
         const OdsNamespace ns = elementNamespace(element.prefix);
+        if (ns == OdsNamespace::Table && element.local == "table")
+            throw NotQuick{}; // a table inside the table: where it ends is the XML reader's to tell
         if (!inCell_) {
             if (ns != OdsNamespace::Table)
                 return;
@@ -417,11 +436,13 @@ private:
 
     const char* p_;
     const char* end_;
-    const OdsPrefixes& prefixes_;
+    std::vector<std::pair<std::string, OdsNamespace>> prefixes_;
+    OdsNamespace defaultNamespace_ = OdsNamespace::Other;
     std::int64_t characterLimit_;
     const QString& path_;
     std::vector<std::string_view> stack_; // the names of the open elements
     std::vector<OdsRow> rows_;
+    bool tableEnds_ = false;
     OdsRow row_;
     bool inRow_ = false;
     std::int64_t column_ = 0;
@@ -441,8 +462,8 @@ private:
 
 } // namespace
 
-std::optional<std::vector<OdsRow>> quickOdsRows(QByteArrayView piece, const OdsPrefixes& prefixes,
-                                                std::int64_t characterLimit, const QString& path)
+std::optional<OdsQuickPiece> quickOdsRows(QByteArrayView piece, const OdsPrefixes& prefixes,
+                                          std::int64_t characterLimit, const QString& path)
 {
     // One pass the compiler widens to vectors: CR and other control
     // characters are left to the XML reader, which normalises or refuses

@@ -17,9 +17,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace korvant {
@@ -271,40 +270,69 @@ private:
         if (!rows)
             return std::nullopt;
         const std::vector<qsizetype> cuts = cutsBetweenRows(xml, *rows);
-        std::vector<std::vector<OdsRow>> pieces(cuts.size() - 1);
-        std::vector<char> failed(pieces.size(), 0);
-        parallelFor(pieces.size(), 1, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
+        // Where the table ends is known once a piece meets its end tag; the
+        // pieces after it are none of the table's.
+        enum class Outcome : char
+        {
+            Rows,
+            TableEnds,
+            Failed
+        };
+        const std::size_t count = cuts.size() - 1;
+        std::vector<std::vector<OdsRow>> pieces(count);
+        std::vector<Outcome> outcomes(count, Outcome::Failed);
+        std::atomic<std::size_t> lastPiece = count;
+        parallelFor(count, 1, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end && i <= lastPiece.load(); ++i) {
+                const QByteArrayView bytes =
+                    QByteArrayView(xml).sliced(cuts[i], cuts[i + 1] - cuts[i]);
                 try {
-                    const QByteArrayView bytes =
-                        QByteArrayView(xml).sliced(cuts[i], cuts[i + 1] - cuts[i]);
-                    if (std::optional<std::vector<OdsRow>> quick =
+                    if (std::optional<OdsQuickPiece> quick =
                             quickOdsRows(bytes, rows->prefixes, characterLimit_, path_)) {
-                        pieces[i] = *std::move(quick);
-                        continue;
+                        pieces[i] = std::move(quick->rows);
+                        outcomes[i] = quick->tableEnds ? Outcome::TableEnds : Outcome::Rows;
+                    } else {
+                        pieces[i] = xmlPieceRows(bytes, rows->opening);
+                        outcomes[i] = Outcome::Rows;
                     }
-                    QByteArray piece;
-                    piece.reserve(rows->opening.size() + cuts[i + 1] - cuts[i] + 8);
-                    piece += rows->opening;
-                    piece += bytes;
-                    piece += "</piece>";
-                    XmlPartReader reader(path_, QStringLiteral("content.xml"), piece);
-                    while (reader.next() != Token::StartElement) { // the opening tag
-                    }
-                    OdsRowParser(path_, reader, characterLimit_).parse([&](OdsRow& row) {
-                        pieces[i].push_back(std::move(row));
-                    });
                 } catch (const Error&) {
-                    failed[i] = 1;
+                    continue; // the table's end in a piece the XML reader read, or a fault
+                }
+                if (outcomes[i] == Outcome::TableEnds) {
+                    std::size_t seen = lastPiece.load();
+                    while (i < seen && !lastPiece.compare_exchange_weak(seen, i)) {
+                    }
                 }
             }
         });
-        if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+        std::size_t last = 0;
+        while (last < count && outcomes[last] == Outcome::Rows)
+            ++last;
+        if (last == count || outcomes[last] != Outcome::TableEnds)
             return std::nullopt;
-        for (const std::vector<OdsRow>& piece : pieces)
-            for (const OdsRow& row : piece)
+        for (std::size_t i = 0; i <= last; ++i)
+            for (const OdsRow& row : pieces[i])
                 place(row);
         return cells_.finish();
+    }
+
+    // A piece's rows read by the XML reader, inside a start tag that
+    // declares the document's namespaces.
+    std::vector<OdsRow> xmlPieceRows(QByteArrayView bytes, const QByteArray& opening) const
+    {
+        QByteArray piece;
+        piece.reserve(opening.size() + bytes.size() + 8);
+        piece += opening;
+        piece += bytes;
+        piece += "</piece>";
+        XmlPartReader reader(path_, QStringLiteral("content.xml"), piece);
+        while (reader.next() != Token::StartElement) { // the opening tag
+        }
+        std::vector<OdsRow> rows;
+        OdsRowParser(path_, reader, characterLimit_).parse([&](OdsRow& row) {
+            rows.push_back(std::move(row));
+        });
+        return rows;
     }
 
     // The first table's rows and the namespaces in scope there; nothing
@@ -341,34 +369,6 @@ private:
                 tablePrefix = declaration.prefix().toString();
         if (tablePrefix.isEmpty())
             return std::nullopt;
-        // One pass from tag to tag finds the table's end. Markup that may hide
-        // tags, declarations that may change what a prefix means and tables
-        // inside cells leave it to one pass of the XML reader.
-        const std::string tableTag = tablePrefix.toStdString() + ":table";
-        const std::string_view text(xml.constData(), std::size_t(xml.size()));
-        std::size_t end = std::string_view::npos;
-        for (std::size_t at = text.find('<', std::size_t(tagEnd)); at != std::string_view::npos;
-             at = text.find('<', at + 1)) {
-            const std::string_view tag = text.substr(at + 1);
-            if (tag.empty() || tag.front() == '!' || tag.front() == '?')
-                return std::nullopt;
-            const bool closing = tag.front() == '/';
-            const std::string_view name = tag.substr(closing ? 1 : 0);
-            if (name.size() > tableTag.size() && name.substr(0, tableTag.size()) == tableTag) {
-                const char after = name[tableTag.size()];
-                if (after == '>' || after == ' ' || after == '/' || after == '\t' ||
-                    after == '\n' || after == '\r') {
-                    if (!closing)
-                        return std::nullopt; // a table inside the table
-                    end = at;
-                    break;
-                }
-            }
-        }
-        if (end == std::string_view::npos ||
-            text.substr(std::size_t(tagEnd), end - std::size_t(tagEnd)).find("xmlns") !=
-                std::string_view::npos)
-            return std::nullopt;
         TableRows table;
         table.opening = "<piece";
         QHash<QString, QString> byPrefix; // the innermost declaration of each prefix
@@ -390,7 +390,7 @@ private:
         const QByteArray row = tablePrefix.toUtf8() + ":table-row";
         table.betweenRows = "</" + row + "><" + row;
         table.begin = tagEnd;
-        table.end = qsizetype(end);
+        table.end = xml.size();
         return table;
     }
 
