@@ -8,9 +8,11 @@
 #include "table/SheetCells.h"
 #include "table/SheetSegment.h"
 #include "table/WorkbookError.h"
+#include "table/XmlBounds.h"
 #include "table/XmlPartReader.h"
 #include "table/ZipArchive.h"
 
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
@@ -541,6 +543,14 @@ SheetSegment parseSegment(const QByteArray& rows, const SheetContext& context, P
                 segment.unsafe = true;
                 break;
             }
+            // Rows the quick scan leaves to the XML reader: bounded first, as it would spend
+            // time and memory out of all measure on some shapes.
+            if (const QString what = XmlBounds().scan(rows.constData(), std::size_t(rows.size()));
+                !what.isEmpty()) {
+                segment.problem =
+                    SheetProblem{XmlBounds::problem(QStringLiteral("A row of the sheet"), what)};
+                break;
+            }
             builder.reset();
             QByteArray wrapped;
             wrapped.reserve(rows.size() + 7);
@@ -760,6 +770,7 @@ private:
                 const std::optional<qsizetype> done = cutOff(cuts);
                 if (!done)
                     return;
+                watchLongRow(*done);
                 if (end >= 0) {
                     // The rest holds no cells, but the part's checksum is checked at its end.
                     pending_.clear();
@@ -779,6 +790,23 @@ private:
         } catch (...) {
             queue_.push({Piece::Fault, {}, std::current_exception()});
         }
+    }
+
+    // A row far longer than any a sheet writes (a crafted nest of elements inside a cell) is
+    // held whole until its end: once pending_ holds that much uncut, its bytes are watched as
+    // they come. `cut` bytes were just taken from the front.
+    void watchLongRow(qsizetype cut)
+    {
+        constexpr qsizetype LongRow = 4 << 20;
+        if (cut > 0) {
+            rowBounds_ = XmlBounds();
+            rowWatched_ = 0;
+        }
+        if (pending_.size() - rowWatched_ < LongRow && rowWatched_ == 0)
+            return;
+        rowBounds_.check(pending_.constData() + rowWatched_,
+                         std::size_t(pending_.size() - rowWatched_), path_, part_);
+        rowWatched_ = pending_.size();
     }
 
     // Hands on the segments that end at the cuts; returns the bytes taken
@@ -828,6 +856,10 @@ private:
             throw;
         }
         pending_.resize(held + qsizetype(got));
+        // What comes before the rows is read by the XML reader whole: shapes that would cost
+        // it time and memory out of all measure are refused as they arrive.
+        if (inProlog_)
+            bounds_.check(pending_.constData() + held, std::size_t(got), path_, part_);
         return got != 0;
     }
 
@@ -835,6 +867,8 @@ private:
     // false when the part is not one to cut.
     bool readProlog()
     {
+        inProlog_ = true;
+        const auto rowsNext = qScopeGuard([this] { inProlog_ = false; });
         qsizetype tagEnd = -1;
         qsizetype declarationEnd = 0;
         while (tagEnd < 0) {
@@ -965,6 +999,10 @@ private:
     const QString& part_;
     const SheetContext& context_;
     ZipEntry entry_;
+    XmlBounds bounds_; // over the prolog, as it is read
+    bool inProlog_ = false;
+    XmlBounds rowBounds_;      // over a row that grows long
+    qsizetype rowWatched_ = 0; // the bytes of pending_ it has seen
     SheetCells cells_;
     SegmentPlacer placer_;
     qsizetype segmentBytes_;

@@ -17,6 +17,7 @@ XmlPartReader::XmlPartReader(const QString& path, ZipEntry entry)
 XmlPartReader::XmlPartReader(const QString& path, const QString& name, const QByteArray& xml)
     : path_(path), name_(name), atEnd_(true)
 {
+    bounds_.check(xml.constData(), std::size_t(xml.size()), path_, name_);
     xml_.addData(xml);
 }
 
@@ -36,6 +37,7 @@ QXmlStreamReader::TokenType XmlPartReader::next()
             atEnd_ = true;
         } else {
             chunk.truncate(qsizetype(got));
+            bounds_.check(chunk.constData(), std::size_t(got), path_, name_);
             xml_.addData(chunk);
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "table/XmlBounds.h"
 #include "table/ZipArchive.h"
 
 #include <QByteArray>
@@ -12,7 +13,8 @@ namespace korvant {
 
 // Streams one XML part of a zip container through QXmlStreamReader, feeding
 // it chunk by chunk. Refuses document type declarations, so no entity is
-// ever declared, let alone expanded or fetched.
+// ever declared, let alone expanded or fetched, and parts beyond XmlBounds
+// before the reader spends its time on them.
 class XmlPartReader
 {
 public:
@@ -31,6 +33,7 @@ private:
     QString name_;
     std::optional<ZipEntry> entry_;
     QXmlStreamReader xml_;
+    XmlBounds bounds_;
     bool atEnd_ = false;
 };
 

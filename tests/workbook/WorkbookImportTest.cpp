@@ -319,7 +319,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"escaping_target.xlsx", "\"../../outside.xml\" lies outside"},
                       BadInput{"not_a_workbook.xlsx", "no .xlsx, .xlsb, .ods or .xls workbook"},
                       BadInput{"lying_size.xlsx", "is larger than it claims"},
-                      BadInput{"damaged.xls", "The compound file is damaged."}));
+                      BadInput{"damaged.xls", "The compound file is damaged."},
+                      // Each took the XML reader seconds to minutes, or gigabytes, before.
+                      BadInput{"crafted_attributes.xlsx", "more than 1024 attributes"},
+                      BadInput{"crafted_nesting_in_cell.xlsx", "more than 256 deep"},
+                      BadInput{"crafted_nesting_before_rows.xlsx", "more than 256 deep"},
+                      BadInput{"crafted_attributes.ods", "more than 1024 attributes"},
+                      BadInput{"crafted_nesting.ods", "more than 256 deep"}));
 
 TEST(WorkbookImportErrors, TableKeepsTheCellsReadBeforeTheError)
 {

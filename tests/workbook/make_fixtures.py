@@ -306,6 +306,39 @@ def broken():
         out.write("t\n1\n2\n")
 
 
+def crafted():
+    """Small parts of shapes no workbook has, which cost an XML reader time growing with the
+    square of an element's attributes, or memory for every level of nesting."""
+    attributes = " ".join('a%d="1"' % i for i in range(5000))
+    hand_made(
+        "crafted_attributes.xlsx",
+        SHEET_HEAD + '<sheetData><row r="1"><c r="A1" %s><v>1</v></c></row></sheetData></worksheet>'
+        % attributes,
+    )
+    hand_made(
+        "crafted_nesting_in_cell.xlsx",
+        SHEET_HEAD + '<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>'
+        + "<x>" * 100000 + "</x>" * 100000 + "</t></is></c></row></sheetData></worksheet>",
+    )
+    hand_made(
+        "crafted_nesting_before_rows.xlsx",
+        SHEET_HEAD + "<sheetPr>" + "<x>" * 100000 + "</x>" * 100000
+        + '</sheetPr><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>',
+    )
+    ods(
+        "crafted_nesting.ods",
+        '<table:table table:name="S"><table:table-row><table:table-cell office:value-type="string">'
+        "<text:p>" + "<text:span>" * 100000 + "x" + "</text:span>" * 100000
+        + "</text:p></table:table-cell></table:table-row></table:table>",
+    )
+    ods(
+        "crafted_attributes.ods",
+        '<table:table table:name="S"><table:table-row><table:table-cell office:value-type="float" '
+        'office:value="1" ' + " ".join('a%d="1"' % i for i in range(5000))
+        + "/></table:table-row></table:table>",
+    )
+
+
 def biff():
     """The .xls fixture, from xlwt."""
     wb = xlwt.Workbook(encoding="utf-8")
@@ -683,6 +716,7 @@ if __name__ == "__main__":
     markup()
     edge_values()
     broken()
+    crafted()
     biff()
     formulas()
     derived_from_real()
