@@ -11,7 +11,6 @@
 #include "table/SheetCells.h"
 #include "table/WorkbookDates.h"
 #include "table/WorkbookError.h"
-#include "table/XmlBounds.h"
 #include "table/XmlPartReader.h"
 #include "table/ZipArchive.h"
 
@@ -223,7 +222,6 @@ public:
         if (zip_.statedSize(content) >= limits_.piecesFrom &&
             zip_.statedSize(content) <= PiecesUpTo) {
             const QByteArray xml = zip_.open(content).readAll();
-            XmlBounds().check(xml.constData(), std::size_t(xml.size()), path_, content);
             if (std::optional<LoadedCounts> counts = readInPieces(xml))
                 return *counts;
         }
