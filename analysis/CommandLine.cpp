@@ -42,6 +42,8 @@ void TForm1::loadCommandLineFile(const QString& path)
             takeTable(formats.open(path));
             ui.consGraph->setEnabled(true);
         }
+        // The dialogs go on where the file given at start was.
+        runner_.recentFolder = QFileInfo(path).absolutePath();
     }
 
     // Any existing file, even of an unknown kind, ties the window to it.

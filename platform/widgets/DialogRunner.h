@@ -37,6 +37,8 @@ struct FileDialogRequest
     // a save dialog completes the name before it asks about replacing a file.
     QStringList filterDefaultExt;
     QString fileName;
+    // Where the dialog opens when fileName names no folder of its own.
+    QString directory;
 };
 
 struct FileDialogAnswer
@@ -68,6 +70,10 @@ public:
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // A modal window (Options, About): shown and waited for.
     virtual void runModal(QWidget* dialog) = 0;
+
+    // The folder of the file last opened or saved through any of the
+    // program's dialogs: where the next one opens.
+    QString recentFolder;
 };
 
 } // namespace korvant

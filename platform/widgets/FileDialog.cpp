@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/FileDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace korvant {
@@ -21,6 +22,9 @@ bool FileDialog::Execute()
     request.defaultExt = DefaultExt;
     request.filterDefaultExt = FilterDefaultExt;
     request.fileName = FileName;
+    // The user goes on where the last file was, not in the folder the
+    // program happened to be started from.
+    request.directory = runner_.recentFolder.isEmpty() ? QDir::homePath() : runner_.recentFolder;
 
     const FileDialogAnswer answer = runner_.runFileDialog(request);
     if (!answer.accepted)
@@ -36,6 +40,7 @@ bool FileDialog::Execute()
     }
     FileName = path;
     FilterIndex = answer.filterIndex;
+    runner_.recentFolder = QFileInfo(path).absolutePath();
     return true;
 }
 

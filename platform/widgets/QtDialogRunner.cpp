@@ -5,9 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -117,8 +119,13 @@ FileDialogAnswer QtDialogRunner::runFileDialog(const FileDialogRequest& request)
     }
     if (!request.defaultExt.isEmpty())
         dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.directory.isEmpty())
+        dialog.setDirectory(request.directory);
+    // A name with a folder of its own opens there; a bare name in the directory.
     if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+        dialog.selectFile(QFileInfo(request.fileName).isAbsolute()
+                              ? request.fileName
+                              : QDir(dialog.directory()).filePath(request.fileName));
 
     FileDialogAnswer answer;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -61,6 +62,8 @@ TEST_P(CommandLine, OpensByTheExactExtension)
     EXPECT_TRUE(form.ui.SaveProjectasAction->isEnabled());
     EXPECT_FALSE(form.ui.SaveProjectAction->isEnabled());
     EXPECT_TRUE(form.state.LogActive);
+    // The dialogs then open beside the file that was opened.
+    EXPECT_EQ(runner.recentFolder, c.selectorItems ? QFileInfo(path).absolutePath() : QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, CommandLine,

@@ -2,6 +2,7 @@
 #include "platform/widgets/FileDialog.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace korvant;
@@ -51,6 +52,27 @@ TEST(FileDialog, SavedNameTakesTheExtensionOfTheFilterChosen)
         EXPECT_EQ(dialog.FileName, QString::fromUtf8(stored));
         EXPECT_EQ(runner.fileRequests.last().filterDefaultExt, dialog.FilterDefaultExt);
     }
+}
+
+// Every dialog of a program opens in the folder of the file last opened or
+// saved through any of them; before the first, in the user's home.
+TEST(FileDialog, OpensInTheFolderOfTheLastFile)
+{
+    ScriptedDialogRunner runner;
+    FileDialog open(runner, FileDialogKind::Open);
+    FileDialog save(runner, FileDialogKind::Save);
+    runner.answerFile(QStringLiteral("/data/runs/oscillator.ksdb"));
+    runner.answerCancel();
+    runner.answerFile(QStringLiteral("/out/picture.png"));
+    ASSERT_TRUE(open.Execute());
+    EXPECT_FALSE(save.Execute());
+    ASSERT_TRUE(save.Execute());
+    open.Execute();
+    ASSERT_EQ(runner.fileRequests.size(), 4);
+    EXPECT_EQ(runner.fileRequests[0].directory, QDir::homePath());
+    EXPECT_EQ(runner.fileRequests[1].directory, QStringLiteral("/data/runs"));
+    EXPECT_EQ(runner.fileRequests[2].directory, QStringLiteral("/data/runs"));
+    EXPECT_EQ(runner.fileRequests[3].directory, QStringLiteral("/out"));
 }
 
 TEST(FileDialog, OpensAgainWithTheFilterLastChosen)

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -60,6 +61,30 @@ TEST(QtDialogRunner, FileDialogTranslatesTheFilterBothWays)
     EXPECT_TRUE(answer.accepted);
     EXPECT_EQ(answer.path, existing);
     EXPECT_EQ(answer.filterIndex, 1);
+}
+
+// The dialog opened in the folder the program was started from; it opens
+// where the program asks, a bare name included.
+TEST(QtDialogRunner, FileDialogOpensInTheFolderAsked)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    const std::pair<const char*, QString> cases[] = {{"no name", {}},
+                                                     {"a bare name", QStringLiteral("data.ksdb")}};
+    for (const auto& [name, fileName] : cases) {
+        SCOPED_TRACE(name);
+        QString opened;
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            opened = QDir(dialog->directory()).canonicalPath();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        FileDialogRequest request;
+        request.kind = FileDialogKind::Save;
+        request.fileName = fileName;
+        request.directory = folder;
+        QtDialogRunner().runFileDialog(request);
+        EXPECT_EQ(opened, folder);
+    }
 }
 
 // A name typed without extension was asked about as typed, then written with the extension
