@@ -4,6 +4,7 @@
 #include "platform/core/Windows1251.h"
 
 #include <QChar>
+#include <QList>
 #include <QStringDecoder>
 #include <algorithm>
 #include <memory>
@@ -132,6 +133,18 @@ bool implausibleWord(QStringView word)
     return (ascii == 0 && accented >= 2) || longestRun >= 3;
 }
 
+// A sign or superscript that no word holds between two letters ("M‡laga",
+// "Wroc³aw"): the letter of another code page. Apostrophes, dashes, the
+// soft hyphen and the middle dot ("кВт·ч") do stand inside words.
+bool splitsWord(QStringView text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    if (c < 0x80 || text[i].isLetter() || text[i].isMark() || text[i].isSpace() || c == 0x00AD ||
+        c == 0x00B7 || c == 0x2018 || c == 0x2019 || c == 0x02BC || (c >= 0x2010 && c <= 0x2015))
+        return false;
+    return i > 0 && i + 1 < text.size() && text[i - 1].isLetter() && text[i + 1].isLetter();
+}
+
 } // namespace
 
 QString SingleByteCodePage::decode(QByteArrayView bytes) const
@@ -188,8 +201,9 @@ int implausibleWords(QStringView text)
         } else if (!letter) {
             wordStart = -1;
         }
-        if (i < text.size() && ((text[i] >= u'\x80' && text[i] < u'\xA0') ||
-                                text[i] == QChar(QChar::ReplacementCharacter)))
+        if (i < text.size() &&
+            ((text[i] >= u'\x80' && text[i] < u'\xA0') ||
+             text[i] == QChar(QChar::ReplacementCharacter) || splitsWord(text, i)))
             ++count;
     }
     return count;
@@ -204,25 +218,31 @@ SingleByteCodePage guessCodePage(QByteArrayView bytes)
     const int oursImplausible = implausibleWords(ours.decode(sample));
     if (oursImplausible == 0)
         return ours;
-    // The statistical guess first: it wins a tie with the fixed candidates.
+    // Ties go to the first: the Western code page most files come in.
     const QByteArray guess = statisticalGuess(sample);
     std::optional<SingleByteCodePage> best;
     int fewest = oursImplausible;
-    for (const QByteArray& name :
-         {guess, QByteArray("windows-1252"), QByteArray("windows-1250"), QByteArray("macintosh")}) {
-        if (name.isEmpty())
+    int guessImplausible = -1;
+    QList<QByteArray> tried;
+    for (const QByteArray& name : {QByteArray("windows-1252"), QByteArray("KOI8-R"), guess,
+                                   QByteArray("windows-1250"), QByteArray("macintosh")}) {
+        if (name.isEmpty() || tried.contains(name.toLower()))
             continue;
+        tried.append(name.toLower());
         std::optional<SingleByteCodePage> page = singleByteCodePage(name);
         if (!page)
             continue;
         const int implausible = implausibleWords(page->decode(sample));
+        if (name.compare(guess, Qt::CaseInsensitive) == 0)
+            guessImplausible = implausible;
         if (implausible < fewest) {
             fewest = implausible;
             best = std::move(page);
         }
     }
-    // One odd word is no proof on its own: the statistical guess must agree.
-    if (!best || (oursImplausible - fewest < 2 && best->name != guess))
+    // One odd word is no proof on its own: the statistical guess must read
+    // as well as the best.
+    if (!best || (oursImplausible - fewest < 2 && guessImplausible != fewest))
         return ours;
     return *best;
 }

@@ -843,6 +843,20 @@ void ByteLines::decode(qsizetype i, char16_t* out) const
     decodeUtf8(p, p + n, out);
 }
 
+namespace {
+
+bool readsBackAsWindows1251(QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        return !unmarkedUnicode(bytes); // zero bytes may look like UTF-16
+    QByteArrayView rest = bytes;
+    const Decoding decoding = detectEncoding(rest);
+    return rest.size() == bytes.size() && decoding.encoding == Encoding::SingleByte &&
+           decoding.codePage.name == "windows-1251";
+}
+
+} // namespace
+
 QByteArray encodeLines(const QStringList& lines)
 {
     qsizetype size = 0;
@@ -859,9 +873,10 @@ QByteArray encodeLines(const QStringList& lines)
         }
         bytes.append("\r\n", 2);
     }
-    // Windows-1251 bytes that happen to form valid UTF-8 (say "Т°") would
-    // read back as other characters; those files get the BOM as well.
-    if (fits && (isAscii(bytes) || !isValidUtf8(bytes)))
+    // Windows-1251 bytes that read as something else, valid UTF-8 (say
+    // "Т°") or words of another code page, get the BOM as well: a file
+    // always reads back as written.
+    if (fits && readsBackAsWindows1251(bytes))
         return bytes;
 
     // A character outside the code page: UTF-8 with a BOM loses nothing.

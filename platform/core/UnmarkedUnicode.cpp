@@ -72,10 +72,13 @@ std::optional<UnicodeForm> unmarkedUnicode(QByteArrayView bytes)
     const qsizetype n = std::min(bytes.size(), LookBytes);
     if (std::find(p, p + n, 0) == p + n)
         return std::nullopt;
-    if (readsAsUtf32(p, n, true))
+    // A whole text of either form has a whole number of units.
+    if (bytes.size() % 4 == 0 && readsAsUtf32(p, n, true))
         return UnicodeForm::Utf32Le;
-    if (readsAsUtf32(p, n, false))
+    if (bytes.size() % 4 == 0 && readsAsUtf32(p, n, false))
         return UnicodeForm::Utf32Be;
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
     const qsizetype little = latinUnitsOfUtf16(p, n, true);
     const qsizetype big = latinUnitsOfUtf16(p, n, false);
     if (std::max(little, big) <= 0)

@@ -17,8 +17,9 @@ enum class UnicodeForm
 // The UTF-16 or UTF-32 form of a text written without a BOM, told by its
 // zero bytes: in the first 4 KB every unit decodes to a character that
 // text holds (no control but tab, CR, LF and form feed, no lone
-// surrogate), and zero bytes fall where that form puts them. None for
-// anything else, so a binary file stays binary.
+// surrogate), zero bytes fall where that form puts them, and the text is
+// a whole number of units. None for anything else, so a binary file stays
+// binary.
 std::optional<UnicodeForm> unmarkedUnicode(QByteArrayView bytes);
 
 } // namespace korvant

@@ -53,9 +53,9 @@ TEST(CodePageGuessTest, RussianWindows1251StaysCyrillic)
         EXPECT_EQ(guessCodePage(bytes).name, "windows-1251");
         EXPECT_EQ(guessed(bytes), windows1251CodePage().decode(bytes));
     }
-    for (const QString& title :
-         {u"Смещение х (мм)"_qs, u"Т"_qs, u"Т°C"_qs, u"Время, с"_qs, u"Привет €№"_qs, u"мм"_qs,
-          u"Ёё"_qs, u"Tемпература"_qs /* a Latin T, as typed in a hurry */}) {
+    for (const QString& title : {u"Смещение х (мм)"_qs, u"Т"_qs, u"Т°C"_qs, u"Время, с"_qs,
+                                 u"Привет €№"_qs, u"мм"_qs, u"Ёё"_qs, u"Мощность, кВт·ч"_qs,
+                                 u"Tемпература"_qs /* a Latin T, as typed in a hurry */}) {
         SCOPED_TRACE(title.toStdString());
         EXPECT_EQ(guessed(encoded("windows-1251", title)), title);
         EXPECT_EQ(guessed("2\r\n3\r\n" + encoded("windows-1251", title) + "\r\n0,5\r\n1,5\r\n"),
@@ -74,6 +74,7 @@ TEST(CodePageGuessTest, ShortTextsOfOtherCodePages)
         {"windows-1252", u"Année"_qs},
         {"windows-1252", u"Preis (€);Größe"_qs},
         {"windows-1250", u"Łódź;Kraków"_qs},
+        {"windows-1250", u"Wrocław;Gdańsk"_qs},
         {"macintosh", u"Réunion,ECS\nNouméa,NCL"_qs},
         {"KOI8-R", u"Время,Температура,Давление\r\n1,2,3\r\nПроверка датчика, норма"_qs},
     };

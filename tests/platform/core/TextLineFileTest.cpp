@@ -325,12 +325,18 @@ TEST_F(TextLineFileTest, SavesUtf8WithBomWhenACharacterDoesNotFit)
 }
 
 // 0xD2 0xB0 would read back as UTF-8 U+04B0.
+// Windows-1251 bytes that read as valid UTF-8, or as the words of another
+// code page, go out as UTF-8 with its BOM: a file reads back as written.
 TEST_F(TextLineFileTest, SavesWindows1251ThatLooksLikeUtf8WithBom)
 {
-    const QString file = path(QStringLiteral("out.ksdb"));
-    saveLines(file, lines({"Т°", "1"}));
-    EXPECT_TRUE(read(file).startsWith("\xEF\xBB\xBF"));
-    EXPECT_EQ(loadLines(file), lines({"Т°", "1"}));
+    for (const QStringList& saved :
+         {lines({"Т°", "1"}), lines({"Rйunion", "Bцblingen;Gцppingen", "1"})}) {
+        SCOPED_TRACE(saved.join(u' ').toStdString());
+        const QString file = path(QStringLiteral("out.ksdb"));
+        saveLines(file, saved);
+        EXPECT_TRUE(read(file).startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(loadLines(file), saved);
+    }
 }
 
 TEST_F(TextLineFileTest, SavesNoLinesAsAnEmptyFile)
