@@ -9,6 +9,7 @@
 #include "ui_Main.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -31,6 +32,7 @@ class DataTableModel;
 class DialogRunner;
 class FiveGraphsView;
 class GraphView;
+class HelpWindow;
 class PhasePortraitView;
 class Printers;
 class PseudoPhaseView;
@@ -281,6 +283,7 @@ private:
     std::unique_ptr<Printers> printers_;
     std::unique_ptr<Shell> shell_;
     QString helpFolder_;
+    QPointer<HelpWindow> helpWindow_;           // child, made at the first need
     std::unique_ptr<QTranslator> qtTranslator_; // installed while Russian
 };
 

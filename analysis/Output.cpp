@@ -2,6 +2,7 @@
 #include "analysis/Main.h"
 
 #include "analysis/ResourceDir.h"
+#include "platform/widgets/HelpWindow.h"
 #include "platform/widgets/Printers.h"
 #include "platform/widgets/Shell.h"
 
@@ -90,7 +91,12 @@ void TForm1::HelpActionExecute()
     const QString path = QDir(helpFolder()).filePath(page);
     if (!QFileInfo(path).isFile())
         return;
-    shell().openDocument(this, path); // a desktop that cannot open it is not reported
+    if (shell().openDocument(this, path))
+        return;
+    // Without a program of the desktop's for the page, the program shows it itself.
+    if (!helpWindow_)
+        helpWindow_ = new HelpWindow(this);
+    helpWindow_->showPage(path);
 }
 
 } // namespace korvant

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AnalysisTestSupport.h"
 #include "OutputTestSupport.h"
+#include "platform/widgets/HelpWindow.h"
 
 #include "analysis/ResourceDir.h"
 #include "tests/support/Unprivileged.h"
@@ -15,6 +16,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -434,9 +437,33 @@ TEST_F(Output, HelpOpensThePageOfTheInterfaceLanguage)
         EXPECT_EQ(asked.opened, QStringList{c.page}) << c.caption.toStdString();
     }
 
-    auto failing = std::make_unique<test::RecordingShell>(false);
-    form.setShell(std::move(failing));
-    form.ui.HelpAction->trigger();
+    // A desktop that cannot open the page: the program's own window shows it,
+    // its pictures included, and the next request raises the same window.
+    {
+        QFile file(eng);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><head><title>KORVANT help</title></head><body><h1>Tolerance</h1>"
+                   "<img src=\"pictures/dot.png\"></body></html>");
+        QDir().mkpath(path("Help/Eng/pictures"));
+        QImage dot(3, 2, QImage::Format_RGB32);
+        dot.fill(Qt::red);
+        ASSERT_TRUE(dot.save(path("Help/Eng/pictures/dot.png")));
+    }
+    form.ui.consGraph->setText(QStringLiteral("Construct"));
+    for (int time = 0; time < 2; ++time) {
+        form.setShell(std::make_unique<test::RecordingShell>(false));
+        form.ui.HelpAction->trigger();
+    }
+    const QList<HelpWindow*> helps = form.findChildren<HelpWindow*>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_TRUE(helps[0]->isVisible());
+    EXPECT_EQ(helps[0]->windowTitle(), QStringLiteral("KORVANT help"));
+    EXPECT_TRUE(helps[0]->browser()->toPlainText().contains(QStringLiteral("Tolerance")));
+    const QVariant picture = helps[0]->browser()->loadResource(
+        QTextDocument::ImageResource, QUrl(QStringLiteral("pictures/dot.png")));
+    EXPECT_EQ(QImage::fromData(picture.toByteArray()).size(), QSize(3, 2));
+    helps[0]->close();
+
     QFile::remove(eng);
     auto shell = std::make_unique<test::RecordingShell>();
     test::RecordingShell& asked = *shell;
