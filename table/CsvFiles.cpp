@@ -489,14 +489,14 @@ private:
     {
         const csv::Records& records = part.records;
         const auto count = std::int64_t(records.recordCount());
-        if (row_ + count > DataTable::MaxRows) {
-            const std::size_t over = std::size_t(DataTable::MaxRows - row_);
+        if (row_ + count > table_.rowLimit()) {
+            const std::size_t over = std::size_t(table_.rowLimit() - row_);
             const qsizetype at =
                 records.fields[over == 0 ? 0 : records.recordEnds[over - 1]].offset;
             throw badCsv(name_,
                          QStringLiteral("Line %1: the file has more rows than a table holds (%2)")
                              .arg(lines_ + csv::countLineBreaks(bytes, part.begin, at) + 1)
-                             .arg(DataTable::MaxRows));
+                             .arg(table_.rowLimit()));
         }
         if (records.problem != Problem::None)
             fail(records, bytes);

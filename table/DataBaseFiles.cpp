@@ -246,7 +246,7 @@ private:
         }
         if (lineNumber == 2) {
             columnCount_ = headerCount(path_, firstLine_, 1, DataTable::MaxColumns);
-            const std::int64_t rowCount = headerCount(path_, line, 2, DataTable::MaxRows);
+            const std::int64_t rowCount = headerCount(path_, line, 2, table_.rowLimit());
             table_.setColumnCount(columnCount_);
             table_.setRowCount(rowCount);
             cells_.emplace(table_.table(), fileBytes_,
@@ -278,7 +278,7 @@ public:
     TextColumnLines(DataTable& table, const QString& path, std::int64_t fileBytes)
         : table_(table), path_(path)
     {
-        table_.reserveColumn(0, std::min(fileBytes / 2 + 1, DataTable::MaxRows), fileBytes);
+        table_.reserveColumn(0, std::min(fileBytes / 2 + 1, table_.rowLimit()), fileBytes);
     }
 
     void mark(const TextLines&, std::vector<std::uint8_t>&) const override {}
@@ -287,7 +287,7 @@ public:
     {
         for (qsizetype i = 0; i < piece.count(); ++i) {
             // Lines beyond the limit are only counted, for the message.
-            if (count_ < DataTable::MaxRows)
+            if (count_ < table_.rowLimit())
                 table_.appendCell(0, count_, piece.line(i));
             ++count_;
         }
@@ -296,12 +296,12 @@ public:
 
     void finish() const
     {
-        if (count_ > DataTable::MaxRows)
+        if (count_ > table_.rowLimit())
             throw FormatError(QStringLiteral("Cannot read text file \"%1\". It has %2 lines; a "
                                              "table holds at most %3 rows")
                                   .arg(path_)
                                   .arg(count_)
-                                  .arg(DataTable::MaxRows));
+                                  .arg(table_.rowLimit()));
     }
 
 private:
@@ -354,11 +354,11 @@ void DataBaseCellReader::add(QStringView line, bool value)
             table_.setColumnCount(column_ + 1);
         table_.reserveColumn(column_, rows, room, !fillsLater_);
     }
-    if (row_ == DataTable::MaxRows)
+    if (row_ == table_.rowLimit())
         throw FormatError(errorPrefix_ +
                           QStringLiteral("Column %1 needs more rows than a table holds (%2)")
                               .arg(column_ + 1)
-                              .arg(DataTable::MaxRows));
+                              .arg(table_.rowLimit()));
     table_.appendCell(column_, row_, line);
     ++row_;
     longest_ = std::max(longest_, row_);

@@ -20,12 +20,11 @@ void checkColumns(std::int64_t n)
                               .arg(n));
 }
 
-void checkRows(std::int64_t n)
+void checkRows(std::int64_t n, std::int64_t limit)
 {
-    if (n > DataTable::MaxRows)
-        throw FormatError(QStringLiteral("A table holds at most %1 rows; %2 were asked for")
-                              .arg(DataTable::MaxRows)
-                              .arg(n));
+    if (n > limit)
+        throw FormatError(
+            QStringLiteral("A table holds at most %1 rows; %2 were asked for").arg(limit).arg(n));
 }
 
 } // namespace
@@ -46,10 +45,17 @@ void DataTable::setColumnCount(std::int64_t n)
 
 void DataTable::setRowCount(std::int64_t n)
 {
-    checkRows(n);
+    checkRows(n, rowLimit_);
     rowCount_ = std::max<std::int64_t>(n, 1);
     for (TextColumn& column : columns_)
         column.truncate(rowCount_);
+}
+
+void DataTable::setRowLimit(std::int64_t rows)
+{
+    rowLimit_ = std::clamp<std::int64_t>(rows, 1, MaxRows);
+    if (rowCount_ > rowLimit_)
+        setRowCount(rowLimit_);
 }
 
 QString DataTable::cell(std::int64_t column, std::int64_t row) const
@@ -78,7 +84,7 @@ void DataTable::setCell(std::int64_t column, std::int64_t row, QStringView text)
     if (row < 0)
         throw IndexError(row);
     checkColumns(column + 1);
-    checkRows(row + 1);
+    checkRows(row + 1, rowLimit_);
     columnCount_ = std::max(columnCount_, column + 1);
     rowCount_ = std::max(rowCount_, row + 1);
     if (text.isEmpty() && column >= std::int64_t(columns_.size()))

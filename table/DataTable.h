@@ -16,11 +16,19 @@ namespace korvant {
 class DataTable
 {
 public:
-    static constexpr std::int64_t MaxRows = 1048576;
+    // A recording of a day at 500 Hz and more; workbooks keep a worksheet's rows.
+    static constexpr std::int64_t MaxRows = 100000000;
+    static constexpr std::int64_t SheetRows = 1048576;
     static constexpr std::int64_t MaxColumns = 16384;
 
     DataTable() = default;
     DataTable(std::int64_t columns, std::int64_t rows);
+
+    // The most rows this table takes, MaxRows unless lowered: loaders refuse
+    // a file with more, as setRowCount and setCell refuse counts beyond it.
+    std::int64_t rowLimit() const { return rowLimit_; }
+    // A limit of 1 to MaxRows; the rows beyond it are dropped.
+    void setRowLimit(std::int64_t rows);
 
     std::int64_t columnCount() const { return columnCount_; }
     std::int64_t rowCount() const { return rowCount_; }
@@ -43,7 +51,7 @@ public:
     QStringView cellView(std::int64_t column, std::int64_t row) const;
     // Rows 0..storedRows(c)-1 may hold text; every row below is empty.
     std::int64_t storedRows(std::int64_t column) const;
-    // Every cell empty, then 1 column by 1 row.
+    // Every cell empty, then 1 column by 1 row; the row limit stays.
     void clear();
 
 private:
@@ -52,6 +60,7 @@ private:
 
     std::int64_t columnCount_ = 1;
     std::int64_t rowCount_ = 1;
+    std::int64_t rowLimit_ = MaxRows;
     std::vector<TextColumn> columns_; // up to the last written column
 };
 

@@ -453,9 +453,9 @@ private:
         const std::int64_t first = row_;
         row_ = std::min(row_ + row.repeat, OdsFarBeyond);
         if (!row.runs.empty()) {
-            if (row_ > DataTable::MaxRows)
+            if (row_ > DataTable::SheetRows)
                 fail(QStringLiteral("The row %1 lies beyond 1048576 rows.")
-                         .arg(std::max(first + 1, DataTable::MaxRows + 1)));
+                         .arg(std::max(first + 1, DataTable::SheetRows + 1)));
             // A repeated row writes its values again on every row.
             double characters = 0;
             for (const OdsCellRun& run : row.runs)

@@ -12,12 +12,13 @@ namespace korvant {
 namespace {
 
 // Lines 1 and 2: a count of 0 gives 1, as the table allows no less.
-std::int64_t headerCount(const QStringList& lines, int number, const QString& source)
+std::int64_t headerCount(const QStringList& lines, int number, const QString& source,
+                         std::int64_t rowLimit)
 {
     const std::int64_t value = projectInteger(lines, number);
     const QString what =
         number == 1 ? QStringLiteral("the column count") : QStringLiteral("the row count");
-    const std::int64_t limit = number == 1 ? DataTable::MaxColumns : DataTable::MaxRows;
+    const std::int64_t limit = number == 1 ? DataTable::MaxColumns : rowLimit;
     const QString prefix = QStringLiteral("Cannot read project \"%1\". Line %2, %3, ")
                                .arg(source)
                                .arg(number)
@@ -103,11 +104,12 @@ ProjectLines buildProjectLines(const DataTable& table, const ProjectContent& con
 
 LoadedCounts readProjectFile(DataTable& table, const QString& path, QStringList& head)
 {
-    const CellLayout layout{
-        ProjectLayout::FirstCellLine, QStringLiteral("Cannot read project \"%1\". ").arg(path),
-        [&](const QStringList& lines) {
-            return std::pair{headerCount(lines, 1, path), headerCount(lines, 2, path)};
-        }};
+    const CellLayout layout{ProjectLayout::FirstCellLine,
+                            QStringLiteral("Cannot read project \"%1\". ").arg(path),
+                            [&](const QStringList& lines) {
+                                return std::pair{headerCount(lines, 1, path, table.rowLimit()),
+                                                 headerCount(lines, 2, path, table.rowLimit())};
+                            }};
     return readCellLayout(table, path, layout, head);
 }
 
@@ -115,8 +117,8 @@ LoadedCounts readProjectTable(DataTable& table, const QStringList& lines, const 
 {
     table.clear();
     try {
-        table.setColumnCount(headerCount(lines, 1, source));
-        table.setRowCount(headerCount(lines, 2, source));
+        table.setColumnCount(headerCount(lines, 1, source, table.rowLimit()));
+        table.setRowCount(headerCount(lines, 2, source, table.rowLimit()));
         std::int64_t characters = 0;
         for (qsizetype i = ProjectLayout::FirstCellLine - 1; i < lines.size(); ++i)
             characters += lines[i].size() + 1;

@@ -57,7 +57,7 @@ LoadedCounts SheetCells::finish()
 {
     const LoadedCounts counts{lastColumn_ + 1, lastRow_ + 1};
     table_.setColumnCount(counts.columns);
-    table_.setRowCount(std::min(counts.rows + 2, DataTable::MaxRows));
+    table_.setRowCount(std::min(counts.rows + 2, DataTable::SheetRows));
     return counts;
 }
 

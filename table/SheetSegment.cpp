@@ -223,7 +223,7 @@ void SegmentBuilder::row(std::optional<std::int64_t> number)
         ++row_;
         if (rowRelative_)
             out_.relativeRows = row_; // checked once the start is known
-        else if (row_ >= DataTable::MaxRows)
+        else if (row_ >= DataTable::SheetRows)
             throw SheetProblem{
                 QStringLiteral("The row %1 lies beyond 1048576 rows.").arg(row_ + 1)};
     }
@@ -446,7 +446,7 @@ bool SegmentPlacer::fits(const SheetSegment& segment) const
 {
     // Rows past the limit are reported where they are met, also where a
     // row element with its own number follows them in the run.
-    return row_ + std::max(segment.relativeRows, segment.lastRelativeRow) < DataTable::MaxRows;
+    return row_ + std::max(segment.relativeRows, segment.lastRelativeRow) < DataTable::SheetRows;
 }
 
 void SegmentPlacer::apply(const SheetSegment& segment)

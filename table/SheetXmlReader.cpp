@@ -35,7 +35,7 @@ using Token = QXmlStreamReader::TokenType;
 
 bool beyondLimits(const CellPosition& position)
 {
-    return position.column >= DataTable::MaxColumns || position.row >= DataTable::MaxRows;
+    return position.column >= DataTable::MaxColumns || position.row >= DataTable::SheetRows;
 }
 
 // The hot path: the cells of sheetData, token by token, until its end or
@@ -100,7 +100,7 @@ void scanCells(QXmlStreamReader& xml, NextToken next, SegmentBuilder& cells, int
                     if (!ok || *row < 0)
                         throw SheetProblem{
                             QStringLiteral("The row number \"%1\" is malformed.").arg(number)};
-                    if (*row >= DataTable::MaxRows)
+                    if (*row >= DataTable::SheetRows)
                         throw SheetProblem{
                             QStringLiteral("The row %1 lies beyond 1048576 rows.").arg(*row + 1)};
                 }
@@ -452,7 +452,7 @@ private:
                     continue;
                 bool ok = false;
                 row = toLongLong(attributes[i].value(), &ok) - 1;
-                if (!ok || *row < 0 || *row >= DataTable::MaxRows)
+                if (!ok || *row < 0 || *row >= DataTable::SheetRows)
                     throw SheetProblem{};
             }
             cells_.row(row);

@@ -13,7 +13,7 @@ void TableBuilder::reserveColumn(std::int64_t column, std::int64_t rows, std::in
     std::vector<TextColumn>& columns = table_->columns_;
     if (column >= std::int64_t(columns.size()))
         columns.resize(std::size_t(column) + 1);
-    columns[std::size_t(column)].reserve(std::min(rows, DataTable::MaxRows), characters, populate);
+    columns[std::size_t(column)].reserve(std::min(rows, table_->rowLimit_), characters, populate);
 }
 
 std::optional<TextColumn::Room> TableBuilder::appendRoom(std::int64_t column, std::int64_t row,
@@ -21,7 +21,7 @@ std::optional<TextColumn::Room> TableBuilder::appendRoom(std::int64_t column, st
                                                          std::int64_t characters) const
 {
     std::vector<TextColumn>& columns = table_->columns_;
-    if (column < 0 || std::size_t(column) >= columns.size() || row + count > DataTable::MaxRows ||
+    if (column < 0 || std::size_t(column) >= columns.size() || row + count > table_->rowLimit_ ||
         row != columns[std::size_t(column)].size() || count < 0 || characters < 0)
         return std::nullopt;
     table_->rowCount_ = std::max<std::int64_t>(table_->rowCount_, row + count);

@@ -24,6 +24,7 @@ public:
     DataTable& table() const { return *table_; }
     std::int64_t columnCount() const { return table_->columnCount(); }
     std::int64_t rowCount() const { return table_->rowCount(); }
+    std::int64_t rowLimit() const { return table_->rowLimit(); }
     void setColumnCount(std::int64_t n) const { table_->setColumnCount(n); }
     void setRowCount(std::int64_t n) const { table_->setRowCount(n); }
     std::int64_t storedRows(std::int64_t column) const { return table_->storedRows(column); }
@@ -36,7 +37,7 @@ public:
     void appendCell(std::int64_t column, std::int64_t row, QStringView text) const
     {
         std::vector<TextColumn>& columns = table_->columns_;
-        if (column >= 0 && std::size_t(column) < columns.size() && row < DataTable::MaxRows &&
+        if (column >= 0 && std::size_t(column) < columns.size() && row < table_->rowLimit_ &&
             row == columns[std::size_t(column)].size() && !text.isEmpty() &&
             std::uint64_t(text.size()) <= 0xFFFFFFFFu) {
             columns[std::size_t(column)].append(text);

@@ -335,7 +335,7 @@ private:
                 return false; // the rest holds no cells
             if (type == RowHeader) {
                 row = fields.u32();
-                if (row >= DataTable::MaxRows)
+                if (row >= DataTable::SheetRows)
                     fail(QStringLiteral("The row %1 lies beyond 1048576 rows.").arg(row + 1));
                 // A row formatted as a whole counts as formatting in its first cell.
                 fields.u32(); // the row's format

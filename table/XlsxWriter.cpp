@@ -271,6 +271,8 @@ public:
     }
 
     bool failed() const { return failed_; }
+    // The rows up to the last one that holds a text.
+    std::int64_t usedRows() const { return range_.lastRow + 1; }
     // Why the sheet could not be written, once failed().
     QString failure() const
     {
@@ -413,6 +415,10 @@ void writeSheetFile(const DataTable& table, const QString& fileName, const Atomi
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         save.fail(file.errorString());
     SheetXml sheet(table);
+    if (sheet.usedRows() > DataTable::SheetRows)
+        save.fail(QStringLiteral("The table uses %1 rows; an .xlsx worksheet holds %2.")
+                      .arg(sheet.usedRows())
+                      .arg(DataTable::SheetRows));
     std::string chunk;
     chunk.reserve(ChunkSize + 64 * 1024);
     while (sheet.next(chunk, ChunkSize)) {

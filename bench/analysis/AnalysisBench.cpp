@@ -13,12 +13,16 @@
 namespace korvant {
 namespace {
 
-// From the open dialog's answer to the grid and the nine selectors filled.
+// From the open dialog's answer to the grid and the nine selectors filled:
+// eight columns of 65,535 or 1,048,575 rows, or a day's recording at 500 Hz in one.
 void BM_OpenDataBase(benchmark::State& state)
 {
     // Written at build time, so the file existed before this process.
+    const bool recording = state.range(0) > 1048576;
     const QString path =
-        QStringLiteral(KORVANT_BENCH_DATA_DIR "/sample%1.ksdb").arg(state.range(0));
+        QStringLiteral(KORVANT_BENCH_DATA_DIR "/%1%2.ksdb")
+            .arg(recording ? QStringLiteral("recording") : QStringLiteral("sample"))
+            .arg(state.range(0));
     ScriptedDialogRunner runner;
     TForm1 form(runner);
     form.ui.PageControl1->setCurrentWidget(form.ui.TabSheet1);
@@ -32,10 +36,11 @@ void BM_OpenDataBase(benchmark::State& state)
         QCoreApplication::processEvents(); // the grid lays itself out and paints
     }
     bench::countProcessCpu(state, cpuStart); // the reader splits its lines on worker threads
-    if (form.ui.ComboBox9->count() != 8 || form.state.RowCount != state.range(0))
+    state.counters["peak_resident_mb"] = bench::peakResidentMB();
+    if (form.ui.ComboBox9->count() != (recording ? 1 : 8) || form.state.RowCount != state.range(0))
         state.SkipWithError("the data base was not opened");
 }
-BENCHMARK(BM_OpenDataBase)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDataBase)->Arg(65535)->Arg(1048575)->Arg(43200000)->Unit(benchmark::kMillisecond);
 
 // Start-up to the main window shown, without the splash pause.
 void BM_StartUp(benchmark::State& state)

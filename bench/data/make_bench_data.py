@@ -57,6 +57,19 @@ def write_numbers_csv(path, rows, columns=4):
     write(path, lines)
 
 
+def write_recording(path, rows):
+    # One column as a logger records a day at 500 Hz: a title, then four
+    # decimals of a slow wave with a faster one on it (about 9 bytes a line).
+    tmp = path + ".tmp"
+    block = 1 << 20
+    with open(tmp, "w", newline="") as out:
+        out.write("1\r\n%d\r\nSensor (mV)\r\n" % rows)
+        for first in range(1, rows, block):
+            out.write("".join("%.4f\r\n" % (math.sin(0.0005 * r) + 0.1 * math.sin(0.3 * r))
+                              for r in range(first, min(first + block, rows))))
+    os.replace(tmp, path)
+
+
 def write(path, lines):
     tmp = path + ".tmp"
     with open(tmp, "w", newline="") as out:
@@ -67,6 +80,9 @@ def write(path, lines):
 if __name__ == "__main__":
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
+    if len(sys.argv) > 2 and sys.argv[2] == "--recording":
+        write_recording(os.path.join(folder, "recording43200000.ksdb"), 43200000)
+        sys.exit(0)
     write_ksdb(os.path.join(folder, "sample65535.ksdb"), 65535)
     write_ksdb(os.path.join(folder, "sample1048575.ksdb"), 1048575)
     write_project(os.path.join(folder, "project1048575.ksp"), 1048575, constructions=False)

@@ -141,6 +141,20 @@ TEST_F(CsvFilesTest, WrittenFileReadsBackAsTheSameTable)
     EXPECT_EQ(cellsOf(back), expected);
 }
 
+TEST_F(CsvFilesTest, AFileLongerThanAWorksheetLoadsWhole)
+{
+    const std::int64_t rows = DataTable::SheetRows + 2;
+    QByteArray bytes = "t,x\n";
+    for (std::int64_t r = 1; r < rows; ++r)
+        bytes += QByteArray::number(r) + "," + QByteArray::number(r % 7) + "\n";
+    DataTable table;
+    const LoadedCounts counts = readCsv(table, folder.write("long.csv", bytes));
+    EXPECT_EQ(counts.rows, rows);
+    EXPECT_EQ(table.rowCount(), rows);
+    EXPECT_EQ(table.cell(0, rows - 1), QString::number(rows - 1));
+    EXPECT_EQ(table.cell(1, rows - 1), QString::number((rows - 1) % 7));
+}
+
 TEST_F(CsvFilesTest, BadFilesNameTheFileAndTheLine)
 {
     const std::pair<QByteArray, QString> cases[] = {
@@ -158,6 +172,7 @@ TEST_F(CsvFilesTest, BadFilesNameTheFileAndTheLine)
         SCOPED_TRACE(reason.toStdString());
         const QString path = folder.write("bad.csv", bytes);
         DataTable table;
+        table.setRowLimit(DataTable::SheetRows); // so that a file beyond it stays small
         table.setCell(0, 0, QStringLiteral("old"));
         try {
             readCsv(table, path);
@@ -184,8 +199,9 @@ TEST_F(CsvFilesTest, EmptyCellsAreCommasAndALargeShapeIsToldFirst)
     EXPECT_EQ(folder.read("sparse.csv"), "\xEF\xBB\xBF,t,,,\r\n,,,,\r\n,,,,far\r\n");
 
     DataTable huge;
-    huge.setCell(DataTable::MaxColumns - 1, DataTable::MaxRows - 1, QStringLiteral("x"));
-    EXPECT_EQ(csvLeastBytes(huge), 3 + DataTable::MaxRows * (DataTable::MaxColumns + 1));
+    huge.setRowLimit(DataTable::SheetRows); // the far corner costs its rows
+    huge.setCell(DataTable::MaxColumns - 1, DataTable::SheetRows - 1, QStringLiteral("x"));
+    EXPECT_EQ(csvLeastBytes(huge), 3 + DataTable::SheetRows * (DataTable::MaxColumns + 1));
     EXPECT_GE(csvLeastBytes(huge), LargeCsvBytes);
 }
 

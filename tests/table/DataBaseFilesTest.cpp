@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace korvant {
 namespace {
 
@@ -174,7 +176,7 @@ TEST_F(DataBaseFilesTest, BadKsdbStopsTheLoadNamingTheFileAndLeavesTheTableEmpti
     for (int i = 0; i <= DataTable::MaxColumns; ++i)
         tooManyColumns += "t\r\n";
     QByteArray tooManyRows = "1\r\n1\r\nt\r\n";
-    for (int i = 0; i < DataTable::MaxRows; ++i)
+    for (int i = 0; i < DataTable::SheetRows; ++i)
         tooManyRows += "1\n";
     const struct
     {
@@ -191,6 +193,8 @@ TEST_F(DataBaseFilesTest, BadKsdbStopsTheLoadNamingTheFileAndLeavesTheTableEmpti
         {"negative rows", "2\r\n-3\r\n", "-3 is negative"},
         {"too many columns stated", "16385\r\n1\r\n", "16385 is more than a table holds (16384)"},
         {"too many rows stated", "1\r\n1048577\r\n", "1048577 is more than a table holds"},
+        {"more rows stated than any table holds", "1\r\n100000001\r\n",
+         "100000001 is more than a table holds (100000000)"},
         {"count beyond 64 bits", "99999999999999999999\r\n1\r\n", "is not a valid integer"},
         {"too many columns of cells", tooManyColumns, "more columns than a table holds"},
         {"too many rows of cells", tooManyRows, "Column 1 needs more rows than a table holds"},
@@ -198,6 +202,9 @@ TEST_F(DataBaseFilesTest, BadKsdbStopsTheLoadNamingTheFileAndLeavesTheTableEmpti
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DataTable table;
+        // A worksheet's rows, so that a file beyond them stays small.
+        if (std::string_view(c.name) != "more rows stated than any table holds")
+            table.setRowLimit(DataTable::SheetRows);
         fillWithOldTable(table);
         const QString path = folder.write("bad.ksdb", c.bytes);
         try {
@@ -253,10 +260,31 @@ TEST_F(DataBaseFilesTest, ReadsOneColumnTextLineForLine)
     }
 }
 
+// A recording longer than a worksheet loads whole, its last row and count included.
+TEST_F(DataBaseFilesTest, ColumnsLongerThanAWorksheetLoadWhole)
+{
+    const std::int64_t rows = DataTable::SheetRows + 2;
+    QByteArray lines = "t\r\n";
+    for (std::int64_t r = 1; r < rows; ++r)
+        lines += QByteArray::number(r % 1000) + "\r\n";
+    const QString text = folder.write("long.txt", lines);
+    const QString base =
+        folder.write("long.ksdb", "1\r\n" + QByteArray::number(rows) + "\r\n" + lines);
+    for (auto read : {readKsdb, readTextColumn}) {
+        DataTable table;
+        const LoadedCounts counts = read(table, read == readKsdb ? base : text);
+        EXPECT_EQ(counts.rows, rows);
+        EXPECT_EQ(table.rowCount(), rows);
+        EXPECT_EQ(table.cell(0, rows - 1), QString::number((rows - 1) % 1000));
+        EXPECT_EQ(readOutColumn(table, 0).size(), std::size_t(rows - 1));
+    }
+}
+
 TEST_F(DataBaseFilesTest, OneColumnTextBeyondTheRowLimitIsRefused)
 {
-    const QString path = folder.write("long.txt", QByteArray(DataTable::MaxRows + 1, '\n'));
+    const QString path = folder.write("long.txt", QByteArray(DataTable::SheetRows + 1, '\n'));
     DataTable table;
+    table.setRowLimit(DataTable::SheetRows);
     fillWithOldTable(table);
     EXPECT_THROW(readTextColumn(table, path), FormatError);
     EXPECT_EQ(table.rowCount(), 1);
@@ -357,9 +385,9 @@ TEST_F(DataBaseFilesTest, GapsCloseUpAndUntitledColumnsJoinOnReadingBack)
 TEST_F(DataBaseFilesTest, StatedCountsAtTheLimitsWriteOnlyTheirCells)
 {
     DataTable table(DataTable::MaxColumns, DataTable::MaxRows);
-    table.setCell(DataTable::MaxColumns - 1, DataTable::MaxRows - 1, "7");
+    table.setCell(DataTable::MaxColumns - 1, 0, "7");
     writeKsdb(table, folder.path("big.ksdb"));
-    EXPECT_EQ(folder.read("big.ksdb"), "16384\r\n1048576\r\n7\r\n");
+    EXPECT_EQ(folder.read("big.ksdb"), "16384\r\n100000000\r\n7\r\n");
     DataTable back;
     const LoadedCounts counts = readKsdb(back, folder.path("big.ksdb"));
     EXPECT_EQ(counts.columns, DataTable::MaxColumns);

@@ -37,14 +37,22 @@ TEST_F(DataTableTest, CountsBeyondTheLimitsAreRefused)
     DataTable table;
     table.setColumnCount(DataTable::MaxColumns);
     table.setRowCount(DataTable::MaxRows);
-    EXPECT_THROW(table.setColumnCount(DataTable::MaxColumns + 1), FormatError);
     EXPECT_THROW(table.setRowCount(DataTable::MaxRows + 1), FormatError);
-    EXPECT_THROW(table.setCell(DataTable::MaxColumns, 0, "x"), FormatError);
-    EXPECT_THROW(table.setCell(0, DataTable::MaxRows, "x"), FormatError);
-    EXPECT_EQ(table.columnCount(), DataTable::MaxColumns);
     EXPECT_EQ(table.rowCount(), DataTable::MaxRows);
-    table.setCell(DataTable::MaxColumns - 1, DataTable::MaxRows - 1, "corner");
-    EXPECT_EQ(table.cell(DataTable::MaxColumns - 1, DataTable::MaxRows - 1), "corner");
+    // A lowered limit holds as the full one does (the far corner costs its rows).
+    table.setRowLimit(DataTable::SheetRows);
+    const std::int64_t rows = table.rowLimit();
+    EXPECT_EQ(table.rowCount(), rows);
+    EXPECT_THROW(table.setColumnCount(DataTable::MaxColumns + 1), FormatError);
+    EXPECT_THROW(table.setRowCount(rows + 1), FormatError);
+    EXPECT_THROW(table.setCell(DataTable::MaxColumns, 0, "x"), FormatError);
+    EXPECT_THROW(table.setCell(0, rows, "x"), FormatError);
+    EXPECT_EQ(table.columnCount(), DataTable::MaxColumns);
+    EXPECT_EQ(table.rowCount(), rows);
+    table.setCell(DataTable::MaxColumns - 1, rows - 1, "corner");
+    EXPECT_EQ(table.cell(DataTable::MaxColumns - 1, rows - 1), "corner");
+    table.clear();
+    EXPECT_EQ(table.rowLimit(), rows);
 }
 
 TEST_F(DataTableTest, CellsNeverWrittenOrOutsideAreEmpty)

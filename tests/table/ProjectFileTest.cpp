@@ -176,9 +176,9 @@ TEST_F(ProjectFileTest, LargestTablesReadBackWhole)
         wide.setCell(c, 0, QStringLiteral("c%1").arg(c));
         wide.setCell(c, 1, QString::number(c));
     }
-    DataTable tall(1, DataTable::MaxRows);
+    DataTable tall(1, DataTable::SheetRows);
     tall.setCell(0, 0, QStringLiteral("t"));
-    for (std::int64_t r = 1; r < DataTable::MaxRows; ++r)
+    for (std::int64_t r = 1; r < DataTable::SheetRows; ++r)
         tall.setCell(0, r, QString::number(r));
     for (const DataTable* table : {&wide, &tall}) {
         const ProjectLines project = buildProjectLines(*table, contentOf(*table));
@@ -214,9 +214,9 @@ TEST_F(ProjectFileTest, ABadHeaderStopsTheReadingAndLeavesTheTableEmptied)
          {"-2", "4"},
          "Cannot read project \"p.ksp\". Line 1, the column count, -2 is negative"},
         {"more rows than a table holds",
-         {"1", "1048577"},
-         "Cannot read project \"p.ksp\". Line 2, the row count, 1048577 is more than a table "
-         "holds (1048576)"},
+         {"1", "100000001"},
+         "Cannot read project \"p.ksp\". Line 2, the row count, 100000001 is more than a table "
+         "holds (100000000)"},
     };
     // From the lines and from the file, which is read in pieces.
     const QString path = folder.path(QStringLiteral("p.ksp"));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportFixture.h"
+#include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
@@ -111,6 +112,22 @@ TEST_F(XlsxWriter, DimensionIsTheUsedRange)
                       "list)";
         EXPECT_EQ(read.toString(), c.dimension);
     }
+}
+
+// A table may be longer than a worksheet: such a table is refused, no file left.
+TEST_F(XlsxWriter, RowsBeyondAWorksheetAreRefused)
+{
+    DataTable table;
+    table.setCell(0, DataTable::SheetRows, "x");
+    const QString file = path("long.xlsx");
+    try {
+        ExportWorkbook(table, file);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().contains("uses 1048577 rows; an .xlsx worksheet holds 1048576"))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 // The package is closed into a new file in the temporary's place; the
