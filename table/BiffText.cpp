@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/BiffText.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/core/Windows1251.h"
 
 #include <gsf/gsf-msole-utils.h>
@@ -52,14 +53,6 @@ GIConv openConverter(int codePage)
     return gsf_msole_iconv_open_codepage_for_import("UTF-16LE", codePage);
 }
 
-bool isAscii(const char* data, qsizetype size)
-{
-    for (qsizetype i = 0; i < size; ++i)
-        if (static_cast<unsigned char>(data[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 } // namespace
 
 BiffByteText::BiffByteText() = default;
@@ -78,7 +71,7 @@ void BiffByteText::setCodePage(int codePage)
 
 QString BiffByteText::decode(const char* data, qsizetype size) const
 {
-    if (isAscii(data, size))
+    if (isAscii(QByteArrayView(data, size)))
         return QString::fromLatin1(data, size);
     if (codePage_ == 1251)
         return decodeWindows1251(QByteArrayView(data, size));

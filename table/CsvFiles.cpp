@@ -7,6 +7,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
+#include "platform/core/Utf8.h"
 #include "table/CsvRecords.h"
 #include "table/DataTable.h"
 #include "table/TableBuilder.h"

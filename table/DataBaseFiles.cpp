@@ -7,6 +7,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/TextLineFile.h"
+#include "platform/core/Utf8.h"
 #include "platform/core/Windows1251.h"
 #include "table/DataTable.h"
 

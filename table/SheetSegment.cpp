@@ -2,6 +2,7 @@
 #include "table/SheetSegment.h"
 
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Utf8.h"
 #include "table/DataTable.h"
 #include "table/PlainNumberText.h"
 #include "table/SheetCells.h"
@@ -139,34 +140,8 @@ CellType cellType(std::string_view t)
 
 bool validUtf8Text(std::string_view bytes)
 {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    const auto follows = [&](std::size_t i) { return i < n && (s[i] & 0xC0) == 0x80; };
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            ++i;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            if (!follows(i + 1))
-                return false;
-            i += 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            if (!follows(i + 1) || !follows(i + 2) || (b == 0xE0 && s[i + 1] < 0xA0) ||
-                (b == 0xED && s[i + 1] >= 0xA0))
-                return false;
-            if (b == 0xEF && s[i + 1] == 0xBF && s[i + 2] >= 0xBE)
-                return false; // U+FFFE, U+FFFF
-            i += 3;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            if (!follows(i + 1) || !follows(i + 2) || !follows(i + 3) ||
-                (b == 0xF0 && s[i + 1] < 0x90) || (b == 0xF4 && s[i + 1] >= 0x90))
-                return false;
-            i += 4;
-        } else {
-            return false;
-        }
-    }
-    return true;
+    const QByteArrayView utf8(bytes.data(), qsizetype(bytes.size()));
+    return isValidUtf8(utf8) && !holdsFffeOrFfff(utf8);
 }
 
 void SegmentBuilder::appendUtf8(std::string_view utf8)

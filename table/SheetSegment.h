@@ -39,8 +39,8 @@ CellType cellType(QStringView t);
 CellType cellType(std::string_view t);
 
 // Whether the bytes are UTF-8 of characters an XML text may hold, as the
-// XML reader would decode them (no overlong forms, surrogates or U+FFFE
-// and U+FFFF).
+// XML reader would decode them: well-formed, and without U+FFFE and U+FFFF,
+// which XML leaves out of its characters.
 bool validUtf8Text(std::string_view bytes);
 
 // Where the first element of a run of rows takes its place from when it has

@@ -78,9 +78,6 @@ struct TextDecoding
 // gets the code page guessCodePage finds in these bytes. The one decision
 // for every text reader.
 TextDecoding detectTextEncoding(QByteArrayView& bytes, bool validUtf8);
-// Strict UTF-8: no overlong forms, no surrogates, no sequence cut off.
-bool isValidUtf8(QByteArrayView bytes);
-bool isAscii(QByteArrayView bytes);
 
 // The same lines, one string each.
 QStringList loadLines(const QString& path);

@@ -164,7 +164,7 @@ TEST_F(WorkbookImport, SegmentsOfOneRowReadLikeOneSegment)
          {"range_a1_c10.xlsx", "from_b2.xlsx", "value_kinds.xlsx", "strings.xlsx", "empty.xlsx",
           "cdata.xlsx", "prefixed.xlsx", "malformed_xml.xlsx", "bad_cell_ref.xlsx",
           "rows_without_references.xlsx", "rows_out_of_order.xlsx", "rows_past_the_limit.xlsx",
-          "cells_past_the_limit.xlsx"}) {
+          "cells_past_the_limit.xlsx", "noncharacter.xlsx"}) {
         SCOPED_TRACE(name);
         DataTable whole;
         DataTable cut;
@@ -182,6 +182,22 @@ TEST_F(WorkbookImport, SegmentsOfOneRowReadLikeOneSegment)
         }
         EXPECT_EQ(rowsOf(cut), rowsOf(whole));
         EXPECT_EQ(cutError, wholeError);
+    }
+}
+
+// U+FFFE is well-formed UTF-8, so a check of the bytes alone would let the
+// quick scan take a cell that the XML reader refuses.
+TEST_F(WorkbookImport, ANoncharacterInACellIsMalformedXmlHoweverTheSheetIsCut)
+{
+    for (const qsizetype piece : {1, 1 << 20}) {
+        SCOPED_TRACE(piece);
+        DataTable read;
+        try {
+            readXlsx(read, fixture("noncharacter.xlsx"), XlsxLimits{std::int64_t(1) << 30, piece});
+            ADD_FAILURE() << "read without an error";
+        } catch (const FormatError& error) {
+            EXPECT_TRUE(error.message().contains("Malformed XML")) << error.message().toStdString();
+        }
     }
 }
 

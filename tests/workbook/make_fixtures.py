@@ -256,6 +256,17 @@ def edge_values():
     )
 
 
+def noncharacters():
+    """U+FFFE and U+FFFF are well-formed UTF-8 but no XML characters: a cell
+    holding one is malformed XML, however the sheet is read."""
+    hand_made(
+        "noncharacter.xlsx",
+        SHEET_HEAD + '<sheetData><row r="1"><c r="A1"><v>1</v></c></row>'
+        '<row r="2"><c r="A2" t="inlineStr"><is><t>a\ufffeb</t></is></c></row>'
+        "</sheetData></worksheet>",
+    )
+
+
 def broken():
     good = SHEET_HEAD + '<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>'
     hand_made(
@@ -717,6 +728,7 @@ if __name__ == "__main__":
     edge_values()
     broken()
     crafted()
+    noncharacters()
     biff()
     formulas()
     derived_from_real()

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/core/Errors.h"
+#include "platform/core/Parallel.h"
+#include "platform/core/TextLineFile.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace korvant::textfile {
+
+FileError tooLarge(const QString& path);
+
+// Room for a file's bytes straight from the system, not from the heap: a
+// passing buffer of many megabytes would otherwise make the allocator hand
+// out fresh pages for the table that is filled while it lives.
+class ByteBuffer
+{
+public:
+    // populate: resident at once, for a file this thread reads into it
+    // straight away; threads that read parts of it bring in their own pages.
+    ByteBuffer(qsizetype size, bool populate) : size_(size)
+    {
+        if (size_ == 0)
+            return;
+        void* p = ::mmap(nullptr, std::size_t(size_), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<char*>(p);
+    }
+    ~ByteBuffer()
+    {
+        if (data_)
+            ::munmap(data_, std::size_t(size_));
+    }
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+
+    char* data() const { return data_; }
+
+private:
+    char* data_ = nullptr;
+    qsizetype size_;
+};
+
+// A file's bytes, read whole. Read, not mapped: another program cutting the
+// file short while it is read would end this one with a bus error. With a
+// team, the team reads the file in parts side by side, each into its own
+// stretch of the buffer.
+class FileBytes
+{
+public:
+    explicit FileBytes(const QString& path, ParallelTeam* team = nullptr) : file_(path)
+    {
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw FileError::cannotOpen(path, file_.errorString());
+        // Every encoding makes at most one character of a byte.
+        if (file_.size() > TextLines::MaxCharacters)
+            throw tooLarge(path);
+        if (file_.isSequential()) {
+            owned_ = file_.readAll();
+            if (file_.error() != QFileDevice::NoError)
+                throw FileError::cannotOpen(path, file_.errorString());
+            if (owned_.size() > TextLines::MaxCharacters)
+                throw tooLarge(path);
+            bytes_ = owned_;
+            return;
+        }
+        // What the file holds when it is opened; a file that grows meanwhile is
+        // read as it was.
+        const qsizetype size = file_.size();
+        constexpr qsizetype Part = 512 * 1024;
+        const int fd = file_.handle();
+        if (team && team->threads() > 1 && size > 2 * Part && fd >= 0) {
+            buffer_.emplace(size, false);
+            bytes_ = QByteArrayView(buffer_->data(), readInParts(path, fd, size, Part, *team));
+            return;
+        }
+        buffer_.emplace(size, true);
+        qsizetype got = 0;
+        while (got < size) {
+            const qint64 n = file_.read(buffer_->data() + got, size - got);
+            if (n < 0)
+                throw FileError::cannotOpen(path, file_.errorString());
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes_ = QByteArrayView(buffer_->data(), got);
+    }
+
+    QByteArrayView bytes() const { return bytes_; }
+
+private:
+    // The bytes read: up to the first part that came short, if the file
+    // was cut meanwhile.
+    qsizetype readInParts(const QString& path, int fd, qsizetype size, qsizetype part,
+                          ParallelTeam& team)
+    {
+        const std::size_t parts = std::size_t((size + part - 1) / part);
+        std::vector<qsizetype> got(parts, 0);
+        std::vector<int> errors(parts, 0);
+        team.run(parts, [&](std::size_t k) {
+            const qsizetype begin = qsizetype(k) * part;
+            const qsizetype length = std::min(part, size - begin);
+            qsizetype have = 0;
+            while (have < length) {
+                const ssize_t n = ::pread(fd, buffer_->data() + begin + have,
+                                          std::size_t(length - have), off_t(begin + have));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    errors[k] = errno;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                have += n;
+            }
+            got[k] = have;
+        });
+        qsizetype total = 0;
+        for (std::size_t k = 0; k < parts; ++k) {
+            if (errors[k] != 0)
+                throw FileError::cannotOpen(path, QString::fromLocal8Bit(std::strerror(errors[k])));
+            total += got[k];
+            if (got[k] < std::min(part, size - qsizetype(k) * part))
+                break;
+        }
+        return total;
+    }
+
+    QFile file_;
+    std::optional<ByteBuffer> buffer_;
+    QByteArray owned_;
+    QByteArrayView bytes_;
+};
+
+} // namespace korvant::textfile
