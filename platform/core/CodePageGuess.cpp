@@ -7,6 +7,9 @@
 #include <QList>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <uchardet.h>
 
@@ -30,6 +33,18 @@ bool isBreak(char byte)
     return byte == '\n' || byte == '\r';
 }
 
+// The first byte above 0x7F from p on, eight bytes at a time: a data base
+// may hold a title in a megabyte of numbers.
+const char* nextHigh(const char* p, const char* end)
+{
+    for (std::uint64_t word = 0; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080u)
+            break;
+    }
+    return std::find_if(p, end, isHigh);
+}
+
 // The lines that hold a byte above 0x7F, long ones cut around it, each
 // ended by LF: what tells one code page from another, without the numbers
 // between.
@@ -37,7 +52,7 @@ QByteArray sampleOf(QByteArrayView bytes)
 {
     const char* begin = bytes.data();
     const char* end = begin + bytes.size();
-    const char* p = std::find_if(begin, end, isHigh);
+    const char* p = nextHigh(begin, end);
     const char* scanEnd = end - p > ScanBytes ? p + ScanBytes : end;
     QByteArray sample;
     while (p != scanEnd && sample.size() < SampleBytes) {
@@ -52,7 +67,7 @@ QByteArray sampleOf(QByteArrayView bytes)
                 last = to;
         sample.append(from, to - from);
         sample.append('\n');
-        p = to < scanEnd ? std::find_if(to, scanEnd, isHigh) : scanEnd;
+        p = to < scanEnd ? nextHigh(to, scanEnd) : scanEnd;
         begin = to;
     }
     return sample;
@@ -172,9 +187,15 @@ std::optional<SingleByteCodePage> singleByteCodePage(const QByteArray& name)
     if (!decoder.isValid())
         return std::nullopt;
     SingleByteCodePage page{name, {}};
+    std::array<char, 256> bytes{};
+    for (int byte = 0; byte < 256; ++byte)
+        bytes[std::size_t(byte)] = char(byte);
+    // All at once when each byte makes one character, as they mostly do.
+    const QString all = decoder.decode(QByteArrayView(bytes.data(), 256));
     for (int byte = 0; byte < 256; ++byte) {
         const char c = char(byte);
-        const QString character = decoder.decode(QByteArrayView(&c, 1));
+        const QString character =
+            all.size() == 256 ? QString(all[byte]) : decoder.decode(QByteArrayView(&c, 1));
         // Control bytes stand for themselves in every code page we guess.
         if (byte < 0x80 && character != QChar(byte))
             return std::nullopt;
