@@ -4,6 +4,8 @@
 #include "krv/KRV.h"
 #include "numeric/Lsm.h"
 #include "numeric/Spline.h"
+#include "numeric/SplineSamples.h"
+#include "platform/core/Errors.h"
 #include "table/DataTable.h"
 
 namespace korvant {
@@ -11,6 +13,7 @@ namespace korvant {
 bool ColumnReadOut::read(const DataTable& table, int column)
 {
     SourceValues.clear();
+    EvaluatedSpline.reset(); // it shares the old column
     SourceValues = readOutColumn(table, column);
     PointCount = static_cast<std::int64_t>(SourceValues.size());
     if (PointCount == 0)
@@ -24,6 +27,7 @@ void ColumnReadOut::smooth(Smoothing smoothing, int degree)
     // A curve still drawn keeps its own share of the old arrays.
     for (SharedArray* old : {&LsmValues, &LsmDerivative, &SplineValues, &SplineDerivative})
         old->clear();
+    EvaluatedSpline.reset();
     if (smoothing == Smoothing::Lsm) {
         MnkResult fit = mnk(SourceValues, degree);
         LsmValues = std::move(fit.LsmValues);
@@ -31,6 +35,14 @@ void ColumnReadOut::smooth(Smoothing smoothing, int degree)
         LsmMax = fit.LsmMax;
         LsmDerivativeMax = fit.LsmDerivativeMax;
         SplineB = std::move(fit.LsmCoefficients);
+    } else if (smoothing == Smoothing::Spline && PointCount > StoredSplineValues) {
+        for (std::vector<double>* old : {&SplineA, &SplineB, &SplineC, &SplineD})
+            *old = {};
+        auto samples = std::make_shared<const SplineSamples>(SourceValues.share());
+        SplinePointCount = static_cast<std::int64_t>(samples->size());
+        SplineMax = samples->largestValue();
+        SplineDerivativeMax = samples->largestSlope();
+        EvaluatedSpline = std::move(samples);
     } else if (smoothing == Smoothing::Spline) {
         SplineResult curve = spline(SourceValues);
         SplineA = std::move(curve.SplineA);
@@ -43,6 +55,18 @@ void ColumnReadOut::smooth(Smoothing smoothing, int degree)
         SplineMax = curve.SplineMax;
         SplineDerivativeMax = curve.SplineDerivativeMax;
     }
+}
+
+void ColumnReadOut::requireStoredSpline(Smoothing smoothing, const char* figure) const
+{
+    if (smoothing != Smoothing::Spline || PointCount <= StoredSplineValues)
+        return;
+    throw Error(QStringLiteral("The %1 of a spline is drawn for columns of up to %2 numbers; this "
+                               "column holds %3. Choose the least-squares fit, or draw the spline "
+                               "on the Graph tab.")
+                    .arg(QLatin1String(figure))
+                    .arg(StoredSplineValues)
+                    .arg(PointCount));
 }
 
 const SharedArray& ColumnReadOut::smoothed(Smoothing smoothing) const

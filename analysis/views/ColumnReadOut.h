@@ -5,11 +5,13 @@
 #include "analysis/Smoothing.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace korvant {
 
 class DataTable;
+class SplineSamples;
 
 // The column the last construction took out of the table, and its smoothing. Every view
 // reads through the one read-out, so the next construction overwrites these arrays (the
@@ -17,6 +19,10 @@ class DataTable;
 // what it still draws by sharing or copying it.
 struct ColumnReadOut
 {
+    // A column of more values than this has its spline samples evaluated for
+    // what is drawn (EvaluatedSpline), as they would not fit in memory.
+    static constexpr std::int64_t StoredSplineValues = 1048576;
+
     SharedArray SourceValues;
     std::int64_t PointCount = 0;
     double SourceMax = 0;
@@ -33,6 +39,8 @@ struct ColumnReadOut
     std::vector<double> SplineB; // the LSM coefficients after an LSM smoothing
     std::vector<double> SplineC;
     std::vector<double> SplineD;
+    // For a longer column, in place of the arrays above.
+    std::shared_ptr<const SplineSamples> EvaluatedSpline;
 
     // Takes the numbers of the column out of the table; false when it holds none (the
     // column is then empty here, and its maximum that of the last column read).
@@ -43,6 +51,11 @@ struct ColumnReadOut
     // or for a single value, which has no spline.
     const SharedArray& smoothed(Smoothing smoothing) const;
     bool hasSplineSamples() const { return SplinePointCount > 0; }
+    // The samples are evaluated when drawn (a long column), not stored.
+    bool splineEvaluated() const { return EvaluatedSpline != nullptr; }
+    // For a figure drawn from stored spline samples only: throws an Error naming the figure
+    // when the spline is asked of a column read whose samples would be evaluated.
+    void requireStoredSpline(Smoothing smoothing, const char* figure) const;
 };
 
 } // namespace korvant

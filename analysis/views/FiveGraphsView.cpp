@@ -35,6 +35,7 @@ bool FiveGraphsView::smoothedColumn(int k, int column, const ViewRequest& reques
 {
     if (!readOut_.read(table_, column))
         return false;
+    readOut_.requireStoredSpline(request.smoothing, "five graphs");
     readOut_.smooth(request.smoothing, request.degree);
     const auto i = static_cast<std::size_t>(k);
     values_[i] = readOut_.smoothed(request.smoothing);

@@ -2,8 +2,10 @@
 #include "analysis/views/GraphView.h"
 
 #include "analysis/views/ColumnReadOut.h"
+#include "analysis/views/SplineSource.h"
 #include "krv/KRV.h"
 #include "platform/chart/Chart.h"
+#include "platform/core/Errors.h"
 #include "table/DataTable.h"
 
 #include <algorithm>
@@ -20,6 +22,31 @@ constexpr std::int64_t MaxTicksPerTimerEvent = 8;
 QString secondsLabel(std::int64_t seconds)
 {
     return QStringLiteral("T= ") + QString::number(seconds) + QStringLiteral(" s.");
+}
+
+// "2 d 9 h 36 min"
+QString durationText(std::int64_t seconds)
+{
+    const std::int64_t minutes = seconds / 60;
+    return QStringLiteral("%1 d %2 h %3 min")
+        .arg(minutes / 1440)
+        .arg(minutes / 60 % 24)
+        .arg(minutes % 60);
+}
+
+// An animation runs a tick per interval; one that would outlast a day is not started.
+void refuseLongAnimation(std::int64_t ticks, int interval)
+{
+    constexpr std::int64_t DayMs = 24 * 3600 * 1000;
+    const std::int64_t ms = ticks * std::max(interval, 1);
+    if (ms <= DayMs)
+        return;
+    throw Error(QStringLiteral("The animation of %1 steps would take %2 at %3 ms a step, longer "
+                               "than a day. Untick \"Animate:\" to draw the curve at once, or "
+                               "choose a faster speed.")
+                    .arg(ticks)
+                    .arg(durationText(ms / 1000))
+                    .arg(std::max(interval, 1)));
 }
 
 } // namespace
@@ -42,6 +69,11 @@ bool GraphView::construct(const ViewRequest& request)
     if (!readOut_.read(table_, column))
         return false;
     readOut_.smooth(request.smoothing, request.degree);
+    const bool samples = request.smoothing == Smoothing::Spline && readOut_.hasSplineSamples();
+    if (request.animate)
+        refuseLongAnimation(samples ? readOut_.SplinePointCount / (SplineSamplesPerTick + 1)
+                                    : readOut_.PointCount,
+                            request.interval);
     state_.LastColumn = column;
     state_.LastDegree = request.degree;
     state_.LastSmoothing = request.smoothing;
@@ -52,7 +84,6 @@ bool GraphView::construct(const ViewRequest& request)
     const ColumnReadOut& r = readOut_;
     const bool derivative = request.derivative;
     // One value has no spline samples; it is drawn as its one point.
-    const bool samples = request.smoothing == Smoothing::Spline && r.hasSplineSamples();
     const SharedArray* curve = &r.SourceValues;
     double scale = r.SourceMax;
     if (request.smoothing == Smoothing::Lsm) {
@@ -63,9 +94,12 @@ bool GraphView::construct(const ViewRequest& request)
         scale = derivative ? r.SplineDerivativeMax : r.SplineMax;
     }
 
+    const bool evaluated = samples && r.splineEvaluated();
     if (request.animate) {
         splineSamples_ = samples;
-        curve_ = curve->values();
+        evaluated_ = evaluated ? r.EvaluatedSpline : nullptr;
+        slopes_ = derivative;
+        curve_ = evaluated ? std::vector<double>{} : curve->values();
         scale_ = scale;
         count_ = samples ? r.SplinePointCount : r.PointCount;
         animation_.start();
@@ -73,6 +107,12 @@ bool GraphView::construct(const ViewRequest& request)
     }
     // The series shares the curve. Spline samples start one sub-step after the
     // first knot, so the last one (the last knot) lands at 1 - 1 / SplinePointCount.
+    if (evaluated) {
+        slot().setUniformSource(std::make_shared<SplineSource>(r.EvaluatedSpline, derivative),
+                                static_cast<double>(r.SplinePointCount), scale);
+        ++state_.SeriesIndex;
+        return true;
+    }
     const auto n = static_cast<double>(curve->size());
     slot().setUniform(curve->share(), samples ? n : std::max(n - 1, 1.0), scale);
     ++state_.SeriesIndex;
@@ -103,7 +143,13 @@ void GraphView::tick(int interval)
         int n = 0;
         for (std::int64_t i = cursor; n < SplineSamplesPerTick && i < count_; ++n, ++i) {
             xs[n] = static_cast<double>(i) / static_cast<double>(count_);
-            ys[n] = Normir(curve_.data(), static_cast<std::size_t>(i), scale_);
+            const auto k = static_cast<std::size_t>(i);
+            if (!evaluated_)
+                ys[n] = Normir(curve_.data(), k, scale_);
+            else
+                ys[n] = scale_ == 0
+                            ? 0
+                            : (slopes_ ? evaluated_->slope(k) : evaluated_->value(k)) / scale_;
         }
         series.addPoints(xs, ys, n);
         animation_.advance(static_cast<std::size_t>(n));
@@ -140,6 +186,7 @@ void GraphView::finish()
 {
     animation_.stop();
     curve_ = {};
+    evaluated_.reset();
     state_.RedoAvailable = true;
     emit progressed(0);
     emit finished();

@@ -9,9 +9,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace korvant {
+
+class SplineSamples;
 
 class Chart;
 class ChartSeries;
@@ -48,7 +51,8 @@ public:
     bool hasFreeSlot() const { return state_.SeriesIndex < Slots; }
 
     // Draws request.columns[0] into the next slot; false when the column holds no number
-    // (nothing drawn or recorded).
+    // (nothing drawn or recorded). An animation longer than a day at the request's
+    // interval is refused with an Error that says how long it would take.
     bool construct(const ViewRequest& request);
     // The four lines a construction adds to the project's log.
     static QStringList logRecord(const ViewRequest& request);
@@ -85,8 +89,10 @@ private:
     // the read-out) cannot change what it draws.
     bool splineSamples_ = false; // 49 spline samples per tick instead of one value
     std::vector<double> curve_;
-    double scale_ = 0;       // the curve's own largest magnitude
-    std::int64_t count_ = 0; // values or samples: the end bound
+    std::shared_ptr<const SplineSamples> evaluated_; // a long column's, in place of curve_
+    bool slopes_ = false;                            // evaluated_'s derivative
+    double scale_ = 0;                               // the curve's own largest magnitude
+    std::int64_t count_ = 0;                         // values or samples: the end bound
 };
 
 } // namespace korvant

@@ -29,6 +29,7 @@ bool PhasePortraitView::construct(const ViewRequest& request)
     const int column = request.columns.at(0);
     if (!readOut_.read(table_, column))
         return false;
+    readOut_.requireStoredSpline(request.smoothing, "phase portrait");
     readOut_.smooth(request.smoothing, request.degree);
 
     // The smoothed values against their derivative, each over its largest magnitude.

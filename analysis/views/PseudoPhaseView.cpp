@@ -28,6 +28,7 @@ bool PseudoPhaseView::smoothedColumn(int column, const ViewRequest& request, Sha
 {
     if (!readOut_.read(table_, column))
         return false;
+    readOut_.requireStoredSpline(request.smoothing, "pseudo-phase portrait");
     readOut_.smooth(request.smoothing, request.degree);
     samples = request.smoothing == Smoothing::Spline && readOut_.hasSplineSamples();
     values = readOut_.smoothed(request.smoothing);

@@ -2,7 +2,9 @@
 #include "ProcessUsage.h"
 #include "analysis/Main.h"
 #include "analysis/views/GraphView.h"
+#include "platform/chart/Chart.h"
 #include "platform/core/NumberFormat.h"
+#include "table/DataBaseFiles.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
 #include <QApplication>
@@ -18,15 +20,22 @@ namespace {
 using korvant::ScriptedDialogRunner;
 using korvant::TForm1;
 
-// A shown main window whose first column holds n values of a noisy wave.
+// A shown main window whose first column holds n values of a noisy wave, or, for
+// 43,200,000, the day-long recording written at build time.
 std::unique_ptr<TForm1> windowWithColumn(ScriptedDialogRunner& runner, int n)
 {
     korvant::setDecimalSeparator(QLatin1Char('.'));
     auto form = std::make_unique<TForm1>(runner);
-    form->table.setCell(0, 0, QStringLiteral("wave"));
-    for (int i = 1; i <= n; ++i)
-        form->table.setCell(0, i,
-                            korvant::floatToStr(std::sin(i * 0.01) + 0.1 * std::cos(i * 1.7)));
+    if (n == 43200000) {
+        korvant::readKsdb(form->table,
+                          QStringLiteral(KORVANT_BENCH_DATA_DIR "/recording43200000.ksdb"));
+        n -= 1;
+    } else {
+        form->table.setCell(0, 0, QStringLiteral("wave"));
+        for (int i = 1; i <= n; ++i)
+            form->table.setCell(0, i,
+                                korvant::floatToStr(std::sin(i * 0.01) + 0.1 * std::cos(i * 1.7)));
+    }
     form->ZapolnenieComboboxov();
     form->state.RowCount = n + 1;
     form->ui.consGraph->setEnabled(true);
@@ -53,6 +62,8 @@ void construct(benchmark::State& state, QRadioButton* korvant::analysis::Ui::TFo
     (form->ui.*smoothing)->setChecked(true);
     form->ui.UpDown2->setValue(10);
     form->ui.CheckBox5->setChecked(derivative);
+    const double tableMB = korvant::bench::residentMB();
+    korvant::bench::resetHighWater(); // the reading's own peak is not the construction's
     const double cpuStart = korvant::bench::processCpuMs();
     double pausedCpu = 0;
     for (auto _ : state) {
@@ -67,21 +78,54 @@ void construct(benchmark::State& state, QRadioButton* korvant::analysis::Ui::TFo
     }
     korvant::bench::countProcessCpu(state, cpuStart + pausedCpu);
     state.counters["peak_resident_MB"] = korvant::bench::peakResidentMB();
+    state.counters["peak_above_table_MB"] = korvant::bench::highWaterMB() - tableMB;
     form->ui.consGraph->click();
-    state.counters["points"] = form->ui.Chart1->series(0).count();
+    // A spline of billions of samples has more points than the series counts.
+    if (const int points = form->ui.Chart1->series(0).count(); points >= 0)
+        state.counters["points"] = points;
 }
 
 void BM_ConstructLsm(benchmark::State& state)
 {
     construct(state, &korvant::analysis::Ui::TForm1::RadioButton1, true);
 }
-BENCHMARK(BM_ConstructLsm)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstructLsm)->Arg(65535)->Arg(1048575)->Arg(43200000)->Unit(benchmark::kMillisecond);
 
 void BM_ConstructSpline(benchmark::State& state)
 {
     construct(state, &korvant::analysis::Ui::TForm1::RadioButton2, false);
 }
-BENCHMARK(BM_ConstructSpline)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstructSpline)
+    ->Arg(65535)
+    ->Arg(1048575)
+    ->Arg(43200000)
+    ->Unit(benchmark::kMillisecond);
+
+// The spline of the day-long recording (two billion samples, evaluated as drawn) repainted
+// zoomed out and zoomed in 1,000 times, as a redraw after a zoom or a resize.
+void BM_ReplotDense(benchmark::State& state)
+{
+    ScriptedDialogRunner runner;
+    auto form = windowWithColumn(runner, static_cast<int>(state.range(0)));
+    form->ui.RadioButton2->setChecked(true);
+    form->ui.consGraph->click();
+    showChart(*form);
+    korvant::Chart& chart = *form->ui.Chart1;
+    const double width = 1.0 / static_cast<double>(state.range(1));
+    chart.setAxisRange(korvant::ChartAxis::Bottom, 0.4, 0.4 + width);
+    showChart(*form);
+    const double cpuStart = korvant::bench::processCpuMs();
+    for (auto _ : state) {
+        chart.requestReplot();
+        showChart(*form);
+    }
+    korvant::bench::countProcessCpu(state, cpuStart);
+}
+BENCHMARK(BM_ReplotDense)
+    ->ArgNames({"", "zoom"})
+    ->Args({43200000, 1})
+    ->Args({43200000, 1000})
+    ->Unit(benchmark::kMillisecond);
 
 // Ticks delivered by the event loop at 1 ms per tick while `column` values
 // are animated into the next free slot; the window is shown, so every frame

@@ -5,8 +5,10 @@
 #include "analysis/views/GraphView.h"
 #include "analysis/views/PhasePortraitView.h"
 #include "analysis/views/PseudoPhaseView.h"
+#include "numeric/SplineSamples.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeries.h"
+#include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
 #include "table/DataTable.h"
 
@@ -115,6 +117,79 @@ TEST_F(Views, GraphAnimationDrawsWhatTheReadOutHadAndAnnouncesItsEnd)
     EXPECT_EQ(view.state().SeriesIndex, 1);
     EXPECT_EQ(finished.count(), 2);
     EXPECT_FALSE(view.abort());
+}
+
+// An animation that would outlast a day is refused, saying how long it would take, and
+// leaves the view as it was.
+TEST_F(Views, GraphAnimationLongerThanADayIsNotStarted)
+{
+    column(0, QStringLiteral("a"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    const auto c = chart(GraphView::Slots);
+    GraphView view(*c, table, readOut);
+    try {
+        // Ten ticks of three hours.
+        view.construct({{0}, Smoothing::Lsm, 2, false, true, 3 * 3600 * 1000});
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("The animation of 10 steps would take 1 d 6 h 0 min at 10800000 "
+                                 "ms a step, longer than a day. Untick \"Animate:\" to draw the "
+                                 "curve at once, or choose a faster speed."));
+    }
+    EXPECT_FALSE(view.animation().active());
+    EXPECT_EQ(view.state().SeriesIndex, 0);
+    EXPECT_EQ(c->series(0).count(), 0);
+    // A day exactly still runs.
+    ASSERT_TRUE(view.construct({{0}, Smoothing::Lsm, 2, false, true, 8640 * 1000}));
+    EXPECT_TRUE(view.animation().active());
+}
+
+// A column longer than a worksheet has its spline's samples evaluated as they are drawn,
+// never stored: at once, animated, for the values and the derivative; the figures drawn
+// from stored samples refuse it by name.
+TEST_F(Views, ALongColumnsSplineIsEvaluatedForWhatIsDrawn)
+{
+    const std::int64_t n = ColumnReadOut::StoredSplineValues + 2;
+    table.setCell(0, 0, QStringLiteral("long"));
+    std::vector<double> values(static_cast<std::size_t>(n));
+    for (std::int64_t r = 0; r < n; ++r) {
+        values[std::size_t(r)] = static_cast<double>((r * 7919) % 1000) / 8;
+        table.setCell(0, r + 1, QString::number(values[std::size_t(r)]));
+    }
+    const SplineSamples expected(std::make_shared<const std::vector<double>>(values));
+    const auto c = chart(GraphView::Slots);
+    GraphView view(*c, table, readOut);
+    for (const bool derivative : {false, true}) {
+        SCOPED_TRACE(derivative);
+        ASSERT_TRUE(view.construct({{0}, Smoothing::Spline, 0, derivative}));
+        const ChartSeries& drawn = c->series(view.state().SeriesIndex - 1);
+        EXPECT_TRUE(drawn.isUniform());
+        EXPECT_EQ(drawn.count(), 50 * (n - 1));
+        EXPECT_TRUE(readOut.SplineValues.values().empty());
+        const double scale = derivative ? expected.largestSlope() : expected.largestValue();
+        EXPECT_EQ(derivative ? readOut.SplineDerivativeMax : readOut.SplineMax, scale);
+        const std::size_t k = 50 * 777 + 13;
+        EXPECT_EQ(drawn.y(int(k)), (derivative ? expected.slope(k) : expected.value(k)) / scale);
+    }
+
+    ASSERT_TRUE(view.construct({{0}, Smoothing::Spline, 0, true, true, 1}));
+    view.tick(1);
+    const ChartSeries& animated = c->series(view.state().SeriesIndex);
+    ASSERT_EQ(animated.count(), 49);
+    EXPECT_EQ(animated.y(48), expected.slope(48) / expected.largestSlope());
+    EXPECT_TRUE(view.abort());
+
+    const auto portrait = chart(1, XOrder::AsAdded);
+    PhasePortraitView phase(*portrait, table, readOut);
+    try {
+        phase.construct({{0}, Smoothing::Spline});
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().startsWith("The phase portrait of a spline is drawn for "
+                                               "columns of up to 1048576 numbers"))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(portrait->series(0).count(), 0);
 }
 
 TEST_F(Views, PortraitsAnimatedEndAsTheyAreDrawnAtOnce)
