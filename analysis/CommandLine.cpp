@@ -35,9 +35,13 @@ void TForm1::loadCommandLineFile(const QString& path)
     if (const FileFormat* named = formats.namedBy(path, false)) {
         if (named->role == FormatRole::Project) {
             OpenedProject project = openProject(path);
+            const QString shortfall = project.shortfall;
             OpenProjPostr(project.lines, std::move(project.table));
             state.ProjectFileName = path;
             ui.consGraph->setEnabled(graphView_->hasFreeSlot());
+            if (!shortfall.isEmpty())
+                runner_.showMessage(this, QStringLiteral("\"KORVANT\" system"), shortfall,
+                                    MessageIcon::Warning);
         } else {
             takeTable(formats.open(path));
             ui.consGraph->setEnabled(true);

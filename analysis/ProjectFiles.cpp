@@ -74,6 +74,7 @@ void TForm1::OpenProjectActionExecute()
     // The table is read whole first: a project whose table cannot be read
     // leaves the window as it was.
     OpenedProject project = openProject(path);
+    const QString shortfall = project.shortfall;
 
     ui.RedoAction->setEnabled(false);
     if (!state.LogActive)
@@ -89,6 +90,9 @@ void TForm1::OpenProjectActionExecute()
     updateControls(); // the Construct buttons of every tab
     ui.SaveProjectasAction->setEnabled(true);
     ui.SaveProjectAction->setEnabled(false);
+    if (!shortfall.isEmpty())
+        runner_.showMessage(this, QStringLiteral("\"KORVANT\" system"), shortfall,
+                            MessageIcon::Warning);
 }
 
 } // namespace korvant

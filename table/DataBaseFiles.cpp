@@ -25,14 +25,6 @@ FormatError badDataBase(const QString& path, const QString& what)
     return FormatError(QStringLiteral("Cannot read data base \"%1\". %2").arg(path, what));
 }
 
-// A header line as quoted in a message: long garbage is cut short.
-QString quoted(QStringView line)
-{
-    constexpr qsizetype shown = 40;
-    return line.size() <= shown ? line.toString()
-                                : line.left(shown).toString() + QStringLiteral("...");
-}
-
 // Line 1 or 2 of a .ksdb file: a non-negative integer within the limit.
 std::int64_t headerCount(const QString& path, QStringView line, int number, std::int64_t limit)
 {
@@ -42,7 +34,8 @@ std::int64_t headerCount(const QString& path, QStringView line, int number, std:
     const std::optional<qint64> value = tryStrToInt(line);
     if (!value)
         throw badDataBase(
-            path, where + QStringLiteral("'%1' is not a valid integer value").arg(quoted(line)));
+            path,
+            where + QStringLiteral("'%1' is not a valid integer value").arg(quotedPiece(line)));
     if (*value < 0)
         throw badDataBase(path, where + QStringLiteral("%1 is negative").arg(*value));
     if (*value > limit)

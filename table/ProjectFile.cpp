@@ -11,24 +11,51 @@ namespace korvant {
 
 namespace {
 
+QString cannotRead(const QString& source)
+{
+    return QStringLiteral("Cannot read project \"%1\". ").arg(source);
+}
+
 // Lines 1 and 2: a count of 0 gives 1, as the table allows no less.
 std::int64_t headerCount(const QStringList& lines, int number, const QString& source,
                          std::int64_t rowLimit)
 {
-    const std::int64_t value = projectInteger(lines, number);
     const QString what =
         number == 1 ? QStringLiteral("the column count") : QStringLiteral("the row count");
+    if (lines.isEmpty())
+        throw FormatError(cannotRead(source) +
+                          QStringLiteral("The file is empty; a project begins with its column "
+                                         "and row counts."));
+    if (number > lines.size())
+        throw FormatError(
+            cannotRead(source) +
+            QStringLiteral("The file ends after line %1, before %2.").arg(lines.size()).arg(what));
+    const QString prefix =
+        cannotRead(source) + QStringLiteral("Line %1, %2, ").arg(number).arg(what);
+    const std::optional<qint64> read = tryStrToInt(QStringView(lines[number - 1]));
+    if (!read)
+        throw FormatError(prefix + QStringLiteral("'%1' is not a valid integer value")
+                                       .arg(quotedPiece(lines[number - 1])));
+    const std::int64_t value = *read;
     const std::int64_t limit = number == 1 ? DataTable::MaxColumns : rowLimit;
-    const QString prefix = QStringLiteral("Cannot read project \"%1\". Line %2, %3, ")
-                               .arg(source)
-                               .arg(number)
-                               .arg(what);
     if (value < 0)
         throw FormatError(prefix + QStringLiteral("%1 is negative").arg(value));
     if (value > limit)
         throw FormatError(
             prefix + QStringLiteral("%1 is more than a table holds (%2)").arg(value).arg(limit));
     return value;
+}
+
+// The lines before the cells are all there, or the file was cut within them.
+void requireHead(const QStringList& lines, const QString& source)
+{
+    const qsizetype needed = ProjectLayout::FirstCellLine - 1;
+    if (lines.size() < needed)
+        throw FormatError(cannotRead(source) +
+                          QStringLiteral("The file ends after line %1 of the %2 lines that come "
+                                         "before the cells; the project was cut short.")
+                              .arg(lines.size())
+                              .arg(needed));
 }
 
 } // namespace
@@ -110,7 +137,14 @@ LoadedCounts readProjectFile(DataTable& table, const QString& path, QStringList&
                                 return std::pair{headerCount(lines, 1, path, table.rowLimit()),
                                                  headerCount(lines, 2, path, table.rowLimit())};
                             }};
-    return readCellLayout(table, path, layout, head);
+    const LoadedCounts counts = readCellLayout(table, path, layout, head);
+    try {
+        requireHead(head, path);
+    } catch (...) {
+        table.clear();
+        throw;
+    }
+    return counts;
 }
 
 LoadedCounts readProjectTable(DataTable& table, const QStringList& lines, const QString& source)
@@ -119,6 +153,7 @@ LoadedCounts readProjectTable(DataTable& table, const QStringList& lines, const 
     try {
         table.setColumnCount(headerCount(lines, 1, source, table.rowLimit()));
         table.setRowCount(headerCount(lines, 2, source, table.rowLimit()));
+        requireHead(lines.mid(0, ProjectLayout::FirstCellLine - 1), source);
         std::int64_t characters = 0;
         for (qsizetype i = ProjectLayout::FirstCellLine - 1; i < lines.size(); ++i)
             characters += lines[i].size() + 1;
@@ -132,6 +167,20 @@ LoadedCounts readProjectTable(DataTable& table, const QStringList& lines, const 
         throw;
     }
     return {table.columnCount(), table.rowCount()};
+}
+
+QString projectShortfall(const DataTable& table, std::int64_t rowCount, const QString& source)
+{
+    std::int64_t longest = 0;
+    for (std::int64_t c = 0; c < table.columnCount(); ++c)
+        longest = std::max(longest, table.storedRows(c));
+    if (longest == 0 || longest >= rowCount)
+        return {};
+    return QStringLiteral("The project \"%1\" ends after %2 of its %3 rows; it was cut short, "
+                          "and only the rows it holds are shown.")
+        .arg(source)
+        .arg(longest)
+        .arg(rowCount);
 }
 
 std::int64_t projectInteger(const QStringList& lines, int number)

@@ -69,14 +69,18 @@ ProjectLines buildProjectLines(const DataTable& table, const ProjectContent& con
 
 // Empties the table and fills it from a project's lines: the counts of lines 1 and
 // 2 and the cells from line 34 on by the data base rule. Returns the counts
-// the table then has. A count that is no integer throws ConvertError, a
-// missing line IndexError, a negative count or a table beyond the limits
+// the table then has. An empty file, a count that is no integer, a file that
+// ends before line 34, a negative count or a table beyond the limits throw
 // FormatError naming `source`; the table is left emptied.
 LoadedCounts readProjectTable(DataTable& table, const QStringList& lines, const QString& source);
 
 // The same from the file, read in pieces as a data base is: `head` gets
 // lines 1 to 33, the counts and what the constructions are replayed from.
 LoadedCounts readProjectFile(DataTable& table, const QString& path, QStringList& head);
+
+// Empty when some column reaches the row count the project states; else
+// what to tell the user of a project cut short within its cells.
+QString projectShortfall(const DataTable& table, std::int64_t rowCount, const QString& source);
 
 // The integer on line `number` (from 1). Past the last line IndexError with
 // the line's index from 0, as a string list reports it; a line that is no

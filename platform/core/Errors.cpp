@@ -26,4 +26,16 @@ IndexError::IndexError(qint64 index)
 {
 }
 
+QString quotedPiece(QStringView text)
+{
+    const bool cut = text.size() > QuotedLength;
+    QString piece = text.first(cut ? QuotedLength : text.size()).toString();
+    for (QChar& c : piece)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QChar::ReplacementCharacter;
+    if (cut)
+        piece += QChar(0x2026);
+    return piece;
+}
+
 } // namespace korvant

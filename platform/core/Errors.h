@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <stdexcept>
 
 namespace korvant {
@@ -56,5 +57,11 @@ class RegistryError : public Error
 public:
     using Error::Error;
 };
+
+// A text as a message quotes it: at most QuotedLength characters, then "…",
+// control characters (binary bytes) as U+FFFD, so that a huge or binary line
+// never fills a message box.
+inline constexpr qsizetype QuotedLength = 60;
+QString quotedPiece(QStringView text);
 
 } // namespace korvant

@@ -228,7 +228,8 @@ double strToFloat(const QString& text)
 {
     if (const auto value = tryStrToFloat(QStringView(text)))
         return *value;
-    throw ConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    throw ConvertError(
+        QStringLiteral("'%1' is not a valid floating point value").arg(quotedPiece(text)));
 }
 
 std::optional<qint64> tryStrToInt(QStringView text)
@@ -272,7 +273,7 @@ qint64 strToInt(const QString& text)
 {
     if (const auto value = tryStrToInt(QStringView(text)))
         return *value;
-    throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(quotedPiece(text)));
 }
 
 QString floatToStr(double value)

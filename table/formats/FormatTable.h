@@ -28,6 +28,8 @@ struct OpenedProject
 {
     QStringList lines;
     OpenedTable table;
+    // For a project cut short within its cells: what the user is told.
+    QString shortfall;
 };
 // Throws what the text file and the project table throw, naming the file.
 OpenedProject openProject(const QString& path);

@@ -10,6 +10,7 @@ OpenedProject openProject(const QString& path)
 {
     OpenedProject project;
     project.table.counts = readProjectFile(project.table.table, path, project.lines);
+    project.shortfall = projectShortfall(project.table.table, project.table.counts.rows, path);
     return project;
 }
 

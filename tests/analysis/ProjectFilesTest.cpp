@@ -211,7 +211,9 @@ TEST_F(ProjectFiles, AFailedOpeningStopsWhereItStandsAndKeepsTheWindowsTie)
          1},
         {"a column count that is no integer",
          projectLines("two", "4", {}, {}, {}, TwoColumns),
-         QStringLiteral("'two' is not a valid integer value"),
+         QStringLiteral("Cannot read project \"%1\". Line 1, the column count, 'two' is not a "
+                        "valid integer value")
+             .arg(QDir(dir.path()).filePath(QStringLiteral("bad.ksp"))),
          {"old"},
          1},
         {"a record line that is no integer after a good record",
@@ -266,19 +268,51 @@ TEST_F(ProjectFiles, ExtremeAndMissingLinesEndTheOpeningCleanly)
          {"'99999999999999999999' is not a valid integer value"}},
         {"a file that ends inside the records",
          {"2", "4", "1", "2"},
-         {"List index out of bounds (5)"}},
+         {"Cannot read project \"EXTREME\". The file ends after line 4 of the 33 lines that "
+          "come before the cells; the project was cut short."}},
         {"a file that ends before the portraits",
          QStringList{"2", "4"} + minusOnes(10),
-         {"List index out of bounds (26)"}},
+         {"Cannot read project \"EXTREME\". The file ends after line 12 of the 33 lines that "
+          "come before the cells; the project was cut short."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         runner.messages.clear();
         const auto window = freshWindow();
-        openProject(*window, write(QStringLiteral("extreme.ksp"), c.lines));
-        EXPECT_EQ(errors().join(u'\n').toStdString(), c.errors.join(u'\n').toStdString());
+        const QString path = write(QStringLiteral("extreme.ksp"), c.lines);
+        openProject(*window, path);
+        EXPECT_EQ(errors().join(u'\n').toStdString(),
+                  c.errors.join(u'\n').replace(QStringLiteral("EXTREME"), path).toStdString());
         EXPECT_EQ(window->graphView().state().SeriesIndex, 0);
     }
+}
+
+// A project cut within its cells opened as if whole; it opens with what it
+// holds and says that it was cut.
+TEST_F(ProjectFiles, AProjectCutShortSaysSoWhenItOpens)
+{
+    const QString path =
+        write(QStringLiteral("cut.ksp"), projectLines("2", "9", {}, {}, {}, TwoColumns.mid(0, 6)));
+    const QString expected = QStringLiteral("The project \"%1\" ends after 4 of its 9 rows; it "
+                                            "was cut short, and only the rows it holds are shown.")
+                                 .arg(path);
+    const auto window = freshWindow();
+    openProject(*window, path);
+    ASSERT_EQ(runner.messages.size(), 1);
+    EXPECT_EQ(runner.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(runner.messages[0].text, expected);
+    EXPECT_EQ(items(window->ui.ComboBox1), QStringList({"t", "x"}));
+    EXPECT_EQ(window->state.ProjectFileName, path);
+
+    runner.messages.clear();
+    const auto started = freshWindow({path});
+    ASSERT_EQ(runner.messages.size(), 1);
+    EXPECT_EQ(runner.messages[0].text, expected);
+
+    runner.messages.clear();
+    openProject(*window,
+                write(QStringLiteral("whole.ksp"), projectLines("2", "4", {}, {}, {}, TwoColumns)));
+    EXPECT_TRUE(runner.messages.isEmpty());
 }
 
 TEST_F(ProjectFiles, AFailedCommandLineProjectLeavesThePhaseButtonsDisabled)

@@ -206,10 +206,35 @@ TEST_F(ProjectFileTest, ABadHeaderStopsTheReadingAndLeavesTheTableEmptied)
         const char* message;
     };
     const Case cases[] = {
-        {"an empty file", {}, "List index out of bounds (0)"},
-        {"only the column count", {"2"}, "List index out of bounds (1)"},
-        {"a column count that is no integer", {"two", "4"}, "'two' is not a valid integer value"},
-        {"a row count with a fraction", {"2", "4.5"}, "'4.5' is not a valid integer value"},
+        {"an empty file",
+         {},
+         "Cannot read project \"p.ksp\". The file is empty; a project begins with its column "
+         "and row counts."},
+        {"only the column count",
+         {"2"},
+         "Cannot read project \"p.ksp\". The file ends after line 1, before the row count."},
+        {"a column count that is no integer",
+         {"two", "4"},
+         "Cannot read project \"p.ksp\". Line 1, the column count, 'two' is not a valid integer "
+         "value"},
+        {"a row count with a fraction",
+         {"2", "4.5"},
+         "Cannot read project \"p.ksp\". Line 2, the row count, '4.5' is not a valid integer "
+         "value"},
+        // A long line is quoted in part, binary bytes as what they are not.
+        {"a long line",
+         {QString(20000, u'x'), "4"},
+         "Cannot read project \"p.ksp\". Line 1, the column count, '"
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u2026' is not a valid integer value"},
+        {"binary bytes",
+         {QStringLiteral("\x01\x02PK"), "4"},
+         "Cannot read project \"p.ksp\". Line 1, the column count, '\uFFFD\uFFFDPK' is not a "
+         "valid integer value"},
+        {"lines that end before the cells",
+         {"2", "4", "-1"},
+         "Cannot read project \"p.ksp\". The file ends after line 3 of the 33 lines that come "
+         "before the cells; the project was cut short."},
         {"a negative column count",
          {"-2", "4"},
          "Cannot read project \"p.ksp\". Line 1, the column count, -2 is negative"},
