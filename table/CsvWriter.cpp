@@ -44,7 +44,7 @@ bool copyPlainField(QStringView text, char* p)
     return odd == 0;
 }
 
-void appendField(BlockOutput& out, QStringView text, QString& scratch)
+void appendField(PieceBytes& out, QStringView text, QString& scratch)
 {
     // Numbers with a decimal point, whatever the locale wrote them with.
     if (text.contains(u',') && tryStrToFloat(text)) {
@@ -97,42 +97,47 @@ void writeCsv(const DataTable& table, const QString& path)
     const std::int64_t rows = rowsToWrite(table, stored);
     AtomicSave save(path);
     BlockOutput out(save);
-    out.append("\xEF\xBB\xBF");
-    const auto commas = [&](std::int64_t count) {
-        while (count > 0) {
-            const qsizetype n = qsizetype(std::min<std::int64_t>(count, BlockOutput::BlockBytes));
-            std::memset(out.room(n), ',', std::size_t(n));
-            out.advance(n);
-            count -= n;
-        }
-    };
-    // The columns that may still hold a cell; the others are commas only, so
-    // that a lone cell far out costs the bytes of the file, not a look at
-    // every empty cell.
-    std::vector<std::int64_t> live;
-    for (std::int64_t c = 0; c < columns; ++c)
-        if (stored[std::size_t(c)] > 0)
-            live.push_back(c);
-    QString scratch;
-    for (std::int64_t r = 0; r < rows; ++r) {
-        std::erase_if(live, [&](std::int64_t c) { return stored[std::size_t(c)] <= r; });
-        std::int64_t separators = 0; // written in this row
-        for (const std::int64_t c : live) {
-            const QStringView cell = table.cellView(c, r);
-            const qsizetype n = cell.size();
-            if (n == 0)
-                continue;
-            commas(c - separators);
-            separators = c;
-            if (n <= BlockOutput::BlockBytes && copyPlainField(cell, out.room(n))) {
-                out.advance(n);
-                continue;
+    out.write("\xEF\xBB\xBF");
+    // Runs of rows are encoded on every core and written in order: a run of some hundred
+    // kilobytes is worth a thread's waking, and a team's worth of them is little to hold.
+    const std::int64_t runRows =
+        std::clamp<std::int64_t>((192 << 10) / ((columns + 1) * 8), 1, 16384);
+    const std::size_t runs = std::size_t((rows + runRows - 1) / runRows);
+    writePiecesInOrder(out, runs, [&](std::size_t run, PieceBytes& piece) {
+        const auto commas = [&](std::int64_t count) {
+            std::memset(piece.room(qsizetype(count)), ',', std::size_t(count));
+            piece.advance(qsizetype(count));
+        };
+        const std::int64_t first = std::int64_t(run) * runRows;
+        const std::int64_t end = std::min(rows, first + runRows);
+        // The columns that may still hold a cell; the others are commas only, so
+        // that a lone cell far out costs the bytes of the file, not a look at
+        // every empty cell.
+        std::vector<std::int64_t> live;
+        for (std::int64_t c = 0; c < columns; ++c)
+            if (stored[std::size_t(c)] > first)
+                live.push_back(c);
+        QString scratch;
+        for (std::int64_t r = first; r < end; ++r) {
+            std::erase_if(live, [&](std::int64_t c) { return stored[std::size_t(c)] <= r; });
+            std::int64_t separators = 0; // written in this row
+            for (const std::int64_t c : live) {
+                const QStringView cell = table.cellView(c, r);
+                const qsizetype n = cell.size();
+                if (n == 0)
+                    continue;
+                commas(c - separators);
+                separators = c;
+                if (copyPlainField(cell, piece.room(n))) {
+                    piece.advance(n);
+                    continue;
+                }
+                appendField(piece, cell, scratch);
             }
-            appendField(out, cell, scratch);
+            commas(columns - 1 - separators);
+            piece.append("\r\n");
         }
-        commas(columns - 1 - separators);
-        out.append("\r\n");
-    }
+    });
     out.commit();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/BlockOutput.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/Windows1251.h"
@@ -13,8 +14,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace korvant {
 
@@ -558,13 +561,28 @@ bool isAsciiText(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// Whether the lines go out in Windows-1251, by the rule of saveLines: every
-// character fits, and the bytes would not read back as UTF-8.
-template <typename ForEachCell> bool linesFitWindows1251(const ForEachCell& forEachCell)
+// What the lines of some cells say about their encoding by the rule of saveLines: whether
+// every character fits Windows-1251, and whether its bytes beyond ASCII would read back as
+// UTF-8.
+struct LineCharacters
 {
     bool fits = true;
     bool beyondAscii = false;
     bool readsAsUtf8 = true;
+
+    void add(const LineCharacters& more)
+    {
+        fits = fits && more.fits;
+        beyondAscii = beyondAscii || more.beyondAscii;
+        readsAsUtf8 = readsAsUtf8 && more.readsAsUtf8;
+    }
+    // The lines go out in Windows-1251.
+    bool windows1251() const { return fits && (!beyondAscii || !readsAsUtf8); }
+};
+
+template <typename ForEachCell> LineCharacters lineCharacters(const ForEachCell& forEachCell)
+{
+    LineCharacters found;
     QByteArray bytes;
     forEachCell([&](QStringView cell) {
         if (isAsciiText(cell))
@@ -572,17 +590,38 @@ template <typename ForEachCell> bool linesFitWindows1251(const ForEachCell& forE
         const QString line = ksdbLine(cell);
         bytes.clear();
         if (!appendWindows1251(line, bytes)) {
-            fits = false;
+            found.fits = false;
             return false;
         }
         // Line breaks are ASCII: the whole is UTF-8 exactly when each line is.
         if (!isAscii(bytes)) {
-            beyondAscii = true;
-            readsAsUtf8 = readsAsUtf8 && isValidUtf8(bytes);
+            found.beyondAscii = true;
+            found.readsAsUtf8 = found.readsAsUtf8 && isValidUtf8(bytes);
         }
         return true;
     });
-    return fits && (!beyondAscii || !readsAsUtf8);
+    return found;
+}
+
+// A run of one column's cells that one thread encodes.
+struct CellRun
+{
+    std::int64_t column;
+    std::int64_t first;
+    std::int64_t end;
+};
+
+std::vector<CellRun> cellRuns(const DataTable& table)
+{
+    // Enough for a run to be worth a thread's waking, few enough to hold a team's worth.
+    constexpr std::int64_t RunCells = 24576;
+    std::vector<CellRun> runs;
+    for (std::int64_t c = 0; c < table.columnCount(); ++c) {
+        const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
+        for (std::int64_t r = 0; r < rows; r += RunCells)
+            runs.push_back({c, r, std::min(rows, r + RunCells)});
+    }
+    return runs;
 }
 
 } // namespace
@@ -591,56 +630,62 @@ std::int64_t writeKsdb(const DataTable& table, const QString& path)
 {
     // The bytes of saveLines for the header and a line per cell, encoded
     // straight into blocks: no text of the whole file, no string per cell.
-    const auto forEachCell = [&](const auto& visit) {
-        for (std::int64_t c = 0; c < table.columnCount(); ++c) {
-            const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
-            for (std::int64_t r = 0; r < rows; ++r) {
-                const QStringView cell = table.cellView(c, r);
-                if (!cell.isEmpty() && !visit(cell))
-                    return;
-            }
+    // Runs of cells are looked at and encoded on every core, and written in order.
+    const std::vector<CellRun> runs = cellRuns(table);
+    const auto forEachCell = [&](const CellRun& run, const auto& visit) {
+        for (std::int64_t r = run.first; r < run.end; ++r) {
+            const QStringView cell = table.cellView(run.column, r);
+            if (!cell.isEmpty() && !visit(cell))
+                return;
         }
     };
-    const bool windows1251 = linesFitWindows1251(forEachCell);
+    std::vector<LineCharacters> characters(runs.size());
+    parallelFor(runs.size(), 4, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            characters[i] = lineCharacters([&](const auto& visit) { forEachCell(runs[i], visit); });
+    });
+    LineCharacters all;
+    for (const LineCharacters& some : characters)
+        all.add(some);
+    const bool windows1251 = all.windows1251();
     const char16_t foreignMark = otherMark(decimalSeparator().unicode());
 
     AtomicSave save(path);
     BlockOutput out(save);
-    if (!windows1251)
-        out.append("\xEF\xBB\xBF");
-    out.append(QByteArray::number(table.columnCount()) + "\r\n" +
-               QByteArray::number(table.rowCount()));
-    std::int64_t cellsWithBreaks = 0;
-    QByteArray encoded;
-    forEachCell([&](QStringView cell) {
-        // Emptiness is judged before the blanks go: a blanks-only cell is
-        // written as the empty line ProbelDel makes of it.
-        const qsizetype n = cell.size();
-        if (n + 2 <= BlockOutput::BlockBytes) {
-            char* p = out.room(n + 2);
+    out.write(QByteArray(windows1251 ? "" : "\xEF\xBB\xBF") +
+              QByteArray::number(table.columnCount()) + "\r\n" +
+              QByteArray::number(table.rowCount()));
+    std::vector<std::int64_t> breaks(runs.size(), 0);
+    writePiecesInOrder(out, runs.size(), [&](std::size_t i, PieceBytes& piece) {
+        QByteArray encoded;
+        forEachCell(runs[i], [&](QStringView cell) {
+            // Emptiness is judged before the blanks go: a blanks-only cell is
+            // written as the empty line ProbelDel makes of it.
+            const qsizetype n = cell.size();
+            char* p = piece.room(n + 2);
             if (copyPlainLine(cell, foreignMark, p + 2)) {
                 p[0] = '\r';
                 p[1] = '\n';
-                out.advance(n + 2);
+                piece.advance(n + 2);
                 return true;
             }
-        }
-        out.append("\r\n");
-        if (hasLineBreak(cell))
-            ++cellsWithBreaks;
-        const QString line = ksdbLine(cell);
-        if (windows1251) {
-            encoded.clear();
-            appendWindows1251(line, encoded);
-            out.append(encoded);
-        } else {
-            out.append(line.toUtf8());
-        }
-        return true;
+            piece.append("\r\n");
+            if (hasLineBreak(cell))
+                ++breaks[i];
+            const QString line = ksdbLine(cell);
+            if (windows1251) {
+                encoded.clear();
+                appendWindows1251(line, encoded);
+                piece.append(encoded);
+            } else {
+                piece.append(line.toUtf8());
+            }
+            return true;
+        });
     });
-    out.append("\r\n");
+    out.write("\r\n");
     out.commit();
-    return cellsWithBreaks;
+    return std::accumulate(breaks.begin(), breaks.end(), std::int64_t{0});
 }
 
 LoadedCounts readTextColumn(DataTable& table, const QString& path)

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "platform/core/AtomicSave.h"
+#include "platform/core/Parallel.h"
 
 #include <QByteArrayView>
 #include <QIODevice>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace korvant {
 
@@ -19,15 +22,14 @@ class BlockOutput
 public:
     static constexpr qsizetype BlockBytes = 1024 * 1024;
 
-    explicit BlockOutput(AtomicSave& save)
-        : save_(save), device_(save.device()), block_(new char[std::size_t(BlockBytes)])
-    {
-    }
+    explicit BlockOutput(AtomicSave& save) : save_(save), device_(save.device()) {}
 
     // Room for n more bytes at the end (n at most BlockBytes); advance(k)
     // takes the first k of them.
     char* room(qsizetype n)
     {
+        if (!block_)
+            block_.reset(new char[std::size_t(BlockBytes)]);
         if (size_ + n > BlockBytes)
             flush();
         return block_.get() + size_;
@@ -44,6 +46,14 @@ public:
         }
     }
     void append(char c) { *room(1) = c, advance(1); }
+
+    // Writes bytes gathered elsewhere as they are, after the block held.
+    void write(QByteArrayView bytes)
+    {
+        flush();
+        if (!bytes.isEmpty() && device_.write(bytes.data(), bytes.size()) != bytes.size())
+            save_.fail(device_.errorString());
+    }
 
     // Writes the block held.
     void flush()
@@ -66,5 +76,51 @@ private:
     std::unique_ptr<char[]> block_;
     qsizetype size_ = 0;
 };
+
+// The bytes of one piece of a writer's output, gathered in memory while other pieces are
+// encoded beside it; the same room/advance/append as BlockOutput.
+class PieceBytes
+{
+public:
+    char* room(qsizetype n)
+    {
+        // Grown by a quarter: a team's pieces are held at once.
+        if (bytes_.size() < std::size_t(size_ + n))
+            bytes_.resize(std::max(bytes_.size() + bytes_.size() / 4, std::size_t(size_ + n)));
+        return bytes_.data() + size_;
+    }
+    void advance(qsizetype n) { size_ += n; }
+    void append(QByteArrayView bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.data(), std::size_t(bytes.size()));
+        advance(bytes.size());
+    }
+    void append(char c) { *room(1) = c, advance(1); }
+
+    QByteArrayView view() const { return {bytes_.data(), size_}; }
+    void clear() { size_ = 0; }
+
+private:
+    std::vector<char> bytes_;
+    qsizetype size_ = 0;
+};
+
+// Encodes the pieces 0..count-1 of an output on every core, a few at a time so that only
+// they are held, and appends their bytes to out in order: the bytes of the plain loop.
+inline void writePiecesInOrder(BlockOutput& out, std::size_t count,
+                               const std::function<void(std::size_t, PieceBytes&)>& encode)
+{
+    ParallelTeam team(std::min<std::size_t>(parallelThreads(), 8));
+    std::vector<PieceBytes> pieces(team.threads());
+    for (std::size_t first = 0; first < count; first += pieces.size()) {
+        const std::size_t n = std::min(pieces.size(), count - first);
+        team.run(n, [&](std::size_t i) {
+            pieces[i].clear();
+            encode(first + i, pieces[i]);
+        });
+        for (std::size_t i = 0; i < n; ++i)
+            out.write(pieces[i].view());
+    }
+}
 
 } // namespace korvant
