@@ -594,6 +594,8 @@ private:
 
     void checkZero(QByteArrayView bytes, qsizetype begin, qsizetype end) const
     {
+        if (begin >= end)
+            return; // an empty file has no bytes, nor a buffer to look in
         if (const void* zero = std::memchr(bytes.data() + begin, 0, std::size_t(end - begin)))
             throw badCsv(name_,
                          QStringLiteral("It is not a text file: line %1 holds a zero byte")

@@ -86,6 +86,8 @@ TEST_F(CsvFilesTest, ReadsTheFilesProgramsWrite)
          "a,b,c\n\"x\"y z, \"p q\" ,\"\"\n",
          {{"a", "xy z"}, {"b", "p q"}, {"c", ""}}},
         {"pipes", "t|x\n1,5|2\n", {{"t", "1,5"}, {"x", "2"}}},
+        // The zero-byte check looked into the buffer an empty file does not have.
+        {"an empty file", "", {{""}}},
     };
     for (const CsvCase& c : cases) {
         SCOPED_TRACE(c.name);
