@@ -17,6 +17,10 @@ namespace korvant {
 class Animation
 {
 public:
+    // At most this many ticks run for one timer event; a longer delay is let go, so a slow
+    // window is not flooded afterwards.
+    static constexpr std::int64_t MaxTicksPerTimerEvent = 8;
+
     Animation(const QString& timerName, int interval);
     Animation(const Animation&) = delete;
     Animation& operator=(const Animation&) = delete;
@@ -45,7 +49,16 @@ public:
     // The ticks the pace owes since the clock last started (at least one); a longer delay
     // than maxTicks is let go, so a slow window is not flooded afterwards.
     std::int64_t ticksDue(std::int64_t maxTicks);
-    void countPacedTick() { ++pacedTicks_; }
+    // One timer event's work: the ticks the pace owes (see ticksDue), each drawn by tick(),
+    // while the animation runs. At 1 ms per tick a repaint delays several.
+    template <class Tick> void runDueTicks(Tick&& tick)
+    {
+        const std::int64_t due = ticksDue(MaxTicksPerTimerEvent);
+        for (std::int64_t k = 0; k < due && active_ && timer_.isActive(); ++k) {
+            tick();
+            ++pacedTicks_;
+        }
+    }
 
     void setCaptions(const PauseCaptions& captions) { captions_ = captions; }
     // The pause button's caption in the present state.

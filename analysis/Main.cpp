@@ -262,11 +262,11 @@ void TForm1::setUpViews()
 
 void TForm1::setUpTimers()
 {
-    // Timer1's event runs the ticks its pace owes: at 1 ms per point a repaint of a
-    // long curve delays several, which the pacer delivers.
+    // The animations' timer events run the ticks their pace owes: at 1 ms per point a
+    // repaint of a long curve delays several, which the pacer delivers.
     const std::pair<QTimer**, Handler> timers[] = {{&Timer1, &TForm1::paceTimer1},
-                                                   {&Timer2, &TForm1::Timer2Timer},
-                                                   {&Timer3, &TForm1::Timer3Timer},
+                                                   {&Timer2, &TForm1::paceTimer2},
+                                                   {&Timer3, &TForm1::paceTimer3},
                                                    {&Timer4, &TForm1::Timer4Timer},
                                                    {&Timer5, &TForm1::Timer5Timer}};
     QTimer* owned[] = {&graphView_->animation().timer(), &phaseView_->animation().timer(),

@@ -188,6 +188,9 @@ private:
     void Chart1UndoZoom();
     // Timer1's event: the ticks the animation's pace owes, at least one.
     void paceTimer1();
+    // Timer2's and Timer3's events, paced alike.
+    void paceTimer2();
+    void paceTimer3();
     // The end of the Graph-tab animation, drawn whole or aborted.
     void timerend();
 

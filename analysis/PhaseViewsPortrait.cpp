@@ -35,6 +35,11 @@ void TForm1::Timer2Timer()
     phaseView_->tick(ui.TrackBar2->value());
 }
 
+void TForm1::paceTimer2()
+{
+    phaseView_->pacedTicks(ui.TrackBar2->value());
+}
+
 void TForm1::Button3Click()
 {
     if (phaseView_->togglePause())

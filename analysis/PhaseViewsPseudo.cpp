@@ -33,6 +33,11 @@ void TForm1::Timer3Timer()
     pseudoView_->tick(ui.TrackBar3->value());
 }
 
+void TForm1::paceTimer3()
+{
+    pseudoView_->pacedTicks(ui.TrackBar3->value());
+}
+
 void TForm1::timerend2()
 {
     pseudoView_->finish();

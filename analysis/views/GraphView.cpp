@@ -15,9 +15,6 @@ namespace korvant {
 namespace {
 
 constexpr int SplineSamplesPerTick = 49;
-// At most this many ticks run for one timer event; a longer delay is let go,
-// so a slow window is not flooded afterwards.
-constexpr std::int64_t MaxTicksPerTimerEvent = 8;
 
 QString secondsLabel(std::int64_t seconds)
 {
@@ -173,13 +170,7 @@ void GraphView::tick(int interval)
 
 void GraphView::pacedTicks(int interval)
 {
-    const std::int64_t due = animation_.ticksDue(MaxTicksPerTimerEvent);
-    for (std::int64_t k = 0; k < due; ++k) {
-        if (!animation_.active() || !animation_.timer().isActive())
-            break;
-        tick(interval);
-        animation_.countPacedTick();
-    }
+    animation_.runDueTicks([&] { tick(interval); });
 }
 
 void GraphView::finish()

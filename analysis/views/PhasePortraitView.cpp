@@ -75,7 +75,8 @@ void PhasePortraitView::tick(int interval)
 {
     if (!animation_.active() || animation_.paused())
         return;
-    animation_.timer().setInterval(interval);
+    if (animation_.timer().interval() != interval)
+        animation_.setInterval(interval);
     const FigureTick tick = drawFigureTick(figure_, perTick_, animation_, chart_.series(0));
     emit progressed(static_cast<int>(tick.position));
     if (tick.last)

@@ -42,6 +42,11 @@ public:
     // no number (nothing drawn or recorded).
     bool construct(const ViewRequest& request);
     void tick(int interval);
+    // The ticks the pace owes since the last timer event, at least one.
+    void pacedTicks(int interval)
+    {
+        animation_.runDueTicks([&] { tick(interval); });
+    }
     bool togglePause() { return animation_.togglePause(); }
     // Ends an unfinished animation and empties the chart; false when none runs.
     bool abort();

@@ -82,7 +82,8 @@ void PseudoPhaseView::tick(int interval)
 {
     if (!animation_.active() || animation_.paused())
         return;
-    animation_.timer().setInterval(interval);
+    if (animation_.timer().interval() != interval)
+        animation_.setInterval(interval);
     animation_.countTick();
     emit progressed(animation_.ticks());
     if (drawFigureTick(figure_, perTick_, animation_, chart_.series(0)).last)

@@ -49,6 +49,11 @@ public:
     // number (nothing drawn or recorded).
     bool construct(const ViewRequest& request);
     void tick(int interval);
+    // The ticks the pace owes since the last timer event, at least one.
+    void pacedTicks(int interval)
+    {
+        animation_.runDueTicks([&] { tick(interval); });
+    }
     bool togglePause() { return animation_.togglePause(); }
     bool abort();
     // Ends the animation, drawn whole or not, and announces it.

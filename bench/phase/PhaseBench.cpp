@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProcessUsage.h"
 #include "analysis/Main.h"
+#include "analysis/views/PhasePortraitView.h"
+#include "analysis/views/PseudoPhaseView.h"
 #include "platform/core/NumberFormat.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -108,5 +112,105 @@ BENCHMARK(BM_FiveGraphsTick)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(30000)
     ->MeasureProcessCPUTime();
+
+// A phase-space tab's animation controls.
+template <class View> struct AnimatedTab
+{
+    using Ui = korvant::Ui::TForm1;
+    int columns;
+    QWidget* Ui::*page;
+    View& (TForm1::*view)();
+    QRadioButton* Ui::*spline;
+    QSlider* Ui::*speed;
+    QCheckBox* Ui::*animate;
+    QPushButton* Ui::*construct;
+    korvant::Chart* Ui::*chart;
+    void (TForm1::*tick)();                 // one tick, as the timer's event draws it unpaced
+    QComboBox* Ui::*secondColumn = nullptr; // set to the second column when given
+};
+
+// Ticks delivered by the event loop at 1 ms per tick while a spline of 65,535 values is
+// animated, from 60,000 intervals in (about 2.9 million points drawn), for three seconds
+// of the window's own timers and repaints; the window is shown, so every frame repaints.
+template <class View>
+void animationTicksDense(benchmark::State& state, const AnimatedTab<View>& tab)
+{
+    constexpr int Values = 65535;
+    constexpr int TicksBefore = 60000;
+    ScriptedDialogRunner runner;
+    auto form = windowWithColumns(runner, tab.columns, Values, tab.page);
+    korvant::Chart* chart = form->ui.*tab.chart;
+    View& view = ((*form).*tab.view)();
+    (form->ui.*tab.spline)->setChecked(true);
+    if (tab.secondColumn)
+        (form->ui.*tab.secondColumn)->setCurrentIndex(1);
+    (form->ui.*tab.speed)->setValue(1);
+    (form->ui.*tab.animate)->setChecked(true);
+    double ticks = 0;
+    QObject::connect(&view, &View::progressed, [&ticks](int value) {
+        if (value != 0)
+            ++ticks;
+    });
+    double timerEvents = 0;
+    QObject::connect(&view.animation().timer(), &QTimer::timeout,
+                     [&timerEvents] { ++timerEvents; });
+    double allTicks = 0;
+    double seconds = 0;
+    double points = 0;
+    const double cpuStart = korvant::bench::processCpuMs();
+    double setUpCpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double setUpStart = korvant::bench::processCpuMs();
+        (form->ui.*tab.construct)->click();
+        for (int t = 0; t < TicksBefore; ++t)
+            ((*form).*tab.tick)();
+        chart->replotNow();
+        QApplication::processEvents();
+        setUpCpu += korvant::bench::processCpuMs() - setUpStart;
+        const int before = chart->series(0).count();
+        ticks = 0;
+        timerEvents = 0;
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 3000 && view.animation().active())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        seconds += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        allTicks += ticks;
+        points += chart->series(0).count() - before;
+        state.PauseTiming();
+        view.abort();
+        state.ResumeTiming();
+    }
+    korvant::bench::countProcessCpu(state, cpuStart + setUpCpu);
+    state.counters["ticks_per_second"] = allTicks / seconds;
+    state.counters["points_added_per_second"] = points / seconds;
+    state.counters["timer_events_per_second"] = timerEvents / seconds;
+}
+
+void BM_PhaseAnimationTicksDense(benchmark::State& state)
+{
+    using Ui = korvant::Ui::TForm1;
+    animationTicksDense<korvant::PhasePortraitView>(
+        state, {1, &Ui::TabSheet3, &TForm1::phaseView, &Ui::RadioButton5, &Ui::TrackBar2,
+                &Ui::CheckBox2, &Ui::Button5, &Ui::Chart2, &TForm1::Timer2Timer});
+}
+BENCHMARK(BM_PhaseAnimationTicksDense)
+    ->Name("BM_PhaseAnimationTicks/dense")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_PseudoAnimationTicksDense(benchmark::State& state)
+{
+    using Ui = korvant::Ui::TForm1;
+    animationTicksDense<korvant::PseudoPhaseView>(
+        state, {2, &Ui::TabSheet4, &TForm1::pseudoView, &Ui::RadioButton7, &Ui::TrackBar3,
+                &Ui::CheckBox3, &Ui::Button6, &Ui::Chart3, &TForm1::Timer3Timer, &Ui::ComboBox4});
+}
+BENCHMARK(BM_PseudoAnimationTicksDense)
+    ->Name("BM_PseudoAnimationTicks/dense")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -170,7 +171,9 @@ public:
             ends_.push_back(line_.size());
     }
     // The overlay the rest of the line is to be drawn on; null while there is none.
-    DenseOverlay* overlay() { return overlay_ ? &*overlay_ : nullptr; }
+    DenseOverlay* overlay() { return overlay_.get(); }
+    // The overlay after finish(), for the next repaint to draw on.
+    std::unique_ptr<DenseOverlay> takeOverlay() { return std::move(overlay_); }
 
     void finish()
     {
@@ -206,7 +209,7 @@ private:
         const std::optional<OverlayPlace> place = overlayPlace(painter_, pen_);
         if (!place)
             return;
-        overlay_.emplace(*place, pen_.color());
+        overlay_ = std::make_unique<DenseOverlay>(*place, pen_.color());
         // Every stretch collected so far, the last one too: the caller takes the line up
         // again from its last point.
         endStretch();
@@ -228,13 +231,41 @@ private:
     qsizetype inView_ = 0; // points collected inside it
     QVector<QPointF> line_;
     std::vector<qsizetype> ends_; // where each finished stretch of line_ ends
-    std::optional<DenseOverlay> overlay_;
+    std::unique_ptr<DenseOverlay> overlay_;
     bool triedOverlay_ = false;
+};
+
+// Where the points map to: a full repaint's overlay holds for the next one only as long
+// as this stays the same.
+struct CurvePlace
+{
+    QTransform toDevice;
+    QRect area;
+    QRectF clip;
+    QPen pen;
+    double x0, xScale, y0, yScale;
+
+    bool operator==(const CurvePlace&) const = default;
 };
 
 } // namespace
 
+// A dense figure's overlay kept from the last repaint, with what it shows: while points are
+// only appended and the view stays, a repaint adds the new points' lines to it, so a
+// growing figure repaints at the cost of its new points.
+struct ChartCurve::AppendCache
+{
+    std::unique_ptr<DenseOverlay> overlay;
+    CurvePlace place;
+    const void* container = nullptr;
+    std::size_t count = 0; // the points drawn on it
+    QCPCurveData first;
+    QCPCurveData last;
+};
+
 ChartCurve::ChartCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis, valueAxis) {}
+
+ChartCurve::~ChartCurve() = default;
 
 bool ChartCurve::rasterises(const QCPPainter& painter, const QPen& pen)
 {
@@ -284,9 +315,12 @@ QCPRange ChartCurve::getValueRange(bool& foundRange, QCP::SignDomain inSignDomai
 
 void ChartCurve::draw(QCPPainter* painter)
 {
-    if (mPen.style() == Qt::NoPen)
+    if (mPen.style() == Qt::NoPen) {
+        cache_.reset();
         return;
+    }
     if (!shared_.empty()) {
+        cache_.reset();
         drawPoints(painter, shared_.size(),
                    [this](std::size_t k) { return std::pair(shared_.x(k), shared_.y(k)); });
     } else if (!mDataContainer->isEmpty()) {
@@ -305,7 +339,6 @@ void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point)
     QCPAxis* x = keyAxis();
     QCPAxis* y = valueAxis();
     applyDefaultAntialiasingHint(painter);
-    CurveOutput output(*painter, mPen, count);
     // Linear axes map a coordinate by one multiply and add, taken from two points of the
     // axis' own mapping, instead of a call per coordinate.
     const bool linear = x->scaleType() == QCPAxis::stLinear && y->scaleType() == QCPAxis::stLinear;
@@ -313,6 +346,35 @@ void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point)
     const double xScale = x->coordToPixel(1) - x0;
     const double y0 = y->coordToPixel(0);
     const double yScale = y->coordToPixel(1) - y0;
+    // Own points only appended since the last repaint to the same place: their lines go on
+    // the overlay it left.
+    const bool own = shared_.empty();
+    std::optional<CurvePlace> place;
+    if (own && linear && ChartCurve::rasterises(*painter, mPen) && painter->hasClipping()) {
+        if (const std::optional<OverlayPlace> overlay = overlayPlace(*painter, mPen))
+            place = CurvePlace{overlay->toDevice,
+                               overlay->area,
+                               painter->clipBoundingRect(),
+                               mPen,
+                               x0,
+                               xScale,
+                               y0,
+                               yScale};
+    }
+    const auto pointAt = [this](std::size_t k) {
+        return *(mDataContainer->constBegin() + static_cast<qsizetype>(k));
+    };
+    const auto samePoint = [](const QCPCurveData& a, const QCPCurveData& b) {
+        return a.t == b.t && a.key == b.key && a.value == b.value;
+    };
+    std::size_t drawnBefore = 0;
+    std::unique_ptr<AppendCache> cache = std::move(cache_);
+    if (cache && place && cache->place == *place && cache->container == mDataContainer.data() &&
+        cache->count >= 1 && cache->count <= count && samePoint(pointAt(0), cache->first) &&
+        samePoint(pointAt(cache->count - 1), cache->last))
+        drawnBefore = cache->count;
+    else
+        cache.reset();
     auto pixel = [&](double key, double value) {
         const double px = linear ? x0 + key * xScale : x->coordToPixel(key);
         const double py = linear ? y0 + value * yScale : y->coordToPixel(value);
@@ -359,6 +421,36 @@ void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point)
         endStretch();
         return end;
     };
+    // The line from point `from` on, taken up from the point before it.
+    auto strokeFrom = [&](DenseOverlay& overlay, std::size_t from, std::size_t end) {
+        DenseOverlay::Stroke stroke(overlay);
+        const auto [key, value] = point(from - 1);
+        std::optional<QPointF> start;
+        if (!std::isnan(key) && !std::isnan(value)) {
+            start = pixel(key, value);
+            stroke.to(*start);
+        }
+        reduce(
+            from, end, start ? &*start : nullptr,
+            [&](QPointF p) {
+                stroke.to(p);
+                return true;
+            },
+            [&] { stroke.end(); });
+    };
+    if (cache) {
+        if (drawnBefore < count)
+            parallelFor(count - drawnBefore, DenseSegmentsPerThread, 1,
+                        [&](std::size_t, std::size_t begin, std::size_t end) {
+                            strokeFrom(*cache->overlay, drawnBefore + begin, drawnBefore + end);
+                        });
+        cache->overlay->paint(*painter);
+        cache->count = count;
+        cache->last = pointAt(count - 1);
+        cache_ = std::move(cache);
+        return;
+    }
+    CurveOutput output(*painter, mPen, count);
     const std::size_t taken = reduce(
         0, count, nullptr,
         [&](QPointF p) {
@@ -370,23 +462,15 @@ void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point)
         // The rest in pieces side by side, each taking the line up from the point before it.
         parallelFor(count - taken, DenseSegmentsPerThread, 1,
                     [&](std::size_t, std::size_t begin, std::size_t end) {
-                        DenseOverlay::Stroke stroke(*overlay);
-                        const auto [key, value] = point(taken + begin - 1);
-                        std::optional<QPointF> start;
-                        if (!std::isnan(key) && !std::isnan(value)) {
-                            start = pixel(key, value);
-                            stroke.to(*start);
-                        }
-                        reduce(
-                            taken + begin, taken + end, start ? &*start : nullptr,
-                            [&](QPointF p) {
-                                stroke.to(p);
-                                return true;
-                            },
-                            [&] { stroke.end(); });
+                        strokeFrom(*overlay, taken + begin, taken + end);
                     });
     }
     output.finish();
+    if (place && output.overlay()) {
+        cache_ = std::make_unique<AppendCache>(AppendCache{output.takeOverlay(), *place,
+                                                           mDataContainer.data(), count, pointAt(0),
+                                                           pointAt(count - 1)});
+    }
 }
 
 } // namespace korvant

@@ -5,6 +5,8 @@
 
 #include <qcustomplot.h>
 
+#include <memory>
+
 class QPen;
 
 namespace korvant {
@@ -17,6 +19,7 @@ class ChartCurve : public QCPCurve
 {
 public:
     ChartCurve(QCPAxis* keyAxis, QCPAxis* valueAxis);
+    ~ChartCurve() override;
 
     // The shared points take the place of the curve's own (which should be empty).
     void setShared(SharedCurvePoints points) { shared_ = std::move(points); }
@@ -38,7 +41,10 @@ protected:
 private:
     template <class Point> void drawPoints(QCPPainter* painter, std::size_t count, Point point);
 
+    struct AppendCache;
+
     SharedCurvePoints shared_;
+    std::unique_ptr<AppendCache> cache_;
 };
 
 } // namespace korvant
