@@ -444,6 +444,7 @@ void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point)
                         [&](std::size_t, std::size_t begin, std::size_t end) {
                             strokeFrom(*cache->overlay, drawnBefore + begin, drawnBefore + end);
                         });
+        painter->setAntialiasing(false); // as the full repaint lays its overlay
         cache->overlay->paint(*painter);
         cache->count = count;
         cache->last = pointAt(count - 1);

@@ -357,6 +357,63 @@ TEST(SharedCurve, DrawnLikeThePointsAdded)
     EXPECT_EQ(pictures[0], pictures[1]);
 }
 
+// Fault guarded: a dense figure that grows between repaints (each repaint adding the new
+// points' lines to the picture the last one left) looking different from the figure drawn
+// at once, or a picture kept past a Clear, a zoom or a change of colour.
+TEST(DenseCurve, GrownBetweenRepaintsLooksDrawnAtOnce)
+{
+    const Values xs = webX(true);
+    const Values ys = webY();
+    const int n = static_cast<int>(xs.size());
+    auto picture = [&](auto&& change) {
+        auto chart = korvant::test::makeGraphChart(1);
+        chart->setLegendVisible(false);
+        chart->setAxisRange(korvant::ChartAxis::Bottom, -1.01, 1.01);
+        ChartSeries& s = chart->series(0);
+        s.setColor(Ink);
+        s.setXOrder(XOrder::AsAdded);
+        change(*chart, s);
+        return chart->toImage();
+    };
+    const QImage atOnce =
+        picture([&](Chart&, ChartSeries& s) { s.addPoints(xs.data(), ys.data(), n); });
+    const QImage grown = picture([&](Chart& chart, ChartSeries& s) {
+        // Past the dense mark first, then in ticks of 49 with a repaint now and then.
+        s.addPoints(xs.data(), ys.data(), 120000);
+        chart.toImage();
+        for (int k = 120000; k < n; k += 49) {
+            s.addPoints(xs.data() + k, ys.data() + k, std::min(49, n - k));
+            if (k % 980 == 0)
+                chart.toImage();
+        }
+    });
+    EXPECT_GT(korvant::test::countPixels(atOnce, Ink, 20), 10000);
+    EXPECT_EQ(compare(atOnce, grown).farther, 0);
+
+    const QImage other = picture([&](Chart& chart, ChartSeries& s) {
+        s.addPoints(ys.data(), xs.data(), n); // the figure mirrored
+        chart.toImage();
+        s.Clear();
+        s.addPoints(xs.data(), ys.data(), n);
+    });
+    EXPECT_EQ(compare(atOnce, other).farther, 0);
+    const QImage zoomed = picture([&](Chart& chart, ChartSeries& s) {
+        s.addPoints(xs.data(), ys.data(), n);
+        chart.setAxisRange(korvant::ChartAxis::Bottom, -3, 3);
+        chart.toImage();
+        chart.setAxisRange(korvant::ChartAxis::Bottom, -1.01, 1.01);
+        s.addPoints(xs.data(), ys.data(), 0);
+    });
+    EXPECT_EQ(compare(atOnce, zoomed).farther, 0);
+    const QImage recoloured = picture([&](Chart& chart, ChartSeries& s) {
+        s.setColor(Qt::blue);
+        s.addPoints(xs.data(), ys.data(), n);
+        chart.toImage();
+        s.setColor(Ink);
+    });
+    EXPECT_EQ(compare(atOnce, recoloured).farther, 0);
+}
+
 // A dense figure saved as a vector picture was one path of every point: tens of megabytes
 // that common viewers refuse. It is now an image of its pixels at the picture's size.
 TEST(DenseCurve, VectorPicturesStaySmallAndShowTheFigure)
