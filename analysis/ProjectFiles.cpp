@@ -44,9 +44,8 @@ void TForm1::saveProject(const QString& path)
         content.pseudoPhase =
             PseudoPhaseRecord{pseudo.PseudoColumnX, pseudo.PseudoColumnY,
                               phaseSmoothingCode(pseudo.PseudoSmoothing), pseudo.PseudoDegree};
-    const ProjectLines project = buildProjectLines(table, content);
     // Atomic: a save that fails leaves the old project as it was.
-    saveLines(path, project.lines);
+    const ProjectLines project = writeProject(table, content, path);
 
     const QString caption = QStringLiteral("\"KORVANT\" system");
     if (project.recordsDropped)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/ProjectFile.h"
 
+#include "platform/core/AtomicSave.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/TextLineFile.h"
 #include "table/DataTable.h"
 
 #include <algorithm>
@@ -60,21 +62,20 @@ void requireHead(const QStringList& lines, const QString& source)
 
 } // namespace
 
-ProjectLines buildProjectLines(const DataTable& table, const ProjectContent& content)
+namespace {
+
+// The lines of a project one at a time, the head then the cells; `flags` gets what
+// buildProjectLines tells beside its lines.
+void forEachProjectLine(const DataTable& table, const ProjectContent& content, ProjectLines& flags,
+                        const LineVisitor& visit)
 {
     using namespace ProjectLayout;
-    ProjectLines result;
-    QStringList& lines = result.lines;
-    std::int64_t cellCount = 0;
-    for (std::int64_t c = 0; c < content.columnCount; ++c)
-        cellCount += std::min(table.storedRows(c), content.rowCount);
-    lines.reserve(FirstCellLine - 1 + cellCount);
-
-    lines.append(QString::number(content.columnCount));
-    lines.append(QString::number(content.rowCount));
+    QStringList head;
+    head.append(QString::number(content.columnCount));
+    head.append(QString::number(content.rowCount));
     const QString absent = QStringLiteral("-1");
     for (int line = FirstRecordLine; line < FirstCellLine; ++line)
-        lines.append(absent);
+        head.append(absent);
 
     // The log up to its first empty line; six records fill lines 3 to 26,
     // and a record past them would overwrite the portraits' lines.
@@ -83,50 +84,82 @@ ProjectLines buildProjectLines(const DataTable& table, const ProjectContent& con
         if (content.constructionLog[i].isEmpty())
             break;
         if (i == recordRoom) {
-            result.recordsDropped = true;
+            flags.recordsDropped = true;
             break;
         }
-        lines[FirstRecordLine - 1 + i] = content.constructionLog[i];
+        head[FirstRecordLine - 1 + i] = content.constructionLog[i];
     }
     if (const auto& phase = content.phase) {
-        lines[PhaseLine - 1] = QString::number(phase->column);
-        lines[PhaseLine] = QString::number(phase->smoothing);
-        lines[PhaseLine + 1] = QString::number(phase->degree);
+        head[PhaseLine - 1] = QString::number(phase->column);
+        head[PhaseLine] = QString::number(phase->smoothing);
+        head[PhaseLine + 1] = QString::number(phase->degree);
     }
     if (const auto& pseudo = content.pseudoPhase) {
-        lines[PseudoPhaseLine - 1] = QString::number(pseudo->columnX);
-        lines[PseudoPhaseLine] = QString::number(pseudo->columnY);
-        lines[PseudoPhaseLine + 1] = QString::number(pseudo->smoothing);
-        lines[PseudoPhaseLine + 2] = QString::number(pseudo->degree);
+        head[PseudoPhaseLine - 1] = QString::number(pseudo->columnX);
+        head[PseudoPhaseLine] = QString::number(pseudo->columnY);
+        head[PseudoPhaseLine + 1] = QString::number(pseudo->smoothing);
+        head[PseudoPhaseLine + 2] = QString::number(pseudo->degree);
     }
+    for (const QString& line : head)
+        if (!visit(line))
+            return;
 
     // The cells, column by column, empty ones left out. Alongside, where the
     // data base rule will put each line on reading, to tell whether the
     // table reads back as it stands.
     std::int64_t readColumn = -1;
     std::int64_t readRow = 0;
+    QString blanked;
     for (std::int64_t c = 0; c < content.columnCount; ++c) {
         const std::int64_t rows = std::min(table.storedRows(c), content.rowCount);
         for (std::int64_t r = 0; r < rows; ++r) {
-            const QStringView cell = table.cellView(c, r);
-            if (cell.isEmpty())
+            QStringView line = table.cellView(c, r);
+            if (line.isEmpty())
                 continue;
-            if (hasLineBreak(cell)) {
-                lines.append(lineBreaksAsBlanks(cell));
-                result.cellsMoved = true;
-            } else {
-                lines.append(cell.toString());
+            if (hasLineBreak(line)) {
+                blanked = lineBreaksAsBlanks(line);
+                line = blanked;
+                flags.cellsMoved = true;
             }
-            if (readColumn < 0 || !isValueLine(lines.last())) {
+            if (!visit(line))
+                return;
+            if (readColumn < 0 || !isValueLine(line)) {
                 ++readColumn;
                 readRow = 0;
             }
             if (readColumn != c || readRow != r)
-                result.cellsMoved = true;
+                flags.cellsMoved = true;
             ++readRow;
         }
     }
+}
+
+} // namespace
+
+ProjectLines buildProjectLines(const DataTable& table, const ProjectContent& content)
+{
+    ProjectLines result;
+    std::int64_t cellCount = 0;
+    for (std::int64_t c = 0; c < content.columnCount; ++c)
+        cellCount += std::min(table.storedRows(c), content.rowCount);
+    result.lines.reserve(ProjectLayout::FirstCellLine - 1 + cellCount);
+    forEachProjectLine(table, content, result, [&](QStringView line) {
+        result.lines.append(line.toString());
+        return true;
+    });
     return result;
+}
+
+ProjectLines writeProject(const DataTable& table, const ProjectContent& content,
+                          const QString& path)
+{
+    ProjectLines flags;
+    const QByteArray bytes = encodeLines([&](LineVisitor visit) {
+        flags = {};
+        forEachProjectLine(table, content, flags, visit);
+    });
+    saveBytes(path, bytes);
+    return flags;
 }
 
 LoadedCounts readProjectFile(DataTable& table, const QString& path, QStringList& head)

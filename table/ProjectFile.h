@@ -66,6 +66,10 @@ struct ProjectLines
 // The lines a save writes. Cells keep their text exactly, except that each
 // line break inside one becomes a blank, so one cell stays one line.
 ProjectLines buildProjectLines(const DataTable& table, const ProjectContent& content);
+// Saves those lines as saveLines would, atomically, without holding them as strings (a
+// table of millions of rows); returns what buildProjectLines tells beside them, no lines.
+ProjectLines writeProject(const DataTable& table, const ProjectContent& content,
+                          const QString& path);
 
 // Empties the table and fills it from a project's lines: the counts of lines 1 and
 // 2 and the cells from line 34 on by the data base rule. Returns the counts

@@ -27,20 +27,23 @@ bool readsBackAsWindows1251(QByteArrayView bytes)
 
 QByteArray encodeLines(const QStringList& lines)
 {
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
+    return encodeLines([&](LineVisitor visit) {
+        for (const QString& line : lines)
+            if (!visit(line))
+                return;
+    });
+}
 
+QByteArray encodeLines(const std::function<void(LineVisitor)>& forEachLine)
+{
     QByteArray bytes;
-    bytes.reserve(size);
     bool fits = true;
-    for (const QString& line : lines) {
-        if (!appendWindows1251(line, bytes)) {
-            fits = false;
-            break;
-        }
-        bytes.append("\r\n", 2);
-    }
+    forEachLine([&](QStringView line) {
+        fits = appendWindows1251(line, bytes);
+        if (fits)
+            bytes.append("\r\n", 2);
+        return fits;
+    });
     // Windows-1251 bytes that read as something else, valid UTF-8 (say
     // "Т°") or words of another code page, get the BOM as well: a file
     // always reads back as written.
@@ -48,13 +51,15 @@ QByteArray encodeLines(const QStringList& lines)
         return bytes;
 
     // A character outside the code page: UTF-8 with a BOM loses nothing.
+    const qsizetype size = bytes.size();
     bytes.clear();
     bytes.reserve(size + size / 2 + 3);
     bytes.append("\xEF\xBB\xBF", 3);
-    for (const QString& line : lines) {
+    forEachLine([&](QStringView line) {
         bytes.append(line.toUtf8());
         bytes.append("\r\n", 2);
-    }
+        return true;
+    });
     return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -230,5 +231,8 @@ void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reade
 void saveLines(const QString& path, const QStringList& lines);
 // The bytes saveLines writes.
 QByteArray encodeLines(const QStringList& lines);
+// The same for lines handed one at a time to the visitor forEachLine is given (once or
+// twice; it stops when the visitor says so), for a caller that never holds them as strings.
+QByteArray encodeLines(const std::function<void(LineVisitor)>& forEachLine);
 
 } // namespace korvant

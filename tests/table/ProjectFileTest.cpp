@@ -197,6 +197,33 @@ TEST_F(ProjectFileTest, LargestTablesReadBackWhole)
     }
 }
 
+// The save that never holds the lines writes the very bytes of the lines saved, in
+// either encoding, and tells the same.
+TEST_F(ProjectFileTest, StreamedSaveWritesTheBytesOfTheLines)
+{
+    const struct
+    {
+        const char* name;
+        QList<QStringList> columns;
+    } cases[] = {
+        {"numbers", {{"t", "1", "2.5"}, {"x", "-3"}}},
+        {"Cyrillic titles", {{QString::fromUtf8("Время"), "1"}, {QString::fromUtf8("Ток"), "2"}}},
+        {"a sign beyond the code page", {{QString::fromUtf8("λ"), "1"}}},
+        {"a line break and a gap", {{"a\nb", "1", "", "2"}, {"7"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataTable table = tableOf(c.columns, 5);
+        const ProjectContent content = contentOf(table, {"0", "2", "0", "0"});
+        const ProjectLines lines = buildProjectLines(table, content);
+        const ProjectLines written = writeProject(table, content, folder.path("p.ksp"));
+        EXPECT_EQ(folder.read("p.ksp"), encodeLines(lines.lines));
+        EXPECT_TRUE(written.lines.isEmpty());
+        EXPECT_EQ(written.cellsMoved, lines.cellsMoved);
+        EXPECT_EQ(written.recordsDropped, lines.recordsDropped);
+    }
+}
+
 TEST_F(ProjectFileTest, ABadHeaderStopsTheReadingAndLeavesTheTableEmptied)
 {
     struct Case
