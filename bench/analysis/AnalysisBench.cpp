@@ -23,6 +23,7 @@ void BM_OpenDataBase(benchmark::State& state)
         QStringLiteral(KORVANT_BENCH_DATA_DIR "/%1%2.ksdb")
             .arg(recording ? QStringLiteral("recording") : QStringLiteral("sample"))
             .arg(state.range(0));
+    bench::resetHighWater();
     ScriptedDialogRunner runner;
     TForm1 form(runner);
     form.ui.PageControl1->setCurrentWidget(form.ui.TabSheet1);
@@ -42,8 +43,9 @@ void BM_OpenDataBase(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDataBase)->Arg(65535)->Arg(1048575)->Arg(43200000)->Unit(benchmark::kMillisecond);
 
-// Start-up to the main window shown, without the splash pause.
-void BM_StartUp(benchmark::State& state)
+// The work of the start: the splash shown, the main window built and shown at once, with
+// the splash's pause left out. The figure to compare with other programs' starts.
+void BM_StartUpWithoutSplashPause(benchmark::State& state)
 {
     ScriptedDialogRunner runner;
     for (auto _ : state) {
@@ -57,7 +59,25 @@ void BM_StartUp(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpWithoutSplashPause)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a user waits: from the start to the main window shown, the splash's pause included.
+void BM_StartUpToShownWindow(benchmark::State& state)
+{
+    ScriptedDialogRunner runner;
+    for (auto _ : state) {
+        std::optional<StartUp> startUp;
+        startUp.emplace(runner, QStringList{});
+        while (!startUp->mainWidget().isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        startUp.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 } // namespace korvant

@@ -88,5 +88,6 @@ if __name__ == "__main__":
     write_project(os.path.join(folder, "project1048575.ksp"), 1048575, constructions=False)
     write_column(os.path.join(folder, "column1048576.txt"), 1048576)
     write_project(os.path.join(folder, "project65535.ksp"), 65535)
+    write_project(os.path.join(folder, "pictures1048575.ksp"), 1048575)
     write_csv(os.path.join(folder, "semicolons65535.csv"), 65535)
     write_numbers_csv(os.path.join(folder, "commas1048575.csv"), 1048575)

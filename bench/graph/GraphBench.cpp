@@ -78,7 +78,7 @@ void construct(benchmark::State& state, QRadioButton* korvant::analysis::Ui::TFo
     }
     korvant::bench::countProcessCpu(state, cpuStart + pausedCpu);
     state.counters["peak_resident_MB"] = korvant::bench::peakResidentMB();
-    state.counters["peak_above_table_MB"] = korvant::bench::highWaterMB() - tableMB;
+    state.counters["peak_above_table_MB"] = korvant::bench::peakResidentMB() - tableMB;
     form->ui.consGraph->click();
     // A spline of billions of samples has more points than the series counts.
     if (const int points = form->ui.Chart1->series(0).count(); points >= 0)

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -42,13 +43,15 @@ void BM_Spline(benchmark::State& state)
 {
     const std::vector<double> y = signal(static_cast<std::size_t>(state.range(0)));
     const double cpuStart = korvant::bench::processCpuMs();
+    std::int64_t samples = 0;
     for (auto _ : state) {
         korvant::SplineResult r = korvant::spline(y);
         benchmark::DoNotOptimize(r.SplineValues.data());
         benchmark::DoNotOptimize(r.SplineDerivative.data());
+        samples = static_cast<std::int64_t>(r.SplineValues.size());
     }
-    korvant::bench::countProcessCpu(state, cpuStart); // the sampling runs on every core
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    korvant::bench::countProcessCpu(state, cpuStart);      // the sampling runs on every core
+    state.SetItemsProcessed(state.iterations() * samples); // the samples, 50 an interval
 }
 BENCHMARK(BM_Spline)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -104,7 +104,7 @@ void BM_DigitizeTolerance(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DigitizeScan)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DigitizeTolerance)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DigitizeScan)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DigitizeTolerance)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

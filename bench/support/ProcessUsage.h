@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,14 +24,6 @@ inline void countProcessCpu(benchmark::State& state, double startMs)
         benchmark::Counter(processCpuMs() - startMs, benchmark::Counter::kAvgIterations);
 }
 
-// The process's peak resident size so far, in megabytes.
-inline double peakResidentMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024;
-}
-
 // The process's resident size now, in megabytes (0 where the system does not say).
 inline double residentMB()
 {
@@ -46,7 +37,9 @@ inline double residentMB()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576;
 }
 
-// Starts the high-water mark that highWaterMB() reads again from the resident size now.
+// Starts the high-water mark that peakResidentMB() reads again from the resident size now.
+// A benchmark that reports its peak calls this first, so the figure is its own and not that
+// of the benchmarks run before it in the process.
 inline void resetHighWater()
 {
     if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
@@ -56,7 +49,7 @@ inline void resetHighWater()
 }
 
 // The resident high-water mark since resetHighWater() (or the start), in megabytes.
-inline double highWaterMB()
+inline double peakResidentMB()
 {
     double kb = 0;
     if (std::FILE* f = std::fopen("/proc/self/status", "r")) {

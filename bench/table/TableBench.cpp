@@ -126,7 +126,7 @@ void BM_LoadLines(benchmark::State& state)
         benchmark::DoNotOptimize(korvant::loadLines(path));
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
-BENCHMARK(BM_LoadLines)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLines)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same file decoded once into one text and its line boundaries.
 void BM_LoadTextLines(benchmark::State& state)
@@ -139,7 +139,7 @@ void BM_LoadTextLines(benchmark::State& state)
         benchmark::DoNotOptimize(korvant::loadTextLines(path));
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
-BENCHMARK(BM_LoadTextLines)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTextLines)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The lines handed over one at a time through a small buffer, the form the
 // data base readers use.
@@ -159,7 +159,7 @@ void BM_ForEachLine(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
-BENCHMARK(BM_ForEachLine)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForEachLine)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A write of the sample table (eight columns at 65,535 rows, four at
 // 1,048,575) by the clock on the wall, and the heap it takes beyond the
@@ -221,7 +221,7 @@ void BM_TextRead(benchmark::State& state)
     korvant::bench::countProcessCpu(state, cpuStart);
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
-BENCHMARK(BM_TextRead)->Arg(1048576)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextRead)->Arg(1048576)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What another reading takes, measured in a process of its own: the time
 // of the reading alone and the process's peak resident size.

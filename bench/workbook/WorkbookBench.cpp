@@ -7,7 +7,6 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace korvant {
 namespace {
@@ -66,9 +65,10 @@ void BM_ImportXlsb(benchmark::State& state)
 }
 
 // Time of the export; then the peak heap of one more export, above the
-// table it writes, and the process's peak resident size.
+// table it writes, and the benchmark's own peak resident size.
 void BM_ExportXlsx(benchmark::State& state)
 {
+    bench::resetHighWater();
     const DataTable table = numericTable(state.range(0));
     QTemporaryDir folder;
     const QString path = folder.filePath("export.xlsx");
@@ -77,10 +77,8 @@ void BM_ExportXlsx(benchmark::State& state)
     bench::startCounting();
     ExportWorkbook(table, path);
     const std::int64_t peak = bench::stopCounting();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     state.counters["export_peak_heap_MB"] = double(peak) / (1024 * 1024);
-    state.counters["process_max_rss_MB"] = double(usage.ru_maxrss) / 1024;
+    state.counters["peak_resident_MB"] = bench::peakResidentMB();
 }
 
 BENCHMARK(BM_ImportXlsx)
@@ -89,7 +87,7 @@ BENCHMARK(BM_ImportXlsx)
     ->Arg(1048575)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_ImportXls)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportXls)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportOds)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportXlsb)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportXlsx)->Arg(65535)->Unit(benchmark::kMillisecond);
