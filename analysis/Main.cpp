@@ -323,11 +323,6 @@ void TForm1::FormClose()
 
 void TForm1::FormResize()
 {
-    const int W = frameGeometry().width();
-    const int H = frameGeometry().height();
-    ui.Label1->move(W / 2 - 60, ui.Label1->y());
-    ui.Label2->move(ui.Label2->x(), H / 2 - 60);
-
     const QSize page = pageSize();
     ui.Chart1->setGeometry(ui.Chart1->x(), ui.Chart1->y(), page.width() - 140, page.height());
     ui.Chart2->setGeometry(ui.Chart2->x(), ui.Chart2->y(), page.width() - 139, page.height());

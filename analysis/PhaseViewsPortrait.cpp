@@ -25,8 +25,7 @@ void TForm1::Button5Click()
     if (!constructed(view.construct(request)))
         return;
     const QString title = ui.ComboBox2->itemText(request.columns[0]);
-    ui.Label1->setText(QStringLiteral("d(") + title + QStringLiteral(")"));
-    ui.Label2->setText(title);
+    ui.Chart2->setAxisNames(title, QStringLiteral("d(") + title + QStringLiteral(")"));
     ui.SaveProjectAction->setEnabled(true);
 }
 
@@ -50,8 +49,7 @@ void TForm1::Button4Click()
 {
     if (!phaseView_->abort())
         return;
-    ui.Label1->clear();
-    ui.Label2->clear();
+    ui.Chart2->setAxisNames({}, {});
 }
 
 void TForm1::RadioButton4Click()

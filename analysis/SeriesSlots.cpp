@@ -32,8 +32,7 @@ void TForm1::ClearC2C3()
         phase->series(0).Clear();
         phase->series(0).setTitle(QStringLiteral(" "));
     }
-    ui.Label1->clear();
-    ui.Label2->clear();
+    ui.Chart2->setAxisNames({}, {});
 }
 
 void TForm1::UndoActionExecute()

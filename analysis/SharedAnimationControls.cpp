@@ -49,16 +49,12 @@ void TForm1::Chart2Zoom()
 {
     ui.Chart2->setAxisVisible(ChartAxis::Left, false);
     ui.Chart2->setAxisVisible(ChartAxis::Bottom, false);
-    ui.Label1->setVisible(false);
-    ui.Label2->setVisible(false);
 }
 
 void TForm1::Chart2UndoZoom()
 {
     ui.Chart2->setAxisVisible(ChartAxis::Left, true);
     ui.Chart2->setAxisVisible(ChartAxis::Bottom, true);
-    ui.Label1->setVisible(true);
-    ui.Label2->setVisible(true);
 }
 
 void TForm1::Chart3Zoom()

@@ -211,8 +211,25 @@ void Chart::applyAxis(ChartAxis axis)
     a->setTickPen(line);
     a->setSubTickPen(line);
     a->grid()->setVisible(s.visible && s.grid);
-    middleAxes_->setAxis(a, s.visible && !atEdge ? s.positionPercent : 0);
+    middleAxes_->setAxis(a, s.visible && !atEdge ? s.positionPercent : 0, s.visible);
     requestReplot();
+}
+
+void Chart::setAxisNames(const QString& horizontal, const QString& vertical)
+{
+    middleAxes_->setNames(horizontal, vertical);
+    requestReplot();
+}
+
+QString Chart::shownAxisName(ChartAxis axis) const
+{
+    return middleAxes_->shownName(axis == ChartAxis::Bottom ? Qt::Horizontal : Qt::Vertical);
+}
+
+QRect Chart::axisNameRect(ChartAxis axis) const
+{
+    return middleAxes_->nameRect(axis == ChartAxis::Bottom ? Qt::Horizontal : Qt::Vertical)
+        .translated(plot_->pos());
 }
 
 void Chart::applyDesignedRanges()

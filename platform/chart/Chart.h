@@ -88,6 +88,13 @@ public:
     void setAxisGridVisible(ChartAxis axis, bool visible);
 
     // Look.
+    // Names written along the axes (horizontal, vertical), on screen, in
+    // pictures and prints alike; cut with "…" where there is no room, the
+    // whole name then shown as the tool tip. Hidden with their axis.
+    void setAxisNames(const QString& horizontal, const QString& vertical);
+    // The name as last drawn, and where on the chart; empty while hidden.
+    QString shownAxisName(ChartAxis axis) const;
+    QRect axisNameRect(ChartAxis axis) const;
     void setBackgroundGradient(const QColor& top, const QColor& bottom);
     void setLegendVisible(bool visible);
     bool isLegendVisible() const;

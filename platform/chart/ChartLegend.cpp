@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartMiddleAxes.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
@@ -131,7 +132,9 @@ bool Chart::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         // A cut legend title shows whole as the tool tip of its entry.
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QString title = legendTitleAt(help->pos());
+        QString title = legendTitleAt(help->pos());
+        if (title.isEmpty())
+            title = middleAxes_->nameAt(help->pos() - plot_->pos());
         if (title.isEmpty()) {
             QToolTip::hideText();
         } else {

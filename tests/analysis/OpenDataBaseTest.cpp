@@ -40,7 +40,7 @@ protected:
         form.graphView().state().SeriesIndex = 1;
         form.state.ConstructionLog = {QStringLiteral("a record")};
         form.ui.Chart2->series(0).AddXY(0.5, 0.5);
-        form.ui.Label1->setText(QStringLiteral("x'"));
+        form.ui.Chart2->setAxisNames(QStringLiteral("x"), QStringLiteral("d(x)"));
         form.ui.RedoAction->setEnabled(true);
     }
 
@@ -102,7 +102,8 @@ TEST_F(OpenDataBase, WorkbookAfterADataBaseLeavesOnlyItsTitles)
     EXPECT_EQ(form.ui.Chart1->series(0).Title(), QStringLiteral(" "));
     EXPECT_TRUE(form.state.ConstructionLog.isEmpty());
     EXPECT_EQ(form.ui.Chart2->series(0).count(), 0);
-    EXPECT_TRUE(form.ui.Label1->text().isEmpty());
+    form.ui.Chart2->replotNow();
+    EXPECT_TRUE(form.ui.Chart2->shownAxisName(ChartAxis::Left).isEmpty());
     EXPECT_FALSE(form.ui.RedoAction->isEnabled());
 }
 

@@ -243,13 +243,17 @@ TEST_F(Construction, ZoomOfASmallChartHidesTheZeroLineUntilAConstruction)
     construct();
     EXPECT_TRUE(ui().Chart1->isAxisVisible(ChartAxis::Bottom));
 
+    // The phase portrait's axis names go and come with its axes.
+    ui().Chart2->setAxisNames(QStringLiteral("a"), QStringLiteral("d(a)"));
     emit ui().Chart2->zoomed();
     EXPECT_FALSE(ui().Chart2->isAxisVisible(ChartAxis::Left));
     EXPECT_FALSE(ui().Chart2->isAxisVisible(ChartAxis::Bottom));
-    EXPECT_TRUE(ui().Label1->isHidden());
+    ui().Chart2->replotNow();
+    EXPECT_TRUE(ui().Chart2->shownAxisName(ChartAxis::Left).isEmpty());
     emit ui().Chart2->zoomUndone();
     EXPECT_TRUE(ui().Chart2->isAxisVisible(ChartAxis::Bottom));
-    EXPECT_FALSE(ui().Label2->isHidden());
+    ui().Chart2->replotNow();
+    EXPECT_EQ(ui().Chart2->shownAxisName(ChartAxis::Bottom), QStringLiteral("a"));
 }
 
 } // namespace

@@ -62,8 +62,9 @@ TEST_F(PhaseViews, PhasePortraitTitlesItsSeriesAndAxes)
     ui().Button5->click();
 
     EXPECT_EQ(phase().Title(), QStringLiteral("T"));
-    EXPECT_EQ(ui().Label1->text(), QStringLiteral("d(T)"));
-    EXPECT_EQ(ui().Label2->text(), QStringLiteral("T"));
+    ui().Chart2->replotNow();
+    EXPECT_EQ(ui().Chart2->shownAxisName(ChartAxis::Left), QStringLiteral("d(T)"));
+    EXPECT_EQ(ui().Chart2->shownAxisName(ChartAxis::Bottom), QStringLiteral("T"));
     EXPECT_EQ(phase().count(), 12);
     EXPECT_TRUE(form.phaseView().state().PhasePortraitBuilt);
     EXPECT_EQ(form.phaseView().state().PhaseColumn, 1);
@@ -282,8 +283,9 @@ TEST_F(PhaseViews, AbortWhilePausedEmptiesTheChartAndResetsTheCaption)
                                                  w.Button6, window.Form4->ui.GroupBox3})
                 EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
         }
-        EXPECT_TRUE(w.Label1->text().isEmpty());
-        EXPECT_TRUE(w.Label2->text().isEmpty());
+        w.Chart2->replotNow();
+        EXPECT_TRUE(w.Chart2->shownAxisName(ChartAxis::Left).isEmpty());
+        EXPECT_TRUE(w.Chart2->shownAxisName(ChartAxis::Bottom).isEmpty());
         // The aborted constructions stay recorded.
         EXPECT_TRUE(window.phaseView().state().PhasePortraitBuilt);
         EXPECT_TRUE(window.pseudoView().state().PseudoPhaseBuilt);
@@ -365,8 +367,9 @@ TEST_F(PhaseViews, AbortOnTheGraphTabLeavesThePhasePortraitAlone)
     ui().CheckBox1->setChecked(true);
     construct();
     ui().AbortAction->trigger();
-    EXPECT_EQ(ui().Label1->text(), QStringLiteral("d(T)"));
-    EXPECT_EQ(ui().Label2->text(), QStringLiteral("T"));
+    ui().Chart2->replotNow();
+    EXPECT_EQ(ui().Chart2->shownAxisName(ChartAxis::Left), QStringLiteral("d(T)"));
+    EXPECT_EQ(ui().Chart2->shownAxisName(ChartAxis::Bottom), QStringLiteral("T"));
     EXPECT_EQ(phase().count(), 6);
 }
 

@@ -245,3 +245,56 @@ TEST(ChartLegend, LongTitleLeavesThreeQuartersAndShowsWholeAsToolTip)
 }
 
 } // namespace
+
+namespace korvant {
+namespace {
+
+// The axis names were labels beside the chart: pictures lacked them, and on
+// screen a long name was cut without a sign, crossed by the axis line or
+// pushed under the legend. The chart now draws them: in its picture, cut
+// with "…" and shown whole as the tool tip, clear of the line and legend.
+TEST(ChartLook, AxisNamesAreDrawnCutToTheirRoomAndClearOfLineAndLegend)
+{
+    auto chart = test::makeGraphChart(1);
+    chart->series(0).setTitle(QStringLiteral("a legend entry"));
+    chart->setAxisPositionPercent(ChartAxis::Bottom, 50);
+    chart->setAxisPositionPercent(ChartAxis::Left, 50);
+    const QImage without = chart->toImage();
+    const QString longName = QStringLiteral("Displacement of the third mass (mm), measured");
+    chart->setAxisNames(longName, QStringLiteral("d(T)"));
+    chart->replotNow();
+    const QImage with = chart->toImage();
+
+    const QRect vertical = chart->axisNameRect(ChartAxis::Left);
+    const QRect horizontal = chart->axisNameRect(ChartAxis::Bottom);
+    EXPECT_EQ(chart->shownAxisName(ChartAxis::Left), QStringLiteral("d(T)"));
+    const QString cut = chart->shownAxisName(ChartAxis::Bottom);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_TRUE(longName.startsWith(cut.chopped(1)));
+    // Drawn into the picture where the chart says.
+    for (const QRect& rect : {vertical, horizontal}) {
+        ASSERT_FALSE(rect.isEmpty());
+        EXPECT_NE(with.copy(rect), without.copy(rect));
+    }
+    // Left of the vertical axis and above the horizontal one and its ticks.
+    const QRect plot = chart->plotArea();
+    EXPECT_LT(horizontal.right(), plot.left() + plot.width() / 2);
+    EXPECT_LT(horizontal.bottom(), plot.top() + plot.height() / 2 - 4);
+    EXPECT_GT(vertical.left(), plot.left() + plot.width() / 2);
+
+    // The whole name is the tool tip of the cut one.
+    QHelpEvent help(QEvent::ToolTip, horizontal.center(), chart->mapToGlobal(horizontal.center()));
+    QApplication::sendEvent(chart.get(), &help);
+    EXPECT_EQ(QToolTip::text(), longName);
+    QToolTip::hideText();
+
+    // A long vertical name stops before the legend beside it.
+    chart->setAxisNames(QStringLiteral("T"), longName + longName);
+    chart->setAxisPositionPercent(ChartAxis::Left, 80);
+    chart->replotNow();
+    EXPECT_TRUE(chart->shownAxisName(ChartAxis::Left).endsWith(QChar(0x2026)));
+    EXPECT_LE(chart->axisNameRect(ChartAxis::Left).right(), plot.right() + 1);
+}
+
+} // namespace
+} // namespace korvant
