@@ -8,6 +8,8 @@
 
 #include <qcustomplot.h>
 
+#include <limits>
+
 namespace korvant {
 
 ChartSeries::ChartSeries(Chart& chart, int slot)
@@ -259,8 +261,9 @@ void ChartSeries::setVisible(bool visible)
 
 int ChartSeries::count() const
 {
-    if (isUniform())
-        return static_cast<int>(uniform_->values().size());
+    if (isUniform()) // values evaluated as drawn may be more than an int counts
+        return static_cast<int>(
+            std::min<std::size_t>(uniform_->values().size(), std::numeric_limits<int>::max()));
     if (hasSharedCurve())
         return static_cast<int>(curve_->shared().size());
     return order_ == XOrder::Ascending ? graph_->data()->size() : curve_->data()->size();

@@ -294,4 +294,27 @@ TEST(UniformSeries, SplineEvaluatedWhenDrawnLooksLikeItsStoredSamples)
     }
 }
 
+// Three billion samples, more than an int counts: the series says as many as it can,
+// and draws from the values evaluated per pixel column.
+TEST(UniformSeries, MoreSamplesThanAnIntCountsStillDraw)
+{
+    class Ramp : public korvant::UniformSource
+    {
+    public:
+        std::size_t size() const override { return 3000000000; }
+        double value(std::size_t k) const override { return static_cast<double>(k) / 3e9; }
+        bool range(std::size_t first, std::size_t last, double& low, double& high) const override
+        {
+            low = value(first);
+            high = value(last - 1);
+            return true;
+        }
+    };
+    auto chart = korvant::test::makeGraphChart(1);
+    ChartSeries& s = chart->series(0);
+    s.setUniformSource(std::make_shared<Ramp>(), 3e9, 1.0);
+    EXPECT_EQ(s.count(), std::numeric_limits<int>::max());
+    EXPECT_GT(korvant::test::countPixels(chart->toImage(), Qt::red, 40), 40);
+}
+
 } // namespace
