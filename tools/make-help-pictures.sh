@@ -3,7 +3,8 @@
 # Makes the pictures of the help pages again from the programs themselves:
 # the analysis program's tabs and Options dialog in English and Russian, the
 # converter and Sketchwell. Run from anywhere in the repository; builds what
-# it needs and writes into resources/Help/*/pictures/. No display needed.
+# it needs and writes into resources/Help/*/pictures/, which the README shows
+# too. No display needed.
 set -eu
 cd "$(dirname "$0")/.."
 tools/build.sh --target korvant_help_pictures >/dev/null
