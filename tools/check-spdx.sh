@@ -13,9 +13,14 @@ while IFS= read -r file; do
     echo "no SPDX line: $file" >&2
     missing=1
   fi
-done < <(git ls-files '*.cpp' '*.h' '*.cmake' '*.sh' '*.py' 'CMakeLists.txt' '*/CMakeLists.txt' \
+done < <(git ls-files ':!README.md' '*.cpp' '*.h' '*.cmake' '*.sh' '*.py' 'CMakeLists.txt' '*/CMakeLists.txt' \
   .ci/run '*.ui' '*.qrc' '*.desktop' '*.xml' '*.svg' '*.htm' '*.md' .clang-format .gitignore \
   tools/debian-packages.txt '*.supp' 'resources/Settings/*.reg')
+# The README opens with its two commands, so its licence line closes it instead.
+if ! tail -n 3 README.md | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later'; then
+  echo "no SPDX line at the end of README.md" >&2
+  missing=1
+fi
 if [ "$missing" -ne 0 ]; then
   echo "Start each of these files with the licence line in the format's comment:" >&2
   echo "  // SPDX-License-Identifier: GPL-3.0-or-later     (C++)" >&2
