@@ -23,7 +23,7 @@ void BM_OpenDataBase(benchmark::State& state)
         QStringLiteral(KORVANT_BENCH_DATA_DIR "/%1%2.ksdb")
             .arg(recording ? QStringLiteral("recording") : QStringLiteral("sample"))
             .arg(state.range(0));
-    bench::resetHighWater();
+    const bench::PeakResident peak;
     ScriptedDialogRunner runner;
     TForm1 form(runner);
     form.ui.PageControl1->setCurrentWidget(form.ui.TabSheet1);
@@ -37,7 +37,7 @@ void BM_OpenDataBase(benchmark::State& state)
         QCoreApplication::processEvents(); // the grid lays itself out and paints
     }
     bench::countProcessCpu(state, cpuStart); // the reader splits its lines on worker threads
-    state.counters["peak_resident_mb"] = bench::peakResidentMB();
+    peak.report(state);
     if (form.ui.ComboBox9->count() != (recording ? 1 : 8) || form.state.RowCount != state.range(0))
         state.SkipWithError("the data base was not opened");
 }

@@ -17,7 +17,7 @@ namespace {
 // included.
 void BM_SavePictures(benchmark::State& state)
 {
-    bench::resetHighWater();
+    const bench::PeakResident peak;
     setDecimalSeparator(u'.');
     const QString project =
         QStringLiteral(KORVANT_BENCH_DATA_DIR "/%1%2.ksp")
@@ -43,7 +43,7 @@ void BM_SavePictures(benchmark::State& state)
         }
     }
     bench::countProcessCpu(state, cpuStart); // the reading and smoothing run on every core
-    state.counters["peak_resident_MB"] = bench::peakResidentMB();
+    peak.report(state);
     for (const char* picture : {".bmp", "-pp.bmp", "-ppp.bmp"})
         if (QFile(command.name + QLatin1String(picture)).size() == 0)
             state.SkipWithError("the pictures were not written");

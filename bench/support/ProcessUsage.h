@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -42,6 +43,9 @@ inline double residentMB()
 // of the benchmarks run before it in the process.
 inline void resetHighWater()
 {
+    // What the benchmarks before freed goes back to the system first: still resident in
+    // the allocator's free lists, it would count as this one's.
+    malloc_trim(0);
     if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", f);
         std::fclose(f);
@@ -61,5 +65,28 @@ inline double peakResidentMB()
     }
     return kb / 1024;
 }
+
+// A benchmark's own peak memory, from its start (where this is made) on. It reports
+// peak_resident_MB, the high-water mark since the start, and peak_growth_MB, how far that
+// rose above the resident size at the start: the part earlier benchmarks of the process
+// leave resident (thread stacks, the allocator's pages) counts in the first, not the second.
+class PeakResident
+{
+public:
+    PeakResident()
+    {
+        resetHighWater();
+        startMB_ = residentMB();
+    }
+    void report(benchmark::State& state) const
+    {
+        const double peak = peakResidentMB();
+        state.counters["peak_resident_MB"] = peak;
+        state.counters["peak_growth_MB"] = peak - startMB_;
+    }
+
+private:
+    double startMB_ = 0;
+};
 
 } // namespace korvant::bench

@@ -68,7 +68,7 @@ void BM_ImportXlsb(benchmark::State& state)
 // table it writes, and the benchmark's own peak resident size.
 void BM_ExportXlsx(benchmark::State& state)
 {
-    bench::resetHighWater();
+    const bench::PeakResident resident;
     const DataTable table = numericTable(state.range(0));
     QTemporaryDir folder;
     const QString path = folder.filePath("export.xlsx");
@@ -78,7 +78,7 @@ void BM_ExportXlsx(benchmark::State& state)
     ExportWorkbook(table, path);
     const std::int64_t peak = bench::stopCounting();
     state.counters["export_peak_heap_MB"] = double(peak) / (1024 * 1024);
-    state.counters["peak_resident_MB"] = bench::peakResidentMB();
+    resident.report(state);
 }
 
 BENCHMARK(BM_ImportXlsx)
