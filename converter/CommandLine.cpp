@@ -118,7 +118,8 @@ Conversion convertFile(const QString& input, const QString& output, const QStrin
                             counted(opened.table.rowCount(), u"row"))
                        .arg(double(bytes) / 1e9, 0, 'f', 1));
     }
-    done.cellsWithLineBreaks = target->write(opened.table, output);
+    done.cellsWithLineBreaks = namingMemory(output, QStringLiteral("writing"),
+                                            [&] { return target->write(opened.table, output); });
     done.counts = LoadedCounts{opened.table.columnCount(), opened.table.rowCount()};
     return done;
 }

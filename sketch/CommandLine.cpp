@@ -195,7 +195,10 @@ int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStre
             const DigitizeResult result = digitize(picture, scan);
             const bool csv =
                 QFileInfo(request.output).suffix().compare(u"csv", Qt::CaseInsensitive) == 0;
-            saveLines(request.output, csv ? result.csvLines(request.xStep) : result.columnLines());
+            namingMemory(request.output, QStringLiteral("writing"), [&] {
+                saveLines(request.output,
+                          csv ? result.csvLines(request.xStep) : result.columnLines());
+            });
             err << QStringLiteral("%1: %2").arg(QFileInfo(request.picture).fileName(),
                                                 result.summary())
                 << Qt::endl;

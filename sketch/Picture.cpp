@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sketch/Picture.h"
 
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Errors.h"
 #include "sketch/PictureIntegrity.h"
 
@@ -26,12 +27,17 @@ QImage loadPicture(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(path, file.errorString());
-    if (file.size() > qint64(AllocationLimitMegabytes) * 1024 * 1024)
-        throw FileError::cannotOpen(path, QStringLiteral("The file is too large for a picture."));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError::cannotOpen(path, file.errorString());
-    return decodePicture(bytes, path);
+    constexpr qint64 MaxFileBytes = qint64(AllocationLimitMegabytes) * 1024 * 1024;
+    const auto tooLarge = [&] {
+        return FileError::cannotOpen(path, QStringLiteral("The file is too large for a picture."));
+    };
+    if (file.size() > MaxFileBytes)
+        throw tooLarge();
+    const QByteArray bytes = readUpTo(file, MaxFileBytes, path);
+    if (bytes.size() > MaxFileBytes)
+        throw tooLarge();
+    return namingMemory(path, QStringLiteral("reading"),
+                        [&] { return decodePicture(bytes, path); });
 }
 
 QImage decodePicture(const QByteArray& bytes, const QString& path)

@@ -21,6 +21,12 @@ FileError FileError::cannotCreate(const QString& path, const QString& reason)
                          .arg(QDir::toNativeSeparators(path), reason));
 }
 
+FileError FileError::outOfMemory(const QString& path, const QString& doing)
+{
+    return FileError(QStringLiteral("Out of memory while %1 file \"%2\"")
+                         .arg(doing, QDir::toNativeSeparators(path)));
+}
+
 IndexError::IndexError(qint64 index)
     : Error(QStringLiteral("List index out of bounds (%1)").arg(index))
 {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <new>
 #include <stdexcept>
 
 namespace korvant {
@@ -35,7 +36,21 @@ public:
     static FileError cannotOpen(const QString& path, const QString& reason);
     // Cannot create file "PATH". <reason>
     static FileError cannotCreate(const QString& path, const QString& reason);
+    // Out of memory while DOING file "PATH".
+    static FileError outOfMemory(const QString& path, const QString& doing);
 };
+
+// work(), with running out of memory on the way turned into an error that
+// names the file and what was being done with it ("reading", "writing").
+template <typename Work>
+decltype(auto) namingMemory(const QString& path, const QString& doing, Work&& work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw FileError::outOfMemory(path, doing);
+    }
+}
 
 // A list or table index outside its bounds: "List index out of bounds (51)".
 class IndexError : public Error

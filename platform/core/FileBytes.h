@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
@@ -71,9 +72,7 @@ public:
         if (file_.size() > TextLines::MaxCharacters)
             throw tooLarge(path);
         if (file_.isSequential()) {
-            owned_ = file_.readAll();
-            if (file_.error() != QFileDevice::NoError)
-                throw FileError::cannotOpen(path, file_.errorString());
+            owned_ = readUpTo(file_, TextLines::MaxCharacters, path);
             if (owned_.size() > TextLines::MaxCharacters)
                 throw tooLarge(path);
             bytes_ = owned_;

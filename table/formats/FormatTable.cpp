@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/formats/FormatTable.h"
 
+#include "platform/core/BoundedRead.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NamedEncoding.h"
+#include "platform/core/TextLineFile.h"
 #include "table/formats/Entries.h"
 
 #include <QDir>
@@ -169,9 +171,9 @@ QString decodedFile(const QString& path, const QByteArray& encoding)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError::cannotOpen(path, file.errorString());
+    const QByteArray bytes = readUpTo(file, TextLines::MaxCharacters, path);
+    if (bytes.size() > TextLines::MaxCharacters)
+        throw FileError::cannotOpen(path, QStringLiteral("The file is larger than 4 GB"));
     std::optional<QString> text = decodeNamed(bytes, encoding);
     if (!text)
         throw FormatError(QStringLiteral("Unknown encoding '%1'").arg(QString::fromUtf8(encoding)));
@@ -200,10 +202,11 @@ OpenedTable FormatTable::open(const QString& path, int filterIndex,
                            "tells what kind of file it is; the kinds read are: %2.")
                 .arg(QDir::toNativeSeparators(path), kinds.join(QStringLiteral(", "))));
     }
-    if (!encoding.isEmpty() && opened.format->readText)
-        opened.counts = opened.format->readText(opened.table, decodedFile(path, encoding), path);
-    else
-        opened.counts = opened.format->read(opened.table, path);
+    opened.counts = namingMemory(path, QStringLiteral("reading"), [&] {
+        if (!encoding.isEmpty() && opened.format->readText)
+            return opened.format->readText(opened.table, decodedFile(path, encoding), path);
+        return opened.format->read(opened.table, path);
+    });
     return opened;
 }
 

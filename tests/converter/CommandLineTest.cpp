@@ -380,6 +380,45 @@ TEST(ConverterCommandLine, NextSaveClearsWhatAKilledConversionLeft)
     EXPECT_TRUE(QFileInfo::exists(target));
 }
 
+// An address sanitizer reserves more room than the limit below allows.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANT_WITH_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANT_WITH_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifndef KORVANT_WITH_ADDRESS_SANITIZER
+// A device named as a data base or a text file was read until the memory ran
+// out, and the program said only "std::bad_alloc".
+TEST(ConverterCommandLine, EndlessInputsEndInAnErrorThatNamesTheFile)
+{
+    Scratch scratch;
+    const std::pair<const char*, const char*> inputs[] = {{"/dev/zero", "zero.ksdb"},
+                                                          {"/dev/urandom", "noise.txt"}};
+    for (const auto& [device, name] : inputs) {
+        SCOPED_TRACE(name);
+        const QString input = scratch.path(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(device), input));
+        QProcess converter;
+        converter.setChildProcessModifier([] {
+            const rlimit memory{1536L << 20, 1536L << 20};
+            setrlimit(RLIMIT_AS, &memory);
+        });
+        converter.start(QStringLiteral(KORVANT_CONVERTER_PATH),
+                        {"--to", "csv", input, scratch.path(QStringLiteral("out.csv"))});
+        ASSERT_TRUE(converter.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(converter.readAllStandardError());
+        EXPECT_EQ(converter.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(converter.exitCode(), 1) << said.toStdString();
+        EXPECT_TRUE(
+            said.contains(QStringLiteral("Out of memory while reading file \"%1\"").arg(input)))
+            << said.toStdString();
+    }
+}
+#endif
+
 TEST(ConverterCommandLine, ChosenOnlyByItsOptions)
 {
     EXPECT_FALSE(isCommandLineMode({}));

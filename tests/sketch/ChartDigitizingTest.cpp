@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sys/resource.h>
 
 namespace korvant::sketch::test {
 namespace {
@@ -138,6 +139,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What a run says: the counts and the warnings on standard error with 0,
 // a wrong command line with its reason and 2.
+// An address sanitizer reserves more room than the limit below allows.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANT_WITH_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANT_WITH_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifndef KORVANT_WITH_ADDRESS_SANITIZER
+// A device named as a picture was read until the memory ran out, and the
+// program said only "std::bad_alloc".
+TEST(ChartCommandLine, AnEndlessPictureEndsInAnErrorThatNamesIt)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("scan.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), picture));
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit memory{1536L << 20, 1536L << 20};
+        setrlimit(RLIMIT_AS, &memory);
+    });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SKETCHWELL_PATH),
+                  {"--digitize", picture, "--colour", "#000000", dir.filePath("out.csv")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("Out of memory while reading file \"%1\"").arg(picture)))
+        << said.toStdString();
+}
+#endif
+
 TEST(ChartCommandLine, SaysWhatItFoundAndRefusesWhatItCannotDo)
 {
     QTemporaryDir dir;

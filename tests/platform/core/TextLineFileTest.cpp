@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace korvant;
 
@@ -288,6 +292,32 @@ TEST_F(TextLineFileTest, PieceReadingStopsAndPassesErrorsOn)
     EXPECT_THROW(readLinePieces(file, throwing), FormatError);
     CollectedPieces missing;
     EXPECT_THROW(readLinePieces(path(QStringLiteral("none.txt")), missing), FileError);
+}
+
+// A pipe tells no size: its bytes come in steps, and every step is kept.
+TEST_F(TextLineFileTest, APipeIsReadWholeAcrossReadSteps)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 3 * 1024 * 1024 + 77; ++i)
+        text += QByteArray::number(i) + "\r\n";
+    const QString fifo = path(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+        for (qsizetype at = 0; fd >= 0 && at < text.size();) {
+            // Uneven writes, so that reads come back short.
+            const ssize_t n = ::write(fd, text.constData() + at,
+                                      std::size_t(std::min<qsizetype>(70001, text.size() - at)));
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const QStringList lines = wholeTextLines(fifo);
+    writer.join();
+    EXPECT_EQ(lines, QString::fromLatin1(text).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
 }
 
 TEST_F(TextLineFileTest, VisitingStopsWhenTheVisitorSaysSo)
