@@ -7,13 +7,17 @@
 #include "table/DataTable.h"
 #include "table/OdsReader.h"
 
+// The target's own budget, far below the reader's: every run stays quick, and
+// the XML bounds (1,024 attributes, 256 levels) lie within a few kilobytes.
+constexpr std::int64_t InflateBudget = std::int64_t(4) << 20;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace korvant;
     if (size < 1)
         return 0;
     OdsLimits limits;
-    limits.inflateBudget = std::int64_t(64) << 20;
+    limits.inflateBudget = InflateBudget;
     limits.piecesFrom = data[size - 1] % 2 == 0 ? 0 : limits.inflateBudget;
     limits.pieceBytes = qsizetype(64) << (data[size - 1] % 15);
     DataTable table;

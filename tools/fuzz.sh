@@ -5,7 +5,9 @@
 # line per target: executions, crashes, leaks, out-of-memory, timeouts.
 # A run's findings are kept in build-fuzz/findings/TARGET/ until the next
 # run; copy each one into fuzz/regressions/TARGET/ once the reader is fixed.
-# FUZZ_JOBS sets how many run at a time (4).
+# FUZZ_JOBS sets how many run at a time and how many compilers build (4).
+# The data base and text targets take inputs of up to 1 MB, past the 192 KB
+# beyond which files are read in pieces side by side; the XML ones a dictionary.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -14,7 +16,7 @@ build="$top/build-fuzz"
 
 CXX=clang++ CC=clang cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVANT_FUZZ=ON -DKORVANT_BUILD_TESTS=OFF -DKORVANT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target korvant_fuzzers >/dev/null
+cmake --build "$build" --parallel "$jobs" --target korvant_fuzzers >/dev/null
 
 # FUZZ_TARGETS="xls xlsx" runs only those.
 targets=${FUZZ_TARGETS:-$(cd "$top/fuzz" && ls seeds)}
@@ -27,12 +29,17 @@ run_one() {
   # the libgsf frame that fuzz/lsan.supp names.
   local unwind=""
   [ "$name" = xls ] && unwind=":fast_unwind_on_malloc=0"
+  local shape=()
+  case $name in
+  ksdb | csv | text_lines | text_column) shape=(-max_len=1048576) ;;
+  xlsx | ods) shape=(-max_len=262144 -dict="$top/fuzz/dictionaries/xml.dict") ;;
+  esac
   # -fork keeps going after a finding, so one run counts them all.
   (cd "$findings" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1$unwind" \
     LSAN_OPTIONS=suppressions="$top/fuzz/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1 "$build/bin/fuzz_$name" -fork=1 -ignore_crashes=1 \
     -ignore_ooms=1 -ignore_timeouts=1 -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -timeout=25 -print_final_stats=1 "$corpus" "$top/fuzz/seeds/$name" \
+    -timeout=25 -print_final_stats=1 "${shape[@]}" "$corpus" "$top/fuzz/seeds/$name" \
     "$top/fuzz/regressions/$name" >"$log" 2>&1) || true
   local execs crashes leaks ooms timeouts
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' |
