@@ -130,7 +130,7 @@ void ZipArchive::Closer::operator()(zip* archive) const
 // end record, entries the central directory lists twice): each part is
 // still checked as it is read, against its stated size and checksum.
 ZipArchive::ZipArchive(const QString& path, std::int64_t inflateBudget)
-    : path_(path), budget_(inflateBudget)
+    : path_(path), budget_(inflateBudget), limit_(inflateBudget)
 {
     int code = 0;
     archive_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
@@ -140,7 +140,7 @@ ZipArchive::ZipArchive(const QString& path, std::int64_t inflateBudget)
 }
 
 ZipArchive::ZipArchive(const QByteArray& bytes, const QString& path, std::int64_t inflateBudget)
-    : path_(path), bytes_(bytes), budget_(inflateBudget)
+    : path_(path), bytes_(bytes), budget_(inflateBudget), limit_(inflateBudget)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -213,10 +213,12 @@ ZipEntry ZipArchive::open(const QString& name)
         throwWorkbookError(path_, QStringLiteral("The part \"%1\" is damaged.").arg(name));
     const bool counted = counted_.contains(index);
     if (!counted && stat.size > zip_uint64_t(budget_))
-        throwWorkbookError(path_, QStringLiteral("The part \"%1\" inflates to %2 bytes, more "
-                                                 "than a workbook may hold.")
+        throwWorkbookError(path_, QStringLiteral("The part \"%1\" inflates to %2 bytes: with "
+                                                 "the parts before it, more than the %3 bytes "
+                                                 "a workbook may hold unpacked.")
                                       .arg(name)
-                                      .arg(stat.size));
+                                      .arg(stat.size)
+                                      .arg(limit_));
     zip_file* file = zip_fopen_index(archive_.get(), zip_uint64_t(index), 0);
     if (!file)
         throwWorkbookError(

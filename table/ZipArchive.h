@@ -85,7 +85,8 @@ private:
     QString path_;
     QByteArray bytes_; // what an archive in memory reads from
     std::unique_ptr<zip, Closer> archive_;
-    std::int64_t budget_ = 0;
+    std::int64_t budget_ = 0; // what is left of it
+    std::int64_t limit_ = 0;  // the whole budget, for the message
     QSet<std::int64_t> counted_;
     // Names (lower case) that more than one entry has, found on first use.
     std::optional<QSet<QString>> twiceListed_;

@@ -383,7 +383,8 @@ TEST(WorkbookImportErrors, InflatingBeyondTheBudgetIsRefused)
         readXlsx(table, fixture("range_a1_c10.xlsx"), XlsxLimits{200, 1 << 20});
         FAIL() << "no error";
     } catch (const FormatError& error) {
-        EXPECT_THAT(error.message().toStdString(), HasSubstr("more than a workbook may hold"));
+        EXPECT_THAT(error.message().toStdString(),
+                    HasSubstr("more than the 200 bytes a workbook may hold unpacked"));
     }
 }
 
