@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/DataTable.h"
 
-#include "krv/KRV.h"
 #include "platform/core/Errors.h"
-#include "platform/core/NumberFormat.h"
 #include "platform/core/Parallel.h"
+#include "table/CellNumber.h"
 
 #include <algorithm>
 
@@ -103,12 +102,6 @@ void DataTable::clear()
 
 namespace {
 
-// The number of one cell by the read-out's rule; throws ConvertError.
-double cellNumber(const DataTable& table, std::int64_t column, std::int64_t row)
-{
-    return strToFloat(TchkVZpt(ProbelDel(table.cell(column, row))));
-}
-
 // How a piece of the column ended.
 struct PieceEnd
 {
@@ -116,24 +109,16 @@ struct PieceEnd
     bool empty = true; // at an empty cell (or the piece's end), else at a text that is no number
 };
 
-// Reads rows first..last-1 into out[row - 1] until an empty cell or a text the
-// quick path does not take; most cells are plain numbers, read without a copy.
+// Reads rows first..last-1 into out[row - 1] until an empty cell or a text
+// that is no number; the cells are read without a copy.
 PieceEnd readPiece(const DataTable& table, std::int64_t column, std::int64_t first,
                    std::int64_t last, double* out)
 {
     for (std::int64_t row = first; row < last; ++row) {
-        const QStringView text = ProbelDelView(table.cellView(column, row));
-        if (text.isEmpty())
-            return {row, true};
-        if (const std::optional<double> v = tryStrToFloat(text)) {
-            out[row - 1] = *v;
-            continue;
-        }
-        try {
-            out[row - 1] = cellNumber(table, column, row); // marks swapped, or the error
-        } catch (...) {
-            return {row, false};
-        }
+        const CellNumber cell = cellNumber(table.cellView(column, row));
+        if (cell.kind != CellNumber::Number)
+            return {row, cell.kind == CellNumber::Empty};
+        out[row - 1] = cell.value;
     }
     return {last, true};
 }
@@ -161,7 +146,7 @@ std::vector<double> readOutColumn(const DataTable& table, std::int64_t column)
     for (std::size_t p = 0; p < pieces; ++p) {
         if (ends[p].row < pieceEnds[p]) {
             if (!ends[p].empty)
-                cellNumber(table, column, ends[p].row); // raises the cell's error here
+                checkNumber(table.cellView(column, ends[p].row)); // raises the cell's error
             values.resize(static_cast<std::size_t>(ends[p].row - 1));
             break;
         }

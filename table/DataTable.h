@@ -65,8 +65,8 @@ private:
 };
 
 // The numbers of column c from row 1 down to the first cell that is empty
-// after ProbelDel; each cell goes through ProbelDel, TchkVZpt and strToFloat
-// (which throws ConvertError for a text that is no number).
+// after ProbelDel, each by the read-out's rule (table/CellNumber.h); a text
+// that is no number throws its ConvertError.
 std::vector<double> readOutColumn(const DataTable& table, std::int64_t column);
 
 } // namespace korvant

@@ -3,6 +3,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "table/CellNumber.h"
 #include "table/DataTable.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,41 @@ TEST_F(DataTableTest, ReadOutOfTextFailsWithTheConversionError)
         FAIL() << "no error";
     } catch (const ConvertError& error) {
         EXPECT_EQ(error.message(), "'n/a' is not a valid floating point value");
+    }
+}
+
+// Either decimal mark and blanks of any kind around the number read as the
+// mark swap and the trimming made them read; a text with both marks stays
+// no number under either separator.
+TEST_F(DataTableTest, CellNumberTakesEitherMarkAndTrimsBlanks)
+{
+    const struct
+    {
+        const char* cell;
+        CellNumber::Kind kind;
+        double value;
+    } cases[] = {
+        {"1.5", CellNumber::Number, 1.5},
+        {"1,5", CellNumber::Number, 1.5},
+        {" \u00A0-2,25e1\u3000", CellNumber::Number, -22.5},
+        {"\u00A0 \t", CellNumber::Empty, 0},
+        {"", CellNumber::Empty, 0},
+        {"1.000,5", CellNumber::Text, 0},
+        {"1,000.5", CellNumber::Text, 0},
+        {"1 5", CellNumber::Text, 0},
+    };
+    for (const char16_t separator : {u'.', u','}) {
+        setDecimalSeparator(separator);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.cell << " with " << char(separator));
+            const CellNumber n = cellNumber(QString::fromUtf8(c.cell));
+            EXPECT_EQ(n.kind, c.kind);
+            EXPECT_EQ(n.value, c.value);
+            if (c.kind == CellNumber::Text)
+                EXPECT_THROW(checkNumber(QString::fromUtf8(c.cell)), ConvertError);
+            else
+                EXPECT_NO_THROW(checkNumber(QString::fromUtf8(c.cell)));
+        }
     }
 }
 
