@@ -242,11 +242,12 @@ class CsvLoad
 {
 public:
     // singleByte: the text is known not to be UTF-8, and is in codePage. utf8: it is meant as
-    // UTF-8 (a BOM said so), invalid bytes and all.
+    // UTF-8 (a BOM said so), invalid bytes and all. decoded: the UTF-8 made of a UTF-16 or
+    // UTF-32 text, which is not told apart again (its zero characters may look like UTF-16).
     CsvLoad(DataTable& table, const QString& name, CsvSource& source, ParallelTeam& team, bool utf8,
-            bool singleByte)
+            bool singleByte, bool decoded = false)
         : table_(table), name_(name), source_(source), team_(team), utf8_(utf8),
-          singleByte_(singleByte)
+          singleByte_(singleByte), decoded_(decoded)
     {
     }
 
@@ -255,7 +256,8 @@ public:
         QByteArrayView bytes = source_.next(0, BatchBytes);
         qsizetype pos = 0;
         // UTF-16 and UTF-32, told by the text decoding, are decoded whole.
-        if (QByteArrayView rest = bytes; !detectTextEncoding(rest, true).isByteEncoded())
+        if (QByteArrayView rest = bytes;
+            !decoded_ && !detectTextEncoding(rest, true).isByteEncoded())
             throw Utf16Text{};
         if (bytes.startsWith("\xEF\xBB\xBF")) {
             pos = 3;
@@ -636,6 +638,7 @@ private:
     ParallelTeam& team_;
     bool utf8_;
     bool singleByte_;
+    bool decoded_;
     std::optional<Decoding> encoding_; // once the text is known not to be ASCII
     SingleByteCodePage codePage_ = windows1251CodePage();
     csv::Dialect dialect_;
@@ -677,7 +680,7 @@ LoadedCounts readCsvSource(DataTable& table, CsvSource& source, const QString& n
             const QByteArray text = textUtf8(bytes, name);
             MemorySource decoded(text);
             table.clear();
-            CsvLoad(table, name, decoded, team, true, false).run();
+            CsvLoad(table, name, decoded, team, true, false, true).run();
         }
     });
 }
