@@ -17,6 +17,9 @@ namespace korvant {
 
 namespace {
 
+constexpr int DesignedWidth = 405;
+constexpr int DesignedHeight = 219;
+
 // A radio button set from a stored value. Unlike a click, a stored false
 // may leave both buttons of a pair unselected.
 void setSelected(QRadioButton* button, bool on)
@@ -43,7 +46,7 @@ TForm4::TForm4(DialogRunner& runner, const QIcon& icon, QWidget* parent)
 {
     ui.setupUi(this);
     setFont(windowFont());
-    setFixedSize(405, 219);
+    setFixedSize(DesignedWidth, DesignedHeight);
     setWindowColour(*this, QColor(227, 242, 251));
     // The icon of the command that opens the dialog.
     setWindowIcon(icon);
@@ -288,8 +291,12 @@ void TForm4::showLanguageState()
                         : QStringLiteral("The language can be changed once the construction "
                                          "or animation stops.");
     ui.LanguageNote->setText(note);
-    ui.LanguageNote->setToolTip(note);
     ui.LanguageNote->setVisible(!note.isEmpty());
+    // The note takes a strip of its own beneath the OK button, the dialog
+    // growing by it while it shows.
+    const int strip = note.isEmpty() ? 0 : 2 * fontMetrics().lineSpacing() + 8;
+    ui.LanguageNote->setGeometry(6, DesignedHeight, DesignedWidth - 12, strip - 4);
+    setFixedSize(DesignedWidth, DesignedHeight + strip);
 }
 
 } // namespace korvant
