@@ -4,6 +4,7 @@
 #include "analysis/ResourceDir.h"
 
 #include <QDir>
+#include <QLabel>
 
 #include <functional>
 
@@ -45,6 +46,10 @@ TEST_F(OptionsTest, WithoutTheKeyTheLanguageWaitsAndTheFirstCloseWritesTheKey)
         EXPECT_FALSE(options().ui.RadioButton4->isEnabled());
         EXPECT_FALSE(options().ui.LanguageNote->isHidden());
         EXPECT_TRUE(options().ui.LanguageNote->text().contains(QStringLiteral("after a restart")));
+        // Whole, inside the dialog.
+        const QLabel* note = options().ui.LanguageNote;
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        EXPECT_LE(note->geometry().bottom(), options().height());
         EXPECT_EQ(window.state.CurrentLanguage, QString());
         options().ui.CheckBox1->click();
         closeWindow();
