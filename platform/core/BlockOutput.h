@@ -82,16 +82,20 @@ private:
 class PieceBytes
 {
 public:
+    // Never null, even for no bytes, so that it may go to memset and memcpy.
     char* room(qsizetype n)
     {
         // Grown by a quarter: a team's pieces are held at once.
-        if (bytes_.size() < std::size_t(size_ + n))
-            bytes_.resize(std::max(bytes_.size() + bytes_.size() / 4, std::size_t(size_ + n)));
+        if (bytes_.size() < std::size_t(size_ + n) || bytes_.empty())
+            bytes_.resize(std::max(
+                {bytes_.size() + bytes_.size() / 4, std::size_t(size_ + n), std::size_t{4096}}));
         return bytes_.data() + size_;
     }
     void advance(qsizetype n) { size_ += n; }
     void append(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return; // an empty view may hold no buffer at all
         std::memcpy(room(bytes.size()), bytes.data(), std::size_t(bytes.size()));
         advance(bytes.size());
     }
