@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <functional>
@@ -213,6 +215,32 @@ TEST_F(Languages, SwitchingToRussianAndBackAppliesBothFilesWhole)
     expectLines(window, eng);
     EXPECT_EQ(qtCancelText(), englishCancel);
     EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
+}
+
+// Russian captions too wide for their buttons ("Английский", "Скрыть
+// панель") were fitted with shrunken indicators; they fit now with the
+// style's own indicator, as large as their neighbours'.
+TEST_F(Languages, CrowdedRussianCaptionsFitWithTheStylesOwnIndicators)
+{
+    store(withValues({{"Languages", "\"Rus\""}}));
+    start(folder(shippedLines(QStringLiteral("Eng")), shippedLines(QStringLiteral("Rus"))));
+    const auto indicator = [](QAbstractButton* button) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return button->style()
+            ->subElementRect(qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonIndicator
+                                                                 : QStyle::SE_CheckBoxIndicator,
+                             &option, button)
+            .size();
+    };
+    const std::pair<QAbstractButton*, QAbstractButton*> crowded[] = {
+        {options().ui.RadioButton3, options().ui.RadioButton1},
+        {options().ui.CheckBox3, options().ui.CheckBox2}};
+    for (const auto& [button, neighbour] : crowded) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        EXPECT_EQ(indicator(button), indicator(neighbour));
+    }
 }
 
 TEST_F(Languages, AStoredRussianShowsTheWindowInRussianFromTheStart)
