@@ -124,6 +124,10 @@ public:
     // The lines before the cells, for a layout with more of them than the counts.
     QStringList takeHead() { return std::move(head_); }
 
+    // Far beyond any cell a table takes from a file (a CSV field holds at most 1 MB), so that
+    // a crafted line is refused before it costs its size several times over.
+    qsizetype longestLine() const override { return qsizetype{16} << 20; }
+
     void mark(const TextLines& piece, std::vector<std::uint8_t>& marks) const override
     {
         marks.resize(std::size_t(piece.count()));

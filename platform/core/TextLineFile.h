@@ -215,6 +215,9 @@ public:
     virtual std::size_t jobCount() { return 0; }
     virtual void runJob(std::size_t /*k*/) const {}
     virtual void jobsDone() {}
+    // The longest line, in bytes, the format can hold (0: any): a longer one
+    // is refused before any line is decoded, naming the file and the line.
+    virtual qsizetype longestLine() const { return 0; }
 };
 
 // Reads the file through the reader. The lines are exactly those of

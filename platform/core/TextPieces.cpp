@@ -2,6 +2,7 @@
 // The threaded reading of a text file in pieces: the pieces are read,
 // decoded and split on a team, then taken in file order.
 #include "platform/core/ByteDecoding.h"
+#include "platform/core/Errors.h"
 #include "platform/core/FileBytes.h"
 #include "platform/core/LineBreaks.h"
 #include "platform/core/Parallel.h"
@@ -10,6 +11,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace korvant {
@@ -210,10 +212,41 @@ void readBatches(QByteArrayView bytes, const std::vector<qsizetype>& ends, LineP
     team.run(pieces.size(), [&](std::size_t k) { pieces[k] = Piece<Lines>{}; });
 }
 
+// Throws when a line is longer than the reader's format holds. Pieces end at the first line
+// break past their size, so only a piece longer than the bound can hold such a line.
+void refuseLongLines(QByteArrayView bytes, const std::vector<qsizetype>& ends,
+                     const LinePieces& reader, const QString& path)
+{
+    const qsizetype longest = reader.longestLine();
+    if (longest <= 0)
+        return;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const qsizetype begin = i == 0 ? 0 : ends[i - 1];
+        if (ends[i] - begin <= longest)
+            continue;
+        for (qsizetype at = begin; at < ends[i];) {
+            const auto* found = static_cast<const char*>(
+                std::memchr(bytes.data() + at, '\n', std::size_t(ends[i] - at)));
+            const qsizetype lineEnd = found ? found - bytes.data() : ends[i];
+            if (lineEnd - at > longest) {
+                const qsizetype line = 1 + std::count(bytes.data(), bytes.data() + at, '\n');
+                throw FormatError(QStringLiteral("Cannot read \"%1\": line %2 is longer than the "
+                                                 "%3 MB a line of it can hold")
+                                      .arg(path)
+                                      .arg(line)
+                                      .arg(longest >> 20));
+            }
+            at = lineEnd + 1;
+        }
+    }
+}
+
 void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, ParallelTeam& team)
 {
     std::vector<qsizetype> ends;
     const Decoding decoding = detectEncoding(bytes, team, ends);
+    if (decoding.isByteEncoded())
+        refuseLongLines(bytes, ends, reader, path);
     if (reader.takesBytes() && decoding.isByteEncoded()) {
         const SingleByteCodePage* codePage =
             decoding.encoding == Encoding::SingleByte ? &decoding.codePage : nullptr;

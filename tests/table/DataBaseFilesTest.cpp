@@ -221,6 +221,29 @@ TEST_F(DataBaseFilesTest, BadKsdbStopsTheLoadNamingTheFileAndLeavesTheTableEmpti
     }
 }
 
+// A data base or a project with a line of 50 MB took minutes and gigabytes before it was
+// refused, if it was; a line far longer than any cell is refused as the pieces are cut.
+TEST_F(DataBaseFilesTest, LineLongerThanAnyCellIsRefusedNamingTheLine)
+{
+    const QByteArray head = "1\r\n3\r\nt\r\n";
+    const QByteArray tooLong = head + QByteArray((17 << 20), 'x') + "\r\n1\r\n";
+    const QString path = folder.write("long-line.ksdb", tooLong);
+    DataTable table;
+    try {
+        readKsdb(table, path);
+        FAIL() << "no error";
+    } catch (const FormatError& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Cannot read \"%1\": line 4 is longer than the 16 MB a line of "
+                                 "it can hold")
+                      .arg(path));
+    }
+    // A line of a megabyte, as the longest CSV field, still reads (a title of its own).
+    const QByteArray megabyte(1 << 20, 'y');
+    readKsdb(table, folder.write("long-cell.ksdb", head + megabyte + "\r\n"));
+    EXPECT_TRUE(table.cell(1, 0) == QString::fromLatin1(megabyte));
+}
+
 TEST_F(DataBaseFilesTest, UnreadablePathGivesTheFileErrorAndAnEmptiedTable)
 {
     // A missing file and a folder.
