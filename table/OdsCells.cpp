@@ -19,7 +19,7 @@ namespace {
 // office:date-value: a date, or a date and time of day.
 std::optional<QString> dateValueText(QStringView value)
 {
-    QDateTime moment = QDateTime::fromString(value.trimmed().toString(), Qt::ISODateWithMs);
+    QDateTime moment = isoMoment(value);
     if (!moment.isValid()) {
         const QDate date = QDate::fromString(value.trimmed().toString(), Qt::ISODate);
         if (!date.isValid())

@@ -285,7 +285,7 @@ void SegmentBuilder::resolveValue()
         replaceValue(isTrue(value.trimmed()) ? u"True" : u"False");
         break;
     case CellType::Date: {
-        const QDateTime moment = QDateTime::fromString(value.trimmed().toString(), Qt::ISODate);
+        const QDateTime moment = isoMoment(value);
         if (moment.isValid())
             replaceValue(moment.time() == QTime(0, 0) ? dateText(moment.date())
                                                       : dateTimeText(moment.date(), moment.time()));

@@ -10,6 +10,20 @@
 
 namespace korvant {
 
+QDateTime isoMoment(QStringView text)
+{
+    QString written = text.trimmed().toString();
+    const qsizetype t = written.indexOf(u'T');
+    if (t < 0) {
+        written += QStringLiteral("T00:00:00Z"); // some zones change their clocks at midnight
+    } else {
+        const QStringView time = QStringView(written).sliced(t + 1);
+        if (!time.contains(u'Z') && !time.contains(u'+') && !time.contains(u'-'))
+            written += u'Z';
+    }
+    return QDateTime::fromString(written, Qt::ISODateWithMs);
+}
+
 bool isBuiltinDateFormat(int formatId)
 {
     // 14-22 dates and times, 45-47 times; 27-36 and 50-58 are the dates of

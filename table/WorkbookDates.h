@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 #include <QTime>
@@ -27,6 +28,11 @@ QString numberCellText(double number, bool dateFormat, bool date1904);
 // FloatTextRoom characters; a value that is no number (NaN, infinite) is
 // the error a spreadsheet shows for it, "#NUM!".
 qsizetype numberCellChars(double number, char16_t* out);
+
+// An ISO 8601 date, with or without a time of day ("2021-03-28T02:30:00.6"), as written:
+// without a zone it is read in UTC, so the machine's clock changes play no part (a local
+// time that a change skips, 02:30 on a spring day, lost its time). Invalid when it is none.
+QDateTime isoMoment(QStringView text);
 
 // The locale's short date, short date and time, and time of day; the time
 // keeps its seconds when they are not zero.

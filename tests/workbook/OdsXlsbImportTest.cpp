@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace korvant {
 namespace {
 
@@ -46,6 +48,26 @@ protected:
                 << "column " << cell.column << " row " << cell.row;
     }
 };
+
+// A date and time with no zone was read as the machine's local time: on a machine in
+// Central Europe, 02:30 on the day the clocks skip that hour lost its time of day.
+TEST_F(SpreadsheetImport, DatesReadAsWrittenWhateverTheMachinesTimeZone)
+{
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    for (const char* name : {"ods_clock_change.ods", "xlsx_clock_change.xlsx"}) {
+        SCOPED_TRACE(name);
+        DataTable table;
+        ImportWorkbook(table, fixture(name));
+        expectCells(table, {{0, 0, "28 Mar 2021 02:30:00"}, {1, 0, "28 Mar 2021"}});
+    }
+    if (previous.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", previous);
+    tzset();
+}
 
 // The fault this catches: repeats written out cell by cell (a million empty
 // rows, runs far past the limits at the end of the table) or a repeated

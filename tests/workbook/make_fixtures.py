@@ -583,6 +583,19 @@ def opendocument():
         body="o:spreadsheet",
     )
     shutil.copy(os.path.join(DATA, "ods_prefixes.ods"), os.path.join(DATA, "ods_named_xlsx.xlsx"))
+    # 02:30 on the day Central Europe's clocks skip from 02:00 to 03:00.
+    ods(
+        "ods_clock_change.ods",
+        '<table:table table:name="S"><table:table-row>'
+        '<table:table-cell office:value-type="date" office:date-value="2021-03-28T02:30:00"/>'
+        '<table:table-cell office:value-type="date" office:date-value="2021-03-28"/>'
+        "</table:table-row></table:table>",
+    )
+    hand_made(
+        "xlsx_clock_change.xlsx",
+        SHEET_HEAD + '<sheetData><row r="1"><c r="A1" t="d"><v>2021-03-28T02:30:00</v></c>'
+        '<c r="B1" t="d"><v>2021-03-28</v></c></row></sheetData></worksheet>',
+    )
     # A kilobyte that would write a long text 16 billion times.
     ods(
         "ods_repeated_text.ods",
