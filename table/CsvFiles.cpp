@@ -4,6 +4,7 @@
 #include "platform/core/AtomicSave.h"
 #include "platform/core/CodePageGuess.h"
 #include "platform/core/Errors.h"
+#include "platform/core/FileBytes.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
@@ -145,39 +146,8 @@ private:
     qsizetype readAt(qsizetype more)
     {
         constexpr qsizetype Part = 1024 * 1024;
-        const int fd = file_.handle();
-        const auto parts = std::size_t((more + Part - 1) / Part);
-        std::vector<qsizetype> got(parts, 0);
-        std::vector<int> errors(parts, 0);
-        char* into = buffer_.data() + held_;
-        const std::int64_t offset = offset_;
-        team_.run(parts, [&](std::size_t k) {
-            const qsizetype begin = qsizetype(k) * Part;
-            const qsizetype length = std::min(Part, more - begin);
-            qsizetype have = 0;
-            while (have < length) {
-                const ssize_t n = ::pread(fd, into + begin + have, std::size_t(length - have),
-                                          off_t(offset + begin + have));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0) {
-                    errors[k] = errno;
-                    break;
-                }
-                if (n == 0)
-                    break;
-                have += n;
-            }
-            got[k] = have;
-        });
-        qsizetype total = 0;
-        for (std::size_t k = 0; k < parts; ++k) {
-            if (errors[k] != 0)
-                throw FileError::cannotOpen(path_, systemReason(errors[k]));
-            total += got[k];
-            if (got[k] < std::min(Part, more - qsizetype(k) * Part))
-                break;
-        }
+        const qsizetype total = textfile::readInParts(file_.handle(), buffer_.data() + held_,
+                                                      offset_, more, Part, team_, path_);
         offset_ += total;
         return total;
     }

@@ -24,6 +24,12 @@ namespace korvant::textfile {
 
 FileError tooLarge(const QString& path);
 
+// Reads size bytes from offset of the open file fd into `into`, in parts of `part` bytes side
+// by side on the team; returns the bytes read, up to the first part that came short (the file
+// was cut meanwhile). Throws the file error for path with the system's reason.
+qsizetype readInParts(int fd, char* into, std::int64_t offset, qsizetype size, qsizetype part,
+                      ParallelTeam& team, const QString& path);
+
 // Room for a file's bytes straight from the system, not from the heap: a
 // passing buffer of many megabytes would otherwise make the allocator hand
 // out fresh pages for the table that is filled while it lives.
@@ -85,7 +91,8 @@ public:
         const int fd = file_.handle();
         if (team && team->threads() > 1 && size > 2 * Part && fd >= 0) {
             buffer_.emplace(size, false);
-            bytes_ = QByteArrayView(buffer_->data(), readInParts(path, fd, size, Part, *team));
+            bytes_ = QByteArrayView(buffer_->data(),
+                                    readInParts(fd, buffer_->data(), 0, size, Part, *team, path));
             return;
         }
         buffer_.emplace(size, true);
@@ -104,44 +111,6 @@ public:
     QByteArrayView bytes() const { return bytes_; }
 
 private:
-    // The bytes read: up to the first part that came short, if the file
-    // was cut meanwhile.
-    qsizetype readInParts(const QString& path, int fd, qsizetype size, qsizetype part,
-                          ParallelTeam& team)
-    {
-        const std::size_t parts = std::size_t((size + part - 1) / part);
-        std::vector<qsizetype> got(parts, 0);
-        std::vector<int> errors(parts, 0);
-        team.run(parts, [&](std::size_t k) {
-            const qsizetype begin = qsizetype(k) * part;
-            const qsizetype length = std::min(part, size - begin);
-            qsizetype have = 0;
-            while (have < length) {
-                const ssize_t n = ::pread(fd, buffer_->data() + begin + have,
-                                          std::size_t(length - have), off_t(begin + have));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0) {
-                    errors[k] = errno;
-                    break;
-                }
-                if (n == 0)
-                    break;
-                have += n;
-            }
-            got[k] = have;
-        });
-        qsizetype total = 0;
-        for (std::size_t k = 0; k < parts; ++k) {
-            if (errors[k] != 0)
-                throw FileError::cannotOpen(path, QString::fromLocal8Bit(std::strerror(errors[k])));
-            total += got[k];
-            if (got[k] < std::min(part, size - qsizetype(k) * part))
-                break;
-        }
-        return total;
-    }
-
     QFile file_;
     std::optional<ByteBuffer> buffer_;
     QByteArray owned_;
