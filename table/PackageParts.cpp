@@ -73,6 +73,21 @@ QHash<QString, PackageRelationship> readRelationships(ZipArchive& zip, const QSt
     return relationships;
 }
 
+QString firstWorksheetPart(const QString& path, const QString& folder,
+                           const QHash<QString, PackageRelationship>& relationships,
+                           const QStringList& sheetIds)
+{
+    for (const QString& id : sheetIds) {
+        const auto found = relationships.constFind(id);
+        if (found == relationships.cend())
+            throwWorkbookError(path,
+                               QStringLiteral("The sheet relationship \"%1\" is missing.").arg(id));
+        if (isRelationshipType(found->type, u"worksheet"))
+            return relationshipPart(path, folder, *found);
+    }
+    throwWorkbookError(path, QStringLiteral("The workbook has no worksheet."));
+}
+
 QString relationshipPart(const QString& path, const QString& folder,
                          const PackageRelationship& relationship)
 {

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -35,6 +36,11 @@ QHash<QString, PackageRelationship> readRelationships(ZipArchive& zip, const QSt
 // error for a target outside the workbook.
 QString relationshipPart(const QString& path, const QString& folder,
                          const PackageRelationship& relationship);
+// The part of the first of the sheets (their relationship ids, in workbook order) that is
+// a worksheet; throws the workbook error for a missing relationship or no worksheet.
+QString firstWorksheetPart(const QString& path, const QString& folder,
+                           const QHash<QString, PackageRelationship>& relationships,
+                           const QStringList& sheetIds);
 // The workbook part the package's root relationships name, else usual;
 // usual too where they name a missing part or are damaged and usual is
 // there.

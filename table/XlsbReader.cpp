@@ -205,18 +205,7 @@ public:
         const QString folder = packageFolderOf(workbookPart);
         const QHash<QString, PackageRelationship> relationships =
             readRelationships(zip_, path_, relationshipsPartOf(workbookPart));
-        QString sheetPart;
-        for (const QString& id : sheetIds) {
-            const auto found = relationships.constFind(id);
-            if (found == relationships.cend())
-                fail(QStringLiteral("The sheet relationship \"%1\" is missing.").arg(id));
-            if (isRelationshipType(found->type, u"worksheet")) {
-                sheetPart = relationshipPart(path_, folder, *found);
-                break;
-            }
-        }
-        if (sheetPart.isEmpty())
-            fail(QStringLiteral("The workbook has no worksheet."));
+        const QString sheetPart = firstWorksheetPart(path_, folder, relationships, sheetIds);
         std::int64_t textBytes = 0;
         for (const PackageRelationship& relationship : relationships) {
             if (isRelationshipType(relationship.type, u"styles")) {

@@ -49,18 +49,7 @@ public:
         const QHash<QString, PackageRelationship> relationships =
             readRelationships(zip_, path_, relationshipsPartOf(workbookPart));
 
-        QString sheetPart;
-        for (const QString& id : std::as_const(sheetIds_)) {
-            const auto found = relationships.constFind(id);
-            if (found == relationships.cend())
-                fail(QStringLiteral("The sheet relationship \"%1\" is missing.").arg(id));
-            if (isRelationshipType(found->type, u"worksheet")) {
-                sheetPart = relationshipPart(path_, folder, *found);
-                break;
-            }
-        }
-        if (sheetPart.isEmpty())
-            fail(QStringLiteral("The workbook has no worksheet."));
+        const QString sheetPart = firstWorksheetPart(path_, folder, relationships, sheetIds_);
 
         std::int64_t textBytes = 0; // of the shared strings the cells refer to
         for (const PackageRelationship& relationship : relationships) {
