@@ -6,4 +6,4 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DKORVANT_WERROR=ON >/dev/null
-cmake --build "$top/build" --parallel "$(nproc)" "$@"
+cmake --build "$top/build" --parallel "${KORVANT_JOBS:-$(nproc)}" "$@"

@@ -18,7 +18,7 @@ programs=(platform_core_tests table_tests "$@")
 replays=(ksdb text_column csv text_lines xlsx xls ods xlsb)
 targets=("${programs[@]}")
 for r in "${replays[@]}"; do targets+=("fuzz_${r}_replay"); done
-cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+cmake --build "$build" --parallel "${KORVANT_JOBS:-$(nproc)}" --target "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="$build/test-runtime"
@@ -32,7 +32,7 @@ for program in "${programs[@]}"; do
   echo "== $program"
   timeout 1200 "bin/$program" --gtest_brief=1
 done
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -R '^fuzz_replay\.('"$(
+ctest --output-on-failure --parallel "${KORVANT_JOBS:-$(nproc)}" --timeout 600 -R '^fuzz_replay\.('"$(
   IFS='|'
   echo "${replays[*]}"
 )"')$'
