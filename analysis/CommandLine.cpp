@@ -3,6 +3,7 @@
 #include "analysis/Main.h"
 #include "analysis/Options.h"
 #include "analysis/views/GraphView.h"
+#include "platform/core/NamedFile.h"
 #include "table/formats/FormatTable.h"
 
 #include <QFileInfo>
@@ -19,7 +20,7 @@ void TForm1::FormCreate(const QStringList& arguments)
     ui.Chart2->series(0).setXOrder(XOrder::AsAdded);
     ui.Chart3->series(0).setXOrder(XOrder::AsAdded);
 
-    if (arguments.isEmpty() || !QFileInfo(arguments.first()).isFile())
+    if (arguments.isEmpty() || !FileStatus::of(arguments.first()).isFile)
         return;
     loadCommandLineFile(arguments.first());
 }

@@ -2,6 +2,7 @@
 #include "analysis/Main.h"
 #include "analysis/Options.h"
 #include "analysis/views/GraphView.h"
+#include "platform/core/FileName.h"
 #include "table/DataTableModel.h"
 #include "table/formats/FormatTable.h"
 
@@ -25,7 +26,8 @@ void TForm1::takeTable(OpenedTable&& opened)
 
 void TForm1::setCaptionFor(const QString& path)
 {
-    setWindowTitle(QStringLiteral("\"KORVANT\" system - ") + QFileInfo(path).fileName());
+    setWindowTitle(QStringLiteral("\"KORVANT\" system - ") +
+                   readableNames(QFileInfo(path).fileName()));
 }
 
 void TForm1::OpenActionExecute()

@@ -3,11 +3,11 @@
 
 #include "analysis/Main.h"
 #include "platform/core/Errors.h"
+#include "platform/core/NamedFile.h"
 #include "platform/widgets/DialogRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -61,13 +61,13 @@ void savePicturesFromProject(const ProgramCommand& command)
     const auto fail = [](const QString& path, const QString& message) {
         return Error(lineFor(path, message));
     };
-    const QFileInfo project(command.project);
-    if (!project.exists())
+    const FileStatus project = FileStatus::of(command.project);
+    if (!project.exists)
         throw fail(
             command.project,
             FileError::cannotOpen(command.project, QString::fromLocal8Bit(std::strerror(ENOENT)))
                 .message());
-    if (!project.isFile())
+    if (!project.isFile)
         throw fail(command.project, QStringLiteral("not a project file"));
     if (!isProjectName(command.project))
         throw fail(command.project, QStringLiteral("not a project (.ksp) file"));

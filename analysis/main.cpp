@@ -3,6 +3,7 @@
 #include "analysis/ProgramCommand.h"
 #include "analysis/StartUp.h"
 #include "platform/core/ExitStatus.h"
+#include "platform/core/FileName.h"
 #include "platform/widgets/QtDialogRunner.h"
 
 #include <QApplication>
@@ -49,15 +50,13 @@ int runBatch(const korvant::ProgramCommand& command, int& argc, char** argv)
 
 int main(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const korvant::ProgramCommand command = korvant::parseProgramCommand(arguments);
+    const korvant::ProgramCommand command =
+        korvant::parseProgramCommand(korvant::argumentsOf(argc, argv));
     if (command.kind != korvant::ProgramCommand::Kind::Start)
         return runBatch(command, argc, argv);
     QApplication application(argc, argv);
     korvant::QtDialogRunner runner;
-    // Only the first argument names a file to open.
-    korvant::StartUp startUp(runner, application.arguments().mid(1));
+    // Only the first argument names a file to open; Qt has taken its own options out of argv.
+    korvant::StartUp startUp(runner, korvant::argumentsOf(argc, argv));
     return application.exec();
 }

@@ -3,6 +3,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/ExitStatus.h"
+#include "platform/core/FileName.h"
 #include "platform/core/NamedEncoding.h"
 #include "platform/core/SameFile.h"
 #include "table/CsvFiles.h"
@@ -147,7 +148,8 @@ int runCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
                             [&](const QString& text) { err << text << Qt::endl; });
             const QString note = lineBreakNote(done.cellsWithLineBreaks);
             out << QStringLiteral("Converted \"%1\" to \"%2\": %3, %4")
-                       .arg(request.input, request.output, counted(done.counts.columns, u"column"),
+                       .arg(readableNames(request.input), readableNames(request.output),
+                            counted(done.counts.columns, u"column"),
                             counted(done.counts.rows, u"row"))
                 << (note.isEmpty() ? QString() : QStringLiteral("; ") + note) << Qt::endl;
         },

@@ -2,6 +2,7 @@
 #include "sketch/CommandLine.h"
 
 #include "platform/core/ExitStatus.h"
+#include "platform/core/FileName.h"
 #include "platform/core/SameFile.h"
 #include "platform/core/TextLineFile.h"
 #include "sketch/ColourPick.h"
@@ -199,8 +200,8 @@ int runDigitizeCommand(const QStringList& arguments, QTextStream& out, QTextStre
                 saveLines(request.output,
                           csv ? result.csvLines(request.xStep) : result.columnLines());
             });
-            err << QStringLiteral("%1: %2").arg(QFileInfo(request.picture).fileName(),
-                                                result.summary())
+            err << QStringLiteral("%1: %2").arg(
+                       readableNames(QFileInfo(request.picture).fileName()), result.summary())
                 << Qt::endl;
             for (const QString& warning : result.warnings())
                 err << QStringLiteral("Warning: ") << warning << Qt::endl;

@@ -3,6 +3,7 @@
 
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Errors.h"
+#include "platform/core/NamedFile.h"
 #include "sketch/PictureIntegrity.h"
 
 #include <QBuffer>
@@ -24,7 +25,7 @@ constexpr qint64 MaxPixels = 100'000'000;
 
 QImage loadPicture(const QString& path)
 {
-    QFile file(path);
+    NamedFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(path, file.errorString());
     constexpr qint64 MaxFileBytes = qint64(AllocationLimitMegabytes) * 1024 * 1024;

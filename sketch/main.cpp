@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sketch/Main.h"
+#include "platform/core/FileName.h"
 #include "platform/widgets/QtDialogRunner.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "sketch/CommandLine.h"
@@ -12,9 +13,7 @@
 
 int main(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList arguments = korvant::argumentsOf(argc, argv);
     // A batch job needs no window and no display.
     if (korvant::sketch::isDigitizeCommand(arguments)) {
         QCoreApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include "platform/core/CodePageGuess.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FileBytes.h"
+#include "platform/core/NamedFile.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
@@ -153,7 +154,7 @@ private:
     }
 
     const QString& path_;
-    QFile file_;
+    NamedFile file_;
     ParallelTeam& team_;
     bool sequential_ = false;
     std::int64_t size_ = -1;
@@ -708,8 +709,8 @@ LoadedCounts readCsvText(DataTable& table, QByteArrayView text, const QString& n
 LoadedCounts readCsv(DataTable& table, const QString& path)
 {
     table.clear();
-    const QFileInfo info(path);
-    ParallelTeam team(readingThreads(info.isFile() ? info.size() : -1));
+    const FileStatus info = FileStatus::of(path);
+    ParallelTeam team(readingThreads(info.isFile ? info.size : -1));
     FileSource source(path, team);
     return readCsvSource(table, source, path, team, false);
 }

@@ -5,6 +5,7 @@
 #include "platform/core/AtomicSave.h"
 #include "platform/core/BlockOutput.h"
 #include "platform/core/Errors.h"
+#include "platform/core/NamedFile.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
@@ -484,7 +485,7 @@ LoadedCounts readIntoEmptied(DataTable& table, const std::function<void()>& read
 LoadedCounts readKsdb(DataTable& table, const QString& path)
 {
     return readIntoEmptied(table, [&] {
-        KsdbLines lines(table, path, QFileInfo(path).size());
+        KsdbLines lines(table, path, FileStatus::of(path).size);
         readLinePieces(path, lines);
         lines.finish();
     });
@@ -494,7 +495,7 @@ LoadedCounts readCellLayout(DataTable& table, const QString& path, const CellLay
                             QStringList& head)
 {
     return readIntoEmptied(table, [&] {
-        KsdbLines lines(table, path, QFileInfo(path).size(), &layout);
+        KsdbLines lines(table, path, FileStatus::of(path).size, &layout);
         readLinePieces(path, lines);
         lines.finish();
         head = lines.takeHead();
@@ -695,7 +696,7 @@ std::int64_t writeKsdb(const DataTable& table, const QString& path)
 LoadedCounts readTextColumn(DataTable& table, const QString& path)
 {
     return readIntoEmptied(table, [&] {
-        TextColumnLines lines(table, path, QFileInfo(path).size());
+        TextColumnLines lines(table, path, FileStatus::of(path).size);
         readLinePieces(path, lines);
         lines.finish();
     });

@@ -2,6 +2,7 @@
 #include "table/XlsReader.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/NamedFile.h"
 #include "table/BiffWorkbook.h"
 #include "table/CompoundFile.h"
 #include "table/WorkbookError.h"
@@ -32,7 +33,7 @@ LoadedCounts readXlsBytes(DataTable& table, const QByteArray& file, const QStrin
 
 LoadedCounts readXls(DataTable& table, const QString& path)
 {
-    QFile file(path);
+    NamedFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(path, file.errorString());
     const QByteArray bytes = file.readAll();

@@ -2,6 +2,8 @@
 #include "table/XlsxWriter.h"
 
 #include "platform/core/AtomicSave.h"
+#include "platform/core/FileName.h"
+#include "platform/core/NamedFile.h"
 #include "platform/core/NumberFormat.h"
 #include "table/DataTable.h"
 #include "table/WorkbookExport.h"
@@ -411,7 +413,7 @@ bool writeAll(QFile& file, const char* data, qint64 size)
 // The worksheet part into a file, a chunk at a time.
 void writeSheetFile(const DataTable& table, const QString& fileName, const AtomicSave& save)
 {
-    QFile file(fileName);
+    NamedFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         save.fail(file.errorString());
     SheetXml sheet(table);
@@ -469,8 +471,8 @@ void writePackage(const DataTable& table, AtomicSave& save)
 {
     const QString sheetFile = save.scratchFileName();
     writeSheetFile(table, sheetFile, save);
-    const QByteArray sheetName = QFile::encodeName(sheetFile);
-    const QByteArray fileName = QFile::encodeName(save.fileName());
+    const QByteArray sheetName = fileNameBytes(sheetFile);
+    const QByteArray fileName = fileNameBytes(save.fileName());
 
     int code = 0;
     std::unique_ptr<zip_t, ZipDiscard> archive(

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/ZipArchive.h"
 
+#include "platform/core/FileName.h"
 #include "table/WorkbookError.h"
 
 #include <QFile>
@@ -133,7 +134,7 @@ ZipArchive::ZipArchive(const QString& path, std::int64_t inflateBudget)
     : path_(path), budget_(inflateBudget), limit_(inflateBudget)
 {
     int code = 0;
-    archive_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    archive_.reset(zip_open(fileNameBytes(path).constData(), ZIP_RDONLY, &code));
     if (!archive_)
         throwWorkbookError(
             path, QStringLiteral("The zip container is damaged: %1.").arg(zipErrorText(code)));

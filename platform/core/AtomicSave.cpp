@@ -2,6 +2,7 @@
 #include "platform/core/AtomicSave.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -331,7 +332,7 @@ AtomicSave::AtomicSave(const QString& path) : state_(std::make_unique<State>())
     if (path.isEmpty())
         s.fail(ENOENT);
     int linkError = 0;
-    s.target = followLinks(QFile::encodeName(path), linkError);
+    s.target = followLinks(fileNameBytes(path), linkError);
     if (linkError != 0)
         s.fail(linkError);
 
@@ -346,7 +347,7 @@ AtomicSave::AtomicSave(const QString& path) : state_(std::make_unique<State>())
                 s.fail(errno);
             s.direct = true;
             s.file = s.wrap(fd);
-            s.temporaryFolder = QFile::encodeName(QDir::tempPath());
+            s.temporaryFolder = fileNameBytes(QDir::tempPath());
             s.prefix = temporaryPrefix(baseOf(s.target));
             clearLeftovers(s.temporaryFolder, s.prefix);
             return;
@@ -368,7 +369,7 @@ AtomicSave::AtomicSave(const QString& path) : state_(std::make_unique<State>())
         throw FileError::cannotCreate(
             path, QStringLiteral("The folder \"%1\" does not allow new files, and a save writes "
                                  "the new file beside the old one before replacing it (%2)")
-                      .arg(QFile::decodeName(s.temporaryFolder), systemReason(errno)));
+                      .arg(fileNameFromBytes(s.temporaryFolder), systemReason(errno)));
     }
     clearLeftovers(s.temporaryFolder, s.prefix);
     const int fd = s.createTemporary(s.content);
@@ -437,7 +438,7 @@ QString AtomicSave::fileName()
             s.file.reset();
         }
     }
-    return QFile::decodeName(s.content);
+    return fileNameFromBytes(s.content);
 }
 
 QString AtomicSave::scratchFileName()
@@ -445,7 +446,7 @@ QString AtomicSave::scratchFileName()
     State& s = *state_;
     QByteArray name;
     ::close(s.createTemporary(name));
-    return QFile::decodeName(name);
+    return fileNameFromBytes(name);
 }
 
 void AtomicSave::commit()

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/Errors.h"
 
+#include "platform/core/FileName.h"
+
 #include <QDir>
 
 namespace korvant {
 
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message)
+// A name with bytes that are no UTF-8 reads "caf\xE9.ksdb" in every message,
+// on the command line as in a window.
+Error::Error(const QString& message)
+    : std::runtime_error(readableNames(message).toStdString()), message_(readableNames(message))
 {
 }
 

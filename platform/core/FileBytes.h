@@ -3,6 +3,7 @@
 
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Errors.h"
+#include "platform/core/NamedFile.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
 
@@ -111,7 +112,7 @@ public:
     QByteArrayView bytes() const { return bytes_; }
 
 private:
-    QFile file_;
+    NamedFile file_;
     std::optional<ByteBuffer> buffer_;
     QByteArray owned_;
     QByteArrayView bytes_;

@@ -2,8 +2,8 @@
 #include "platform/core/SameFile.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FileName.h"
 
-#include <QFile>
 #include <sys/stat.h>
 
 namespace korvant {
@@ -16,8 +16,8 @@ bool isSameFile(const QString& a, const QString& b)
     struct stat second
     {
     };
-    if (a.isEmpty() || b.isEmpty() || stat(QFile::encodeName(a).constData(), &first) != 0 ||
-        stat(QFile::encodeName(b).constData(), &second) != 0)
+    if (a.isEmpty() || b.isEmpty() || stat(fileNameBytes(a).constData(), &first) != 0 ||
+        stat(fileNameBytes(b).constData(), &second) != 0)
         return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

@@ -5,11 +5,11 @@
 #include "platform/core/Errors.h"
 #include "platform/core/FileBytes.h"
 #include "platform/core/LineBreaks.h"
+#include "platform/core/NamedFile.h"
 #include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
 #include "platform/core/Utf8.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -271,7 +271,7 @@ void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reade
 void readLinePieces(const QString& path, LinePieces& reader)
 {
     // The size only picks the team; the file is read as it is when opened.
-    ParallelTeam team(readingThreads(QFileInfo(path).size()));
+    ParallelTeam team(readingThreads(FileStatus::of(path).size));
     const FileBytes file(path, &team);
     readPieces(file.bytes(), path, reader, team);
 }

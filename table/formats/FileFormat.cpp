@@ -2,6 +2,7 @@
 #include "table/formats/FileFormat.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/NamedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +13,10 @@ FileHead FileHead::of(const QString& path)
 {
     // A pipe or device gives its bytes once, and they are the reader's: its
     // name alone decides.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
+    const FileStatus info = FileStatus::of(path);
+    if (info.exists && !info.isFile)
         return FileHead{path, {}};
-    QFile file(path);
+    NamedFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(path, file.errorString());
     FileHead head{path, file.read(Size)};

@@ -4,6 +4,7 @@
 #include "platform/core/BoundedRead.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NamedEncoding.h"
+#include "platform/core/NamedFile.h"
 #include "platform/core/TextLineFile.h"
 #include "table/formats/Entries.h"
 
@@ -168,7 +169,7 @@ namespace {
 // The whole file in the encoding named.
 QString decodedFile(const QString& path, const QByteArray& encoding)
 {
-    QFile file(path);
+    NamedFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(path, file.errorString());
     const QByteArray bytes = readUpTo(file, TextLines::MaxCharacters, path);
