@@ -7,6 +7,7 @@
 #include "analysis/views/GraphView.h"
 #include "analysis/views/PhasePortraitView.h"
 #include "analysis/views/PseudoPhaseView.h"
+#include "platform/core/NamedFile.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
 #include <QDir>
@@ -27,8 +28,10 @@ inline QString fixture(const QString& name)
 inline QString copyAs(const QTemporaryDir& dir, const QString& fixtureName, const QString& name)
 {
     const QString path = dir.filePath(name);
-    QFile::remove(path);
-    QFile::copy(fixture(fixtureName), path);
+    QFile source(fixture(fixtureName));
+    NamedFile copy(path);
+    if (source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+        copy.write(source.readAll());
     return path;
 }
 

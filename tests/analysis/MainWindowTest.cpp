@@ -2,6 +2,8 @@
 #include "AnalysisTestSupport.h"
 #include "analysis/About.h"
 #include "analysis/Options.h"
+#include "platform/core/FileName.h"
+#include "tests/support/ByteNames.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -45,7 +47,8 @@ TEST_P(CommandLine, OpensByTheExactExtension)
 {
     const CommandLineCase c = GetParam();
     QTemporaryDir dir;
-    const QString path = test::copyAs(dir, QLatin1String(c.fixtureName), QLatin1String(c.fileName));
+    const QString path =
+        test::copyAs(dir, QLatin1String(c.fixtureName), fileNameFromBytes(c.fileName));
     ScriptedDialogRunner runner;
     TForm1 form(runner, {path, QStringLiteral("ignored-second-argument")});
 
@@ -55,7 +58,8 @@ TEST_P(CommandLine, OpensByTheExactExtension)
     EXPECT_EQ(form.ui.consGraph->isEnabled(), c.graphConstruct);
     // Whatever the kind, an existing file names the window and arms the
     // phase and five-graph views and "Save project as".
-    EXPECT_EQ(form.windowTitle(), MainCaption + QStringLiteral(" - ") + QLatin1String(c.fileName));
+    EXPECT_EQ(form.windowTitle(),
+              MainCaption + QStringLiteral(" - ") + readableNames(fileNameFromBytes(c.fileName)));
     EXPECT_TRUE(form.ui.Button5->isEnabled());
     EXPECT_TRUE(form.ui.Button6->isEnabled());
     EXPECT_TRUE(form.ui.Button9->isEnabled());
@@ -64,6 +68,7 @@ TEST_P(CommandLine, OpensByTheExactExtension)
     EXPECT_TRUE(form.state.LogActive);
     // The dialogs then open beside the file that was opened.
     EXPECT_EQ(runner.recentFolder, c.selectorItems ? QFileInfo(path).absolutePath() : QString());
+    test::removeFilesIn(dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, CommandLine,
@@ -78,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Extensions, CommandLine,
                                          CommandLineCase{"column.txt", "column.Txt", 0, false},
                                          CommandLineCase{"semicolons.csv", "data.csv", 2, true},
                                          CommandLineCase{"semicolons.csv", "data.TSV", 2, true},
-                                         CommandLineCase{"three.ksdb", "no-extension", 0, false}),
+                                         CommandLineCase{"three.ksdb", "no-extension", 0, false},
+                                         // Names from a Latin-1 system were not found at all.
+                                         CommandLineCase{"three.ksdb", "caf\xE9.ksdb", 3, true},
+                                         CommandLineCase{"book.xlsx", "b\xF6k.xlsx", 2, true},
+                                         CommandLineCase{"semicolons.csv", "d\xE9.csv", 2, true}),
                          [](const testing::TestParamInfo<CommandLineCase>& info) {
                              std::string name = info.param.fileName;
                              for (char& ch : name)

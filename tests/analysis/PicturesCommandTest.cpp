@@ -2,6 +2,7 @@
 #include "AnalysisTestSupport.h"
 
 #include "analysis/ProgramCommand.h"
+#include "tests/support/ByteNames.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -166,6 +167,34 @@ TEST_F(PicturesCommand, ErrorsAreOneLineNamingTheFile)
         EXPECT_TRUE(result.err.contains(c.reason)) << result.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path("g.bmp")));
+}
+
+// A project and pictures named in Latin-1 ("proj\xE9.ksp") were "No such file or
+// directory" and pictures of other names.
+TEST_F(PicturesCommand, NamesThatAreNoUtf8KeepTheirBytes)
+{
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    QFile project(path("example.ksp"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(exampleProject());
+    project.close();
+    ASSERT_EQ(::rename(folder + "example.ksp", folder + "proj\xE9.ksp"), 0);
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("KORVANT_system"));
+
+    const test::RawRun saved =
+        test::runWithRawArguments(program, {"--save-pictures", folder + "pic\xFF", "--format",
+                                            "png", folder + "proj\xE9.ksp"});
+    EXPECT_EQ(saved.status, 0) << saved.err.toStdString();
+    EXPECT_EQ(test::namesIn(dir.path()), (QList<QByteArray>{"pic\xFF-pp.png", "pic\xFF-ppp.png",
+                                                            "pic\xFF.png", "proj\xE9.ksp"}));
+
+    const test::RawRun missing = test::runWithRawArguments(
+        program, {"--save-pictures", folder + "pic", folder + "gone\xE9.ksp"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains("gone\\xE9.ksp\". No such file or directory"))
+        << missing.err.toStdString();
+    test::removeFilesIn(dir.path());
 }
 
 // The example's three pictures in each format: the graph's level line in the

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "converter/CommandLine.h"
 #include "ConverterTestSupport.h"
+#include "platform/core/FileName.h"
 #include "table/Workbook.h"
+#include "tests/support/ByteNames.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
@@ -267,6 +269,49 @@ TEST(ConverterCommandLine, OutputThatIsTheInputIsRefused)
             << run.err.toStdString();
         EXPECT_EQ(bytesOf(book), before) << arguments.join(u' ').toStdString();
     }
+}
+
+// A Latin-1 name ("caf\xE9.ksdb" from an old archive) was "No such file or
+// directory" as the input, and an output so named was saved under another name.
+TEST(ConverterCommandLine, NamesThatAreNoUtf8ReadWriteAndRefuseByTheirBytes)
+{
+    Scratch scratch;
+    const QString source = scratch.writeLines(QStringLiteral("source.ksdb"), Source);
+    const DataTable original = readBack(source);
+    const QByteArray folder = QFile::encodeName(QFileInfo(source).absolutePath()) + '/';
+    ASSERT_EQ(::rename(QFile::encodeName(source).constData(), folder + "caf\xE9.ksdb"), 0);
+    const auto run = [](const QList<QByteArray>& arguments) {
+        return test::runWithRawArguments(QStringLiteral(KORVANT_CONVERTER_PATH), arguments);
+    };
+
+    const test::RawRun there =
+        run({"--to", "xlsx", folder + "caf\xE9.ksdb", folder + "book\xFF.xlsx"});
+    ASSERT_EQ(there.status, 0) << there.err.toStdString();
+    EXPECT_TRUE(there.out.contains("caf\\xE9.ksdb\" to \"" + folder + "book\\xFF.xlsx\""))
+        << there.out.toStdString();
+    const test::RawRun home =
+        run({"--to", "ksdb", folder + "book\xFF.xlsx", folder + "back\xE9.ksdb"});
+    ASSERT_EQ(home.status, 0) << home.err.toStdString();
+    EXPECT_EQ(filledCells(readBack(fileNameFromBytes(folder + "back\xE9.ksdb"))),
+              filledCells(original));
+
+    const QByteArray before = bytesOf(fileNameFromBytes(folder + "caf\xE9.ksdb"));
+    const test::RawRun over =
+        run({"--to", "ksdb", folder + "caf\xE9.ksdb", folder + "caf\xE9.ksdb"});
+    EXPECT_EQ(over.status, 1);
+    EXPECT_TRUE(over.err.contains("caf\\xE9.ksdb\". It is the file being read"))
+        << over.err.toStdString();
+    EXPECT_EQ(bytesOf(fileNameFromBytes(folder + "caf\xE9.ksdb")), before);
+
+    const test::RawRun missing = run({"--to", "ksdb", folder + "gone\xE9.ksdb", folder + "x.ksdb"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "Cannot open file \"" + folder + "gone\\xE9.ksdb\". No such file or directory\n");
+
+    // Every file has the name it was given, and nothing else is left.
+    EXPECT_EQ(test::namesIn(QFileInfo(source).absolutePath()),
+              (QList<QByteArray>{"back\xE9.ksdb", "book\xFF.xlsx", "caf\xE9.ksdb"}));
+    test::removeFilesIn(QFileInfo(source).absolutePath());
 }
 
 // The fault: .xlsm and .xltx were refused by their names, though their

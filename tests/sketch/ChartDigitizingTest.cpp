@@ -5,13 +5,17 @@
 // The truth is the rows each curve's ink covers in each column, from the
 // plotting program's own transform.
 #include "SketchTestSupport.h"
+#include "platform/core/FileName.h"
+#include "platform/core/NamedFile.h"
 #include "sketch/AxisCalibration.h"
+#include "tests/support/ByteNames.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sys/resource.h>
 
@@ -225,6 +229,42 @@ TEST(ChartCommandLine, SaysWhatItFoundAndRefusesWhatItCannotDo)
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(said.contains(QStringLiteral("one value"))) << said.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("y.csv"))));
+}
+
+// A picture or an output named in Latin-1 ("scan\xE9.png") was "No such file or
+// directory", and a picture so named could be written over by its own curve.
+TEST(ChartCommandLine, NamesThatAreNoUtf8ReadWriteAndRefuseByTheirBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    ASSERT_TRUE(QFile::copy(chartFile(QStringLiteral("measured.png")), dir.filePath("plain.png")));
+    const auto run = [&](const QByteArray& picture, const QByteArray& out) {
+        return korvant::test::runWithRawArguments(QStringLiteral(SKETCHWELL_PATH),
+                                                  {"--digitize", folder + picture, "--pick",
+                                                   "300,200", "--tolerance", "20", folder + out});
+    };
+    const korvant::test::RawRun plain = run("plain.png", "plain.csv");
+    ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+    ASSERT_EQ(std::rename(folder + "plain.png", folder + "scan\xE9.png"), 0);
+
+    const korvant::test::RawRun named = run("scan\xE9.png", "out\xFF.csv");
+    ASSERT_EQ(named.status, 0) << named.err.toStdString();
+    EXPECT_TRUE(named.err.startsWith("scan\\xE9.png: ")) << named.err.toStdString();
+    const auto bytesOf = [](const QString& path) {
+        NamedFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    const QByteArray curve = bytesOf(dir.filePath("plain.csv"));
+    EXPECT_GT(curve.count('\n'), 600);
+    EXPECT_TRUE(bytesOf(fileNameFromBytes(folder + "out\xFF.csv")) == curve);
+
+    const korvant::test::RawRun over = run("scan\xE9.png", "scan\xE9.png");
+    EXPECT_EQ(over.status, 1);
+    EXPECT_TRUE(over.err.contains("scan\\xE9.png\". It is the file being read"))
+        << over.err.toStdString();
+    EXPECT_EQ(korvant::test::namesIn(dir.path()),
+              (QList<QByteArray>{"out\xFF.csv", "plain.csv", "scan\xE9.png"}));
+    korvant::test::removeFilesIn(dir.path());
 }
 
 } // namespace
