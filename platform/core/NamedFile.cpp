@@ -45,8 +45,8 @@ int openFlags(QIODevice::OpenMode mode)
 
 bool NamedFile::open(OpenMode mode)
 {
-    // QFile refuses these with its own warning before any name is looked at.
-    if (isOpen() || !(mode & (ReadWrite | Append | NewOnly)))
+    // QFile refuses these with its own warning or reason before any name is looked at.
+    if (isOpen() || path_.isEmpty() || !(mode & (ReadWrite | Append | NewOnly)))
         return QFile::open(mode);
     int fd = -1;
     do

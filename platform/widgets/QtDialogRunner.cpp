@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/QtDialogRunner.h"
 
+#include "platform/core/FileName.h"
 #include "platform/widgets/FileDialog.h"
 
 #include <QCoreApplication>
@@ -137,11 +138,12 @@ FileDialogAnswer QtDialogRunner::runFileDialog(const FileDialogRequest& request)
     return answer;
 }
 
+// A name from the command line may hold kept bytes, shown as \xE9 as errors show them.
 void QtDialogRunner::showMessage(QWidget* parent, const QString& caption, const QString& text,
                                  MessageIcon icon)
 {
     QMessageBox box(qtIcon(icon), caption.isEmpty() ? QCoreApplication::applicationName() : caption,
-                    text, QMessageBox::Ok, parent);
+                    readableNames(text), QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -141,6 +141,7 @@ TEST_F(ByteName, OpensAsQFileDoes)
         QIODevice::OpenMode mode;
     };
     const Open opens[] = {
+        {nullptr, QIODevice::ReadOnly}, // no name at all
         {"missing", QIODevice::ReadOnly},
         {"folder", QIODevice::ReadOnly},
         {"folder", QIODevice::WriteOnly},
@@ -152,9 +153,9 @@ TEST_F(ByteName, OpensAsQFileDoes)
         {"new", QIODevice::WriteOnly | QIODevice::ExistingOnly},
     };
     for (const Open& open : opens) {
-        SCOPED_TRACE(open.name);
+        SCOPED_TRACE(open.name ? open.name : "");
         SCOPED_TRACE(int(open.mode));
-        const QString name = path(open.name);
+        const QString name = open.name ? path(open.name) : QString();
         saveBytes(path("full"), "old");
         QFile plain(name);
         const bool plainOpened = plain.open(open.mode);
