@@ -78,4 +78,13 @@ FileStatus FileStatus::of(const QString& path)
     return {true, S_ISREG(info.st_mode), S_ISDIR(info.st_mode), qint64(info.st_size)};
 }
 
+bool makeFolders(const QString& path)
+{
+    const QByteArray name = fileNameBytes(path);
+    for (qsizetype end = name.indexOf('/', 1); end != -1; end = name.indexOf('/', end + 1))
+        ::mkdir(name.left(end).constData(), 0777);
+    ::mkdir(name.constData(), 0777);
+    return FileStatus::of(path).isDir;
+}
+
 } // namespace korvant

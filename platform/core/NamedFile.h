@@ -33,4 +33,8 @@ struct FileStatus
     static FileStatus of(const QString& path);
 };
 
+// Makes the folder and every missing folder above it, by the bytes of their names;
+// whether it is a folder afterwards.
+bool makeFolders(const QString& path);
+
 } // namespace korvant

@@ -2,10 +2,11 @@
 #include "platform/core/SettingsStore.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FileName.h"
+#include "platform/core/NamedFile.h"
 #include "platform/core/TextLineFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -330,11 +331,11 @@ QStringList settingsLines(const SettingsTree& tree)
 
 SettingsStore::SettingsStore(QString path) : path_(std::move(path))
 {
-    QFile file(path_);
+    NamedFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         // Asked of the system itself: Qt's own test of existence can miss a
         // file that another program replaces at that moment.
-        if (::access(QFile::encodeName(path_).constData(), F_OK) != 0 && errno == ENOENT)
+        if (::access(fileNameBytes(path_).constData(), F_OK) != 0 && errno == ENOENT)
             return;
         openFailure_ = FileError::cannotOpen(path_, file.errorString()).message();
         return;
@@ -430,7 +431,7 @@ void SettingsStore::createKey(const QString& key)
 
 void SettingsStore::save() const
 {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
+    makeFolders(QFileInfo(path_).absolutePath());
     saveLines(path_, settingsLines(contents_.tree));
 }
 

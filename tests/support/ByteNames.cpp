@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ByteNames.h"
 
+#include "platform/core/FileName.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,7 +80,7 @@ RawRun runWithRawArguments(const QString& program, const QList<QByteArray>& argu
 QList<QByteArray> namesIn(const QString& folder)
 {
     QList<QByteArray> names;
-    DIR* entries = opendir(QFile::encodeName(folder).constData());
+    DIR* entries = opendir(fileNameBytes(folder).constData());
     if (!entries)
         return names;
     while (const dirent* entry = readdir(entries))
@@ -91,8 +93,7 @@ QList<QByteArray> namesIn(const QString& folder)
 
 void removeFilesIn(const QString& folder)
 {
-    const QByteArray path = QFile::encodeName(folder);
-    DIR* entries = opendir(path.constData());
+    DIR* entries = opendir(fileNameBytes(folder).constData());
     if (!entries)
         return;
     while (const dirent* entry = readdir(entries))

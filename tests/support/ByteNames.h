@@ -19,8 +19,8 @@ struct RawRun
 // display, in the C.UTF-8 locale, ending it after a minute.
 RawRun runWithRawArguments(const QString& program, const QList<QByteArray>& arguments);
 
-// The names in `folder` as the system lists them, sorted, without "." and "..";
-// QDir leaves out a name that is no UTF-8.
+// The names in `folder` (a name as fileNameFromBytes gives it) as the system lists them, sorted,
+// without "." and ".."; QDir leaves out a name that is no UTF-8.
 QList<QByteArray> namesIn(const QString& folder);
 
 // Removes the files directly in `folder`, by their bytes: QTemporaryDir cannot

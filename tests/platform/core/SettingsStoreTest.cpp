@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Errors.h"
+#include "platform/core/FileName.h"
 #include "platform/core/SettingsFiles.h"
+#include "tests/support/ByteNames.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
@@ -268,6 +270,43 @@ TEST_F(SettingsStoreTest, FirstStartCopiesTheDefaultOnce)
                              dir_.filePath(QStringLiteral("missing.reg"))};
     none.provideUserFile();
     EXPECT_FALSE(QFile::exists(none.user));
+}
+
+// A home folder named in Latin-1 ("jos\xE9"): the first start copied no default
+// there, and every close failed to save the settings.
+TEST_F(SettingsStoreTest, AHomeFolderThatIsNoUtf8HoldsTheSettings)
+{
+    const QByteArray home = QFile::encodeName(dir_.path()) + "/jos\xE9";
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    const QString defaults = dir_.filePath(QStringLiteral("default-settings.reg"));
+    {
+        QFile out(defaults);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("REGEDIT4\r\n[HKEY_CURRENT_USER\\SoftWare\\Korvant System]\r\n"
+                  "\"Languages\"=\"Eng\"\r\n");
+    }
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home);
+    qunsetenv("XDG_CONFIG_HOME");
+    const SettingsFiles files = SettingsFiles::standard(defaults);
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isNull())
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(fileNameBytes(files.user), home + "/.config/korvant/settings.reg");
+
+    files.provideUserFile();
+    SettingsStore store(files.user);
+    EXPECT_EQ(store.readString(Key, u"Languages"), QStringLiteral("Eng"));
+    store.writeString(Key, QStringLiteral("Languages"), QStringLiteral("Rus"));
+    store.save();
+    EXPECT_EQ(SettingsStore(files.user).readString(Key, u"Languages"), QStringLiteral("Rus"));
+    EXPECT_EQ(test::namesIn(fileNameFromBytes(home + "/.config/korvant")),
+              QList<QByteArray>{"settings.reg"});
+
+    test::removeFilesIn(fileNameFromBytes(home + "/.config/korvant"));
+    for (const char* folder : {"/.config/korvant", "/.config", ""})
+        ::rmdir(home + folder);
 }
 
 // A settings folder the user may not write: the close reports the file
