@@ -26,4 +26,14 @@ void checkNumber(QStringView cell)
         strToFloat(text.toString());
 }
 
+CellNumber cellNumber(const CellText& cell)
+{
+    return cellNumber(Utf16Cell(cell).view());
+}
+
+void checkNumber(const CellText& cell)
+{
+    checkNumber(Utf16Cell(cell).view());
+}
+
 } // namespace korvant

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "table/CellText.h"
+
 #include <QStringView>
 
 namespace korvant {
@@ -21,9 +23,11 @@ struct CellNumber
     double value = 0;
 };
 CellNumber cellNumber(QStringView cell);
+CellNumber cellNumber(const CellText& cell);
 
 // Throws the ConvertError of a cell that holds no number, naming its trimmed
 // text; nothing for any other cell.
 void checkNumber(QStringView cell);
+void checkNumber(const CellText& cell);
 
 } // namespace korvant

@@ -13,7 +13,6 @@
 #include "table/CsvRecords.h"
 #include "table/DataTable.h"
 #include "table/TableBuilder.h"
-#include "table/TextColumn.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -196,19 +195,16 @@ struct Part
     Decoding decoding = Decoding::Ascii;
     csv::Records records;
     std::int64_t firstRow = 0;
-    struct Room
-    {
-        std::int64_t column;
-        std::int64_t padding; // empty rows before the part's first
-        TextColumn::Room room;
-    };
-    std::vector<Room> rooms;
+    // Per column, the part's rows of it up to its last text, built on a
+    // worker thread and then spliced into the table.
+    std::vector<std::optional<ColumnPiece>> pieces;
 };
 
 // Reads the records a batch at a time: the threads find the pieces'
 // quotes, this thread finds where the records begin from them, the threads
-// parse the records, this thread makes their cells' room in the table and
-// the threads write the cells into it.
+// parse the records, this thread checks them against the table's limits,
+// the threads decode each part's cells into pieces of its columns and
+// splice them into the table, a column a thread.
 class CsvLoad
 {
 public:
@@ -363,6 +359,12 @@ private:
         for (Part& part : parts_)
             place(bytes, part);
         team_.run(parts_.size(), [&](std::size_t k) { fill(bytes, parts_[k]); });
+        // Each column is a table's of its own: the threads splice side by side.
+        team_.run(std::size_t(widest_), [&](std::size_t c) {
+            for (Part& part : parts_)
+                if (c < part.pieces.size() && part.pieces[c])
+                    table_.splice(std::int64_t(c), std::move(*part.pieces[c]));
+        });
     }
 
     // After the last line break of bytes[pos, size), where a break that may
@@ -454,11 +456,11 @@ private:
             part.end = k + 1 < starts.size() ? starts[k + 1] : end;
             part.decoding = decodings[k];
             part.records.clear();
-            part.rooms.clear();
+            part.pieces.clear();
         }
     }
 
-    // On this thread, in file order: the limits, then the cells' room.
+    // On this thread, in file order: the limits, then the part's pieces.
     void place(QByteArrayView bytes, Part& part)
     {
         const csv::Records& records = part.records;
@@ -478,31 +480,26 @@ private:
         const auto columns = std::int64_t(records.columns.size());
         if (columns > widest_) {
             table_.setColumnCount(columns);
-            table_.reserveColumn(columns - 1, 0, 0);
             widest_ = columns;
         }
         if (!reserved_ && count > 0) {
             reserve(part);
             reserved_ = true;
         }
+        part.pieces.resize(std::size_t(columns));
         for (std::int64_t c = 0; c < columns; ++c) {
             const csv::ColumnTotal& total = records.columns[std::size_t(c)];
             if (total.lastRecord == 0)
                 continue;
-            const std::int64_t stored = table_.storedRows(c);
-            const std::int64_t padding = row_ - stored;
-            const std::optional<TextColumn::Room> room =
-                table_.appendRoom(c, stored, padding + total.lastRecord, std::int64_t(total.units));
-            if (!room)
+            part.pieces[std::size_t(c)] = table_.startPiece(c, row_, total.lastRecord, total.units);
+            if (!part.pieces[std::size_t(c)])
                 throw std::logic_error("room for a CSV part");
-            part.rooms.push_back({c, padding, *room});
         }
         row_ += count;
         lines_ += records.lines;
     }
 
-    // Room for the whole file, guessed from the first records: kept
-    // virtual until the threads write it.
+    // Room for the whole file's rows, guessed from the first records.
     void reserve(const Part& part)
     {
         const std::int64_t total = source_.size();
@@ -512,54 +509,36 @@ private:
         const double scale = 1.1 * double(total) / double(read);
         const auto rows = std::int64_t(double(part.records.recordCount()) * scale) + 16;
         for (std::size_t c = 0; c < part.records.columns.size(); ++c)
-            table_.reserveColumn(std::int64_t(c), rows,
-                                 std::int64_t(double(part.records.columns[c].units) * scale) + 64,
-                                 false);
+            table_.reserveColumn(std::int64_t(c), rows);
     }
 
-    // On a worker thread: the part's cells into the room made for them.
-    void fill(QByteArrayView bytes, const Part& part) const
+    // On a worker thread: the part's cells into its pieces. A field that is
+    // ASCII as it stands in the file is copied as it is.
+    void fill(QByteArrayView bytes, Part& part) const
     {
-        struct Cursor
-        {
-            TextColumn::RoomCells cells;
-            std::uint64_t at;
-            std::int64_t padding;
-            std::uint32_t lastRecord;
-        };
         const csv::Records& records = part.records;
-        std::vector<Cursor> cursors(records.columns.size(), Cursor{{}, 0, 0, 0});
-        for (const Part::Room& room : part.rooms) {
-            Cursor& cursor = cursors[std::size_t(room.column)];
-            cursor.cells = table_.roomCells(room.column, room.room);
-            cursor.at = room.room.firstCharacter;
-            cursor.padding = room.padding;
-            cursor.lastRecord = records.columns[std::size_t(room.column)].lastRecord;
-            for (std::int64_t r = 0; r < room.padding; ++r) {
-                cursor.cells.begins[r] = 0;
-                cursor.cells.lengths[r] = 0;
-            }
-        }
         std::vector<char> scratch;
+        std::vector<char16_t> decoded;
+        const bool plain = part.decoding == Decoding::Ascii || part.decoding == Decoding::Utf8;
         std::uint32_t first = 0;
         for (std::uint32_t r = 0; r < records.recordCount(); ++r) {
             const std::uint32_t end = records.recordEnds[r];
-            for (std::size_t c = 0; c < cursors.size(); ++c) {
-                Cursor& cursor = cursors[c];
-                if (r >= cursor.lastRecord)
+            for (std::size_t c = 0; c < part.pieces.size(); ++c) {
+                if (!part.pieces[c] || r >= records.columns[c].lastRecord)
                     continue;
-                const std::int64_t row = cursor.padding + r;
+                ColumnPiece& piece = *part.pieces[c];
                 if (first + c >= end) {
-                    cursor.cells.begins[row] = 0;
-                    cursor.cells.lengths[row] = 0;
+                    piece.appendEmpty();
                     continue;
                 }
                 const csv::Field& field = records.fields[first + c];
-                csv::decodeField(bytes, field, part.decoding, codePage_,
-                                 cursor.cells.pool + cursor.at, scratch);
-                cursor.cells.begins[row] = field.units > 0 ? cursor.at : 0;
-                cursor.cells.lengths[row] = field.units;
-                cursor.at += field.units;
+                if (plain && !field.quoted && field.units == field.length) {
+                    piece.appendLatin1(bytes.data() + field.offset, field.length);
+                    continue;
+                }
+                decoded.resize(field.units);
+                csv::decodeField(bytes, field, part.decoding, codePage_, decoded.data(), scratch);
+                piece.append(QStringView(decoded.data(), qsizetype(field.units)));
             }
             first = end;
         }

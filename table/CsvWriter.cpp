@@ -44,6 +44,21 @@ bool copyPlainField(QStringView text, char* p)
     return odd == 0;
 }
 
+bool copyPlainField(QLatin1StringView text, char* p)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype n = text.size();
+    if (bytes[0] == ' ' || bytes[n - 1] == ' ')
+        return false;
+    std::memcpy(p, bytes, std::size_t(n));
+    unsigned odd = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned u = bytes[i];
+        odd |= unsigned(u - 0x20u >= 0x5Fu) | unsigned(u == ',') | unsigned(u == '"');
+    }
+    return odd == 0;
+}
+
 void appendField(PieceBytes& out, QStringView text, QString& scratch)
 {
     // Numbers with a decimal point, whatever the locale wrote them with.
@@ -122,17 +137,18 @@ void writeCsv(const DataTable& table, const QString& path)
             std::erase_if(live, [&](std::int64_t c) { return stored[std::size_t(c)] <= r; });
             std::int64_t separators = 0; // written in this row
             for (const std::int64_t c : live) {
-                const QStringView cell = table.cellView(c, r);
+                const CellText cell = table.cellView(c, r);
                 const qsizetype n = cell.size();
                 if (n == 0)
                     continue;
                 commas(c - separators);
                 separators = c;
-                if (copyPlainField(cell, piece.room(n))) {
+                char* room = piece.room(n);
+                if (cell.visit([&](auto text) { return copyPlainField(text, room); })) {
                     piece.advance(n);
                     continue;
                 }
-                appendField(piece, cell, scratch);
+                appendField(piece, Utf16Cell(cell).view(), scratch);
             }
             commas(columns - 1 - separators);
             piece.append("\r\n");

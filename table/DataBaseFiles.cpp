@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -168,20 +169,20 @@ public:
             column = fills_[k].column;
             order[k] = {rank, column};
         }
-        std::vector<std::size_t> index(fills_.size());
-        for (std::size_t k = 0; k < index.size(); ++k)
-            index[k] = k;
-        std::stable_sort(index.begin(), index.end(),
+        jobs_.resize(fills_.size());
+        for (std::size_t k = 0; k < jobs_.size(); ++k)
+            jobs_[k] = k;
+        std::stable_sort(jobs_.begin(), jobs_.end(),
                          [&](std::size_t a, std::size_t b) { return order[a] < order[b]; });
-        std::vector<DataBaseCellReader::Fill> sorted;
-        sorted.reserve(fills_.size());
-        for (const std::size_t k : index)
-            sorted.push_back(fills_[k]);
-        fills_ = std::move(sorted);
-        return fills_.size();
+        return jobs_.size();
     }
-    void runJob(std::size_t k) const override { cells_->run(fills_[k]); }
-    void jobsDone() override { fills_.clear(); }
+    // Each job writes a fill of its own.
+    void runJob(std::size_t k) const override { DataBaseCellReader::run(fills_[jobs_[k]]); }
+    void jobsDone() override
+    {
+        cells_->splice(fills_);
+        fills_.clear();
+    }
 
     // After the last line.
     void finish()
@@ -224,7 +225,7 @@ private:
         const auto [columns, rows] = layout_->counts(head_);
         table_.setColumnCount(columns);
         table_.setRowCount(rows);
-        cells_.emplace(table_.table(), fileBytes_, layout_->errorPrefix, true);
+        cells_.emplace(table_.table(), fileBytes_, layout_->errorPrefix);
     }
 
     void takeLine(QStringView line, bool number)
@@ -252,7 +253,7 @@ private:
             table_.setColumnCount(columnCount_);
             table_.setRowCount(rowCount);
             cells_.emplace(table_.table(), fileBytes_,
-                           QStringLiteral("Cannot read data base \"%1\". ").arg(path_), true);
+                           QStringLiteral("Cannot read data base \"%1\". ").arg(path_));
             return;
         }
         cells_->add(line, number);
@@ -266,7 +267,8 @@ private:
     QString firstLine_;
     std::int64_t columnCount_ = 0;
     std::optional<DataBaseCellReader> cells_; // from the first cell line on
-    std::vector<DataBaseCellReader::Fill> fills_;
+    mutable std::vector<DataBaseCellReader::Fill> fills_;
+    std::vector<std::size_t> jobs_; // the fills in the order they are best started
     const CellLayout* layout_;
     QStringList head_;
 };
@@ -275,12 +277,11 @@ private:
 class TextColumnLines final : public LinePieces
 {
 public:
-    // A line takes at least one byte, a character at most one: the file
-    // size bounds the room.
+    // A line takes at least one byte: the file size bounds the rows.
     TextColumnLines(DataTable& table, const QString& path, std::int64_t fileBytes)
         : table_(table), path_(path)
     {
-        table_.reserveColumn(0, std::min(fileBytes / 2 + 1, table_.rowLimit()), fileBytes);
+        table_.reserveColumn(0, std::min(fileBytes / 2 + 1, table_.rowLimit()));
     }
 
     void mark(const TextLines&, std::vector<std::uint8_t>&) const override {}
@@ -320,9 +321,8 @@ bool isValueLine(QStringView line)
 }
 
 DataBaseCellReader::DataBaseCellReader(DataTable& table, std::int64_t sourceCharacters,
-                                       QString errorPrefix, bool fillsLater)
-    : table_(table), sourceCharacters_(sourceCharacters), errorPrefix_(std::move(errorPrefix)),
-      fillsLater_(fillsLater)
+                                       QString errorPrefix)
+    : table_(table), sourceCharacters_(sourceCharacters), errorPrefix_(std::move(errorPrefix))
 {
 }
 
@@ -340,21 +340,16 @@ void DataBaseCellReader::add(QStringView line, bool value)
             throw FormatError(errorPrefix_ +
                               QStringLiteral("Its cells need more columns than a table holds (%1)")
                                   .arg(DataTable::MaxColumns));
-        // Columns mostly match: the next one gets the room the last one took
-        // and a little more, as its values may be a bit longer. Room for the
-        // first is guessed from the source's size, never from a stated count alone.
-        std::int64_t rows = row_;
-        std::int64_t room = characters_ + characters_ / 8;
-        if (column_ < 0) {
-            rows = std::min(table_.rowCount(), sourceCharacters_);
-            room = sourceCharacters_ / std::max<std::int64_t>(table_.columnCount(), 1);
-        }
+        // Columns mostly match: the next one gets the room the last one
+        // took. Room for the first is guessed from the source's size, never
+        // from a stated count alone.
+        const std::int64_t rows =
+            column_ < 0 ? std::min(table_.rowCount(), sourceCharacters_) : row_;
         ++column_;
         row_ = 0;
-        characters_ = 0;
         if (column_ >= table_.columnCount())
             table_.setColumnCount(column_ + 1);
-        table_.reserveColumn(column_, rows, room, !fillsLater_);
+        table_.reserveColumn(column_, rows);
     }
     if (row_ == table_.rowLimit())
         throw FormatError(errorPrefix_ +
@@ -364,23 +359,9 @@ void DataBaseCellReader::add(QStringView line, bool value)
     table_.appendCell(column_, row_, line);
     ++row_;
     longest_ = std::max(longest_, row_);
-    characters_ += line.size();
 }
 
 namespace {
-
-std::int64_t unitsOf(const TextLines& lines, qsizetype first, qsizetype end)
-{
-    std::int64_t units = 0;
-    for (qsizetype i = first; i < end; ++i)
-        units += lines.lengths[std::size_t(i)];
-    return units;
-}
-
-std::int64_t unitsOf(const ByteLines& lines, qsizetype first, qsizetype end)
-{
-    return lines.units(first, end);
-}
 
 QString lineOf(const TextLines& lines, qsizetype i)
 {
@@ -394,16 +375,20 @@ QString lineOf(const ByteLines& lines, qsizetype i)
 
 using Fill = DataBaseCellReader::Fill;
 
-Fill fillOf(std::int64_t column, TextColumn::Room room, const TextLines& lines, qsizetype first,
+Fill fillOf(std::int64_t column, std::int64_t row, const TextLines& lines, qsizetype first,
             qsizetype count)
 {
-    return {column, room, &lines, nullptr, first, count};
+    std::uint64_t units = 0;
+    for (qsizetype i = first; i < first + count; ++i)
+        units += lines.lengths[std::size_t(i)];
+    return {column, &lines, nullptr, first, count, ColumnPiece(row, count, units)};
 }
 
-Fill fillOf(std::int64_t column, TextColumn::Room room, const ByteLines& lines, qsizetype first,
+Fill fillOf(std::int64_t column, std::int64_t row, const ByteLines& lines, qsizetype first,
             qsizetype count)
 {
-    return {column, room, nullptr, &lines, first, count};
+    return {column, nullptr, &lines,
+            first,  count,   ColumnPiece(row, count, lines.units(first, first + count))};
 }
 
 } // namespace
@@ -419,24 +404,22 @@ void DataBaseCellReader::addLater(const Lines& lines, qsizetype first, qsizetype
         ++first;
         --count;
     }
-    const std::int64_t characters = unitsOf(lines, first, first + count);
-    const std::optional<TextColumn::Room> room =
-        table_.appendRoom(column_, row_, count, characters);
-    if (!room) {
-        for (qsizetype i = first; i < first + count; ++i)
-            add(lineOf(lines, i), true);
-        return;
+    if (!table_.startPiece(column_, row_, count, 0))
+        throw FormatError(errorPrefix_ +
+                          QStringLiteral("Column %1 needs more rows than a table holds (%2)")
+                              .arg(column_ + 1)
+                              .arg(table_.rowLimit()));
+    // A fill a block of the column, for the threads to share evenly and for
+    // the pieces to be spliced without a copy; the first one up to the
+    // block's end.
+    std::int64_t row = row_;
+    for (qsizetype at = first; at < first + count;) {
+        const qsizetype n = qsizetype(std::min<std::int64_t>(
+            TextColumn::BlockRows - row % TextColumn::BlockRows, first + count - at));
+        fills.push_back(fillOf(column_, row, lines, at, n));
+        at += n;
+        row += n;
     }
-    // In parts of a few thousand cells, for the threads to share evenly.
-    constexpr qsizetype Part = 4096;
-    TextColumn::Room part = *room;
-    for (qsizetype at = first; at < first + count; at += Part) {
-        const qsizetype n = std::min(Part, first + count - at);
-        fills.push_back(fillOf(column_, part, lines, at, n));
-        part.firstRow += std::size_t(n);
-        part.firstCharacter += std::size_t(unitsOf(lines, at, at + n));
-    }
-    characters_ += characters;
     row_ += count;
     longest_ = std::max(longest_, row_);
 }
@@ -453,15 +436,39 @@ void DataBaseCellReader::addValuesLater(const ByteLines& lines, qsizetype first,
     addLater(lines, first, count, fills);
 }
 
-void DataBaseCellReader::run(const Fill& fill) const
+void DataBaseCellReader::run(Fill& fill)
 {
+    ColumnPiece& piece = fill.piece;
     if (fill.lines) {
-        table_.fillLines(fill.column, fill.room, *fill.lines, fill.first, fill.count);
+        for (qsizetype i = fill.first; i < fill.first + fill.count; ++i)
+            piece.append(fill.lines->line(i));
         return;
     }
-    const TextColumn::RoomCells cells = table_.roomCells(fill.column, fill.room);
-    fill.bytes->decodeLines(fill.first, fill.count, cells.pool, fill.room.firstCharacter,
-                            cells.begins, cells.lengths);
+    // A line of ASCII in UTF-8 is its own Latin-1 text: copied as it stands.
+    const ByteLines& lines = *fill.bytes;
+    std::vector<char16_t> decoded;
+    const bool ascii = lines.isUtf8() && lines.isAscii();
+    for (qsizetype i = fill.first; i < fill.first + fill.count; ++i) {
+        const QByteArrayView bytes = lines.bytes(i);
+        if (ascii) {
+            piece.appendLatin1(bytes.data(), std::size_t(bytes.size()));
+            continue;
+        }
+        const std::uint32_t units = lines.units(i);
+        if (lines.isUtf8() && qsizetype(units) == bytes.size()) {
+            piece.appendLatin1(bytes.data(), std::size_t(bytes.size()));
+            continue;
+        }
+        decoded.resize(units);
+        lines.decode(i, decoded.data());
+        piece.append(QStringView(decoded.data(), qsizetype(units)));
+    }
+}
+
+void DataBaseCellReader::splice(std::vector<Fill>& fills) const
+{
+    for (Fill& fill : fills)
+        table_.splice(fill.column, std::move(fill.piece));
 }
 
 void DataBaseCellReader::finish()
@@ -561,6 +568,25 @@ bool copyPlainLine(QStringView cell, char16_t foreignMark, char* p)
     return odd == 0;
 }
 
+// The same for a cell stored as Latin-1: its bytes are the line's when the test holds.
+bool copyPlainLine(QLatin1StringView cell, char16_t foreignMark, char* p)
+{
+    const auto* text = reinterpret_cast<const unsigned char*>(cell.data());
+    const qsizetype n = cell.size();
+    if (text[0] == ' ' || text[n - 1] == ' ')
+        return false;
+    std::memcpy(p, text, std::size_t(n));
+    unsigned odd = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        odd |= unsigned(text[i] - 0x20u >= 0x5Fu) | unsigned(text[i] == foreignMark);
+    return odd == 0;
+}
+
+bool copyPlainLine(const CellText& cell, char16_t foreignMark, char* p)
+{
+    return cell.visit([&](auto text) { return copyPlainLine(text, foreignMark, p); });
+}
+
 bool isAsciiText(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
@@ -589,10 +615,11 @@ template <typename ForEachCell> LineCharacters lineCharacters(const ForEachCell&
 {
     LineCharacters found;
     QByteArray bytes;
-    forEachCell([&](QStringView cell) {
-        if (isAsciiText(cell))
+    forEachCell([&](const CellText& stored) {
+        if (stored.isLatin1() ? isAscii(QByteArrayView(stored.latin1().data(), stored.size()))
+                              : isAsciiText(stored.utf16()))
             return true;
-        const QString line = ksdbLine(cell);
+        const QString line = ksdbLine(Utf16Cell(stored).view());
         bytes.clear();
         if (!appendWindows1251(line, bytes)) {
             found.fits = false;
@@ -639,7 +666,7 @@ std::int64_t writeKsdb(const DataTable& table, const QString& path)
     const std::vector<CellRun> runs = cellRuns(table);
     const auto forEachCell = [&](const CellRun& run, const auto& visit) {
         for (std::int64_t r = run.first; r < run.end; ++r) {
-            const QStringView cell = table.cellView(run.column, r);
+            const CellText cell = table.cellView(run.column, r);
             if (!cell.isEmpty() && !visit(cell))
                 return;
         }
@@ -663,18 +690,20 @@ std::int64_t writeKsdb(const DataTable& table, const QString& path)
     std::vector<std::int64_t> breaks(runs.size(), 0);
     writePiecesInOrder(out, runs.size(), [&](std::size_t i, PieceBytes& piece) {
         QByteArray encoded;
-        forEachCell(runs[i], [&](QStringView cell) {
+        forEachCell(runs[i], [&](const CellText& stored) {
             // Emptiness is judged before the blanks go: a blanks-only cell is
             // written as the empty line ProbelDel makes of it.
-            const qsizetype n = cell.size();
+            const qsizetype n = stored.size();
             char* p = piece.room(n + 2);
-            if (copyPlainLine(cell, foreignMark, p + 2)) {
+            if (copyPlainLine(stored, foreignMark, p + 2)) {
                 p[0] = '\r';
                 p[1] = '\n';
                 piece.advance(n + 2);
                 return true;
             }
             piece.append("\r\n");
+            const Utf16Cell wide(stored);
+            const QStringView cell = wide.view();
             if (hasLineBreak(cell))
                 ++breaks[i];
             const QString line = ksdbLine(cell);

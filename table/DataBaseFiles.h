@@ -41,33 +41,34 @@ class DataBaseCellReader
 {
 public:
     // sourceCharacters: about how large the source is, to reserve room.
-    // fillsLater: values come through addValuesLater (see there).
-    DataBaseCellReader(DataTable& table, std::int64_t sourceCharacters, QString errorPrefix,
-                       bool fillsLater = false);
+    DataBaseCellReader(DataTable& table, std::int64_t sourceCharacters, QString errorPrefix);
     void add(QStringView line);
     // With the number test made already (isValueLine).
     void add(QStringView line, bool value);
     // Lines first .. first + count - 1 of a loaded text, every one a value
     // line, as add would take them one by one, but with their copying left
-    // for later, to be done on other threads.
+    // for later, to be done on other threads: each fill is a piece of a
+    // column's rows, in the column's blocks.
     struct Fill
     {
         std::int64_t column;
-        TextColumn::Room room;
         const TextLines* lines; // the lines come from one of these
         const ByteLines* bytes;
         qsizetype first;
         qsizetype count;
+        ColumnPiece piece;
     };
-    // Makes the cells' room and leaves the copying to `fills` where it can; run(fill) then writes
-    // them, side by side for the fills made since the table last changed otherwise. A reader made
-    // to fill later reserves room without making it resident, for the threads that fill it.
+    // Leaves the copying to `fills`; run(fill) then writes them, side by side for the fills made
+    // since the table last changed otherwise, and splice puts them into the table. Until then,
+    // add takes no more lines of the columns that have fills.
     void addValuesLater(const TextLines& lines, qsizetype first, qsizetype count,
                         std::vector<Fill>& fills);
     // The same for lines still in their bytes, decoded as they are copied.
     void addValuesLater(const ByteLines& lines, qsizetype first, qsizetype count,
                         std::vector<Fill>& fills);
-    void run(const Fill& fill) const;
+    static void run(Fill& fill);
+    // The fills' rows into the table, in the order they were made; on the table's thread.
+    void splice(std::vector<Fill>& fills) const;
     // Grows the row count to the longest column read.
     void finish();
 
@@ -79,10 +80,8 @@ private:
     std::int64_t sourceCharacters_;
     QString errorPrefix_;
     std::int64_t column_ = -1;
-    std::int64_t row_ = 0;        // the next row of the current column
-    std::int64_t characters_ = 0; // in the current column
+    std::int64_t row_ = 0; // the next row of the current column
     std::int64_t longest_ = 0;
-    bool fillsLater_ = false;
 };
 
 // A cell is one line in a file: whether its text holds a line break, and the

@@ -62,7 +62,7 @@ QString DataTable::cell(std::int64_t column, std::int64_t row) const
     return cellView(column, row).toString();
 }
 
-QStringView DataTable::cellView(std::int64_t column, std::int64_t row) const
+CellText DataTable::cellView(std::int64_t column, std::int64_t row) const
 {
     if (column < 0 || column >= std::int64_t(columns_.size()))
         return {};
@@ -91,6 +91,14 @@ void DataTable::setCell(std::int64_t column, std::int64_t row, QStringView text)
     if (column >= std::int64_t(columns_.size()))
         columns_.resize(std::size_t(column) + 1);
     columns_[std::size_t(column)].set(row, text);
+}
+
+std::size_t DataTable::cellBytes() const
+{
+    std::size_t bytes = columns_.capacity() * sizeof(TextColumn);
+    for (const TextColumn& column : columns_)
+        bytes += column.heldBytes();
+    return bytes;
 }
 
 void DataTable::clear()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "table/CellText.h"
 #include "table/TextColumn.h"
 
 #include <QString>
@@ -47,12 +48,15 @@ public:
         setCell(column, row, QStringView(text));
     }
     QString title(std::int64_t column) const { return cell(column, 0); }
-    // The cell without a copy; valid until the table next changes.
-    QStringView cellView(std::int64_t column, std::int64_t row) const;
+    // The cell without a copy, in the form it is stored in; valid until the
+    // table next changes.
+    CellText cellView(std::int64_t column, std::int64_t row) const;
     // Rows 0..storedRows(c)-1 may hold text; every row below is empty.
     std::int64_t storedRows(std::int64_t column) const;
     // Every cell empty, then 1 column by 1 row; the row limit stays.
     void clear();
+    // The memory the cells take.
+    std::size_t cellBytes() const;
 
 private:
     // Loaders fill a table through it (table/TableBuilder.h).

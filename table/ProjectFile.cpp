@@ -113,9 +113,11 @@ void forEachProjectLine(const DataTable& table, const ProjectContent& content, P
     for (std::int64_t c = 0; c < content.columnCount; ++c) {
         const std::int64_t rows = std::min(table.storedRows(c), content.rowCount);
         for (std::int64_t r = 0; r < rows; ++r) {
-            QStringView line = table.cellView(c, r);
-            if (line.isEmpty())
+            const CellText cell = table.cellView(c, r);
+            if (cell.isEmpty())
                 continue;
+            const Utf16Cell wide(cell);
+            QStringView line = wide.view();
             if (hasLineBreak(line)) {
                 blanked = lineBreaksAsBlanks(line);
                 line = blanked;

@@ -356,65 +356,15 @@ void SegmentBuilder::finish()
 void SegmentPlacer::write(const SheetSegment& segment, std::int64_t base)
 {
     TableBuilder& table = cells_.table();
-    const auto rowOf = [&](std::size_t i) {
-        return i < segment.relativeCells ? base + segment.cells[i].row : segment.cells[i].row;
-    };
-    const auto view = [&](const PlacedCell& cell) {
-        if (cell.shared)
-            return QStringView(context_.sharedStrings[size_t(cell.start)]);
-        return QStringView(segment.text.data() + cell.start, qsizetype(cell.length));
-    };
-    if (runOf_.size() <= std::size_t(std::max<std::int64_t>(segment.lastColumn, 0)))
-        runOf_.resize(std::size_t(std::max<std::int64_t>(segment.lastColumn, 0)) + 1, -1);
-    runs_.clear();
-    const std::size_t count = segment.cells.size();
-    // Which columns get their cells as their next rows, one after another.
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < segment.cells.size(); ++i) {
         const PlacedCell& cell = segment.cells[i];
         if (cell.length == 0)
             continue;
-        const std::int64_t row = rowOf(i);
-        std::int32_t& slot = runOf_[std::size_t(cell.column)];
-        if (slot < 0) {
-            slot = std::int32_t(runs_.size());
-            runs_.push_back({cell.column, table.storedRows(cell.column)});
-        }
-        ColumnRun& run = runs_[std::size_t(slot)];
-        run.together = run.together && row == run.nextRow && cell.length <= 0xFFFFFFFFu;
-        run.nextRow = row + 1;
-        ++run.count;
-        run.characters += std::int64_t(cell.length);
+        const QStringView text =
+            cell.shared ? QStringView(context_.sharedStrings[size_t(cell.start)])
+                        : QStringView(segment.text.data() + cell.start, qsizetype(cell.length));
+        table.appendCell(cell.column, i < segment.relativeCells ? base + cell.row : cell.row, text);
     }
-    for (ColumnRun& run : runs_) {
-        if (!run.together)
-            continue;
-        const std::optional<TextColumn::Room> room =
-            table.appendRoom(run.column, run.nextRow - std::int64_t(run.count),
-                             qsizetype(run.count), run.characters);
-        run.together = room.has_value();
-        if (room) {
-            run.room = table.roomCells(run.column, *room);
-            run.at = room->firstCharacter;
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        const PlacedCell& cell = segment.cells[i];
-        if (cell.length == 0)
-            continue;
-        ColumnRun& run = runs_[std::size_t(runOf_[std::size_t(cell.column)])];
-        const QStringView text = view(cell);
-        if (run.together) {
-            std::copy_n(text.utf16(), text.size(), run.room.pool + run.at);
-            run.room.begins[run.written] = run.at;
-            run.room.lengths[run.written] = std::uint32_t(text.size());
-            ++run.written;
-            run.at += std::uint64_t(text.size());
-        } else {
-            table.appendCell(cell.column, rowOf(i), text);
-        }
-    }
-    for (const ColumnRun& run : runs_)
-        runOf_[std::size_t(run.column)] = -1;
 }
 
 bool SegmentPlacer::fits(const SheetSegment& segment) const

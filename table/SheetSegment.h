@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "table/TextColumn.h"
-
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -204,27 +202,14 @@ public:
     void apply(const SheetSegment& segment);
 
 private:
-    // The cells a run holds for one column, written at once into room the
-    // column makes for them when they are its next rows, one after another.
-    struct ColumnRun
-    {
-        std::int64_t column = 0;
-        std::int64_t nextRow = 0;
-        std::size_t count = 0;
-        std::int64_t characters = 0;
-        bool together = true;
-        TextColumn::RoomCells room{};
-        std::size_t written = 0;
-        std::uint64_t at = 0;
-    };
+    // The cells into the table, each appended to its column where it is
+    // the column's next row.
     void write(const SheetSegment& segment, std::int64_t base);
 
     SheetCells& cells_;
     const SheetContext& context_;
     std::int64_t row_ = -1;
     std::int64_t column_ = -1;
-    std::vector<std::int32_t> runOf_; // per column, its run in runs_ or -1
-    std::vector<ColumnRun> runs_;
 };
 
 } // namespace korvant

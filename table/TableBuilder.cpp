@@ -5,35 +5,32 @@
 
 namespace korvant {
 
-void TableBuilder::reserveColumn(std::int64_t column, std::int64_t rows, std::int64_t characters,
-                                 bool populate) const
+void TableBuilder::reserveColumn(std::int64_t column, std::int64_t rows) const
 {
     if (column < 0 || column >= table_->columnCount_)
         return;
     std::vector<TextColumn>& columns = table_->columns_;
     if (column >= std::int64_t(columns.size()))
         columns.resize(std::size_t(column) + 1);
-    columns[std::size_t(column)].reserve(std::min(rows, table_->rowLimit_), characters, populate);
+    columns[std::size_t(column)].reserve(std::min(rows, table_->rowLimit_));
 }
 
-std::optional<TextColumn::Room> TableBuilder::appendRoom(std::int64_t column, std::int64_t row,
-                                                         qsizetype count,
-                                                         std::int64_t characters) const
+std::optional<ColumnPiece> TableBuilder::startPiece(std::int64_t column, std::int64_t row,
+                                                    std::int64_t count, std::uint64_t units) const
 {
-    std::vector<TextColumn>& columns = table_->columns_;
-    if (column < 0 || std::size_t(column) >= columns.size() || row + count > table_->rowLimit_ ||
-        row != columns[std::size_t(column)].size() || count < 0 || characters < 0)
+    if (column < 0 || column >= table_->columnCount_ || row < 0 || count < 0 ||
+        row + count > table_->rowLimit_)
         return std::nullopt;
+    std::vector<TextColumn>& columns = table_->columns_;
+    if (column >= std::int64_t(columns.size()))
+        columns.resize(std::size_t(column) + 1);
     table_->rowCount_ = std::max<std::int64_t>(table_->rowCount_, row + count);
-    return columns[std::size_t(column)].appendRoom(std::size_t(count), std::size_t(characters));
+    return ColumnPiece(row, count, units);
 }
 
-void TableBuilder::fillLines(std::int64_t column, TextColumn::Room room, const TextLines& lines,
-                             qsizetype first, qsizetype count) const
+void TableBuilder::splice(std::int64_t column, ColumnPiece&& piece) const
 {
-    table_->columns_[std::size_t(column)].fillLines(
-        room, reinterpret_cast<const char16_t*>(lines.text.constData()),
-        lines.starts.data() + first, lines.lengths.data() + first, std::size_t(count));
+    table_->columns_[std::size_t(column)].splice(std::move(piece));
 }
 
 } // namespace korvant

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/core/TextLineFile.h"
 #include "table/DataTable.h"
 #include "table/TextColumn.h"
 
@@ -48,25 +47,19 @@ public:
         }
     }
 
-    // A hint: room for `rows` cells of `characters` in all, for a column
-    // inside the counts; `populate` makes it resident at once.
-    void reserveColumn(std::int64_t column, std::int64_t rows, std::int64_t characters,
-                       bool populate = true) const;
+    // A hint: room for about `rows` cells, for a column inside the counts,
+    // which is made if it is not yet stored.
+    void reserveColumn(std::int64_t column, std::int64_t rows) const;
 
-    // Room for `count` rows of `characters` in all, when `row` is the
-    // column's next one and the rows fit the limit (nullopt, nothing done,
-    // otherwise)...
-    std::optional<TextColumn::Room> appendRoom(std::int64_t column, std::int64_t row,
-                                               qsizetype count, std::int64_t characters) const;
-    // ...then the lines written into it, on any thread, rooms of one table
-    // side by side, while nothing else changes the table...
-    void fillLines(std::int64_t column, TextColumn::Room room, const TextLines& lines,
-                   qsizetype first, qsizetype count) const;
-    // ...or the room's place, for a loader that decodes cells straight into it.
-    TextColumn::RoomCells roomCells(std::int64_t column, TextColumn::Room room) const
-    {
-        return table_->columns_[std::size_t(column)].cells(room);
-    }
+    // A piece for `count` rows of a column inside the counts from `row` on,
+    // about `units` characters in all, when they fit the limit (nullopt,
+    // nothing done, otherwise); the row count grows to hold them. The piece
+    // is filled on any thread...
+    std::optional<ColumnPiece> startPiece(std::int64_t column, std::int64_t row, std::int64_t count,
+                                          std::uint64_t units) const;
+    // ...and then spliced in on the thread that owns the table, the pieces
+    // of a column in the order of their rows, after the column's stored rows.
+    void splice(std::int64_t column, ColumnPiece&& piece) const;
 
 private:
     DataTable* table_;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "table/CellText.h"
+
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,66 +29,155 @@ template <typename T> struct UninitialisedAllocator : std::allocator<T>
     }
 };
 
-// The cells of one table column in one character pool: a cell costs its
-// characters plus 12 bytes, and rows beyond the last written one cost nothing.
-class TextColumn
+// The cells of a run of rows of one column, in blocks of BlockRows rows: a
+// block holds its cells' text one after another and, per cell, where its
+// text ends (a cell begins where the one before it ends), so a cell costs 4
+// bytes and its characters, one byte each while every cell of its block is
+// Latin-1. A block that takes a cell beyond Latin-1 is widened to UTF-16
+// once; the rest of the column stays as it is.
+class TextBlocks
 {
 public:
-    // Rows 0..size()-1 are stored; every row beyond them is empty.
-    std::int64_t size() const { return std::int64_t(lengths_.size()); }
-    // Valid until the column next changes.
-    QStringView at(std::int64_t row) const;
-    void set(std::int64_t row, QStringView text);
-    // The loaders' case, set(size(), text) for a text of 1 to 2^32 - 1
-    // characters that is no view of this column, without the other checks.
+    static constexpr std::int64_t BlockRows = 4096;
+    // The ends take 32 bits: the text of one block is at most this long.
+    static constexpr std::uint64_t MaxBlockUnits = 0xFFFFFFFF;
+
+protected:
+    // A copy at the end, in one move: the vector's own insert constructs
+    // element by element through the allocator.
+    template <typename Vector, typename T>
+    static void appendBytes(Vector& to, const T* from, std::size_t n)
+    {
+        const std::size_t at = to.size();
+        to.resize(at + n);
+        if (n > 0)
+            std::memcpy(to.data() + at, from, n * sizeof(T));
+    }
+
+    struct Block
+    {
+        std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> ends;
+        std::vector<char, UninitialisedAllocator<char>> narrow; // while !wide
+        std::vector<char16_t, UninitialisedAllocator<char16_t>> utf16;
+        bool wide = false;
+
+        std::size_t cells() const { return ends.size(); }
+        std::uint64_t units() const { return ends.empty() ? 0 : ends.back(); }
+        CellText cell(std::size_t i) const;
+        void widen();
+        // Empty cells up to `count` in all.
+        void pad(std::size_t count) { ends.resize(std::max(count, ends.size()), units()); }
+        std::size_t heldBytes() const;
+    };
+
+    // Throws the FormatError of a block whose text would pass the limit.
+    [[noreturn]] static void refuseBlock(std::uint64_t limit);
+    static void addText(Block& block, QStringView text, std::uint64_t limit);
+    static void addLatin1(Block& block, const char* text, std::size_t n, std::uint64_t limit)
+    {
+        const std::uint64_t units = block.units();
+        if (units + n > limit)
+            refuseBlock(limit);
+        if (block.wide)
+            addWidened(block, text, n);
+        else
+            appendBytes(block.narrow, text, n);
+        block.ends.push_back(std::uint32_t(units + n));
+    }
+    static void addWidened(Block& block, const char* text, std::size_t n);
+    // Every cell of `from` after those of `to`.
+    static void appendCells(Block& to, const Block& from, std::uint64_t limit);
+};
+
+// Rows first .. first + n - 1 of a column, built apart from the table (on
+// any thread) and then spliced into the column in one move: the loaders'
+// way to let several threads decode one column's cells. Its blocks lie as
+// the column's do, so that only the block it starts in is copied.
+class ColumnPiece : public TextBlocks
+{
+public:
+    // rows, units: about how many rows and characters it takes, for its room.
+    explicit ColumnPiece(std::int64_t firstRow = 0, std::int64_t rows = 0, std::uint64_t units = 0,
+                         std::uint64_t blockUnits = MaxBlockUnits)
+        : firstRow_(firstRow), plannedRows_(rows), plannedUnits_(units), limit_(blockUnits)
+    {
+    }
+
+    std::int64_t firstRow() const { return firstRow_; }
+    std::int64_t rows() const { return rows_; }
+    // The next row.
     void append(QStringView text)
     {
-        const auto length = std::uint32_t(text.size());
-        begins_.push_back(characters_.size());
-        lengths_.push_back(length);
-        characters_.insert(characters_.end(), text.utf16(), text.utf16() + length);
+        addText(next(), text, limit_);
+        ++rows_;
     }
-    // Room for `rows` more cells of `characters` in all, left unwritten until
-    // fillLines writes it: the loaders' way to let other threads copy cells in.
-    struct Room
+    // Of bytes that are Latin-1 text as they stand (ASCII is).
+    void appendLatin1(const char* text, std::size_t n)
     {
-        std::size_t firstRow = 0;
-        std::size_t firstCharacter = 0;
-    };
-    Room appendRoom(std::size_t rows, std::size_t characters);
-    // Where room made by appendRoom lies, for a writer of its own: the
-    // pool, and the begin and length of the room's first row on.
-    struct RoomCells
-    {
-        char16_t* pool;
-        std::uint64_t* begins;
-        std::uint32_t* lengths;
-    };
-    RoomCells cells(Room room)
-    {
-        return {characters_.data(), begins_.data() + room.firstRow,
-                lengths_.data() + room.firstRow};
+        addLatin1(next(), text, n, limit_);
+        ++rows_;
     }
-    // Writes `count` lines of a loaded text, each of 1 to 2^32 - 1
-    // characters (text + starts[i], lengths[i] long), into room made by
-    // appendRoom. Rooms of one column may be
-    // filled side by side on several threads while the column does not change.
-    void fillLines(Room room, const char16_t* text, const std::uint32_t* starts,
-                   const std::uint32_t* lengths, std::size_t count);
-    // Drops every row from `rows` on.
-    void truncate(std::int64_t rows);
-    // Room for later appends. `populate`: make it resident at once, for the
-    // case that this thread writes it next.
-    void reserve(std::int64_t rows, std::int64_t characters, bool populate = true);
+    void appendEmpty() { append({}); }
 
 private:
-    void appendCharacters(QStringView text);
-    void compact();
+    friend class TextColumn;
+    // The block of the next row, always the last one.
+    Block& next()
+    {
+        if (leftInBlock_ == 0)
+            startBlock();
+        --leftInBlock_;
+        return blocks_.back();
+    }
+    void startBlock();
 
-    std::vector<char16_t, UninitialisedAllocator<char16_t>> characters_;
-    std::vector<std::uint64_t, UninitialisedAllocator<std::uint64_t>> begins_;
-    std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> lengths_;
-    std::uint64_t unused_ = 0; // pool characters no cell refers to any more
+    std::int64_t firstRow_;
+    std::int64_t plannedRows_;
+    std::uint64_t plannedUnits_;
+    std::int64_t rows_ = 0;
+    std::int64_t leftInBlock_ = 0; // rows the last block still takes
+    std::uint64_t limit_;
+    std::vector<Block> blocks_; // the first from firstRow_ on, to its block's end
+};
+
+// The cells of one table column; rows beyond the last written one cost nothing.
+class TextColumn : public TextBlocks
+{
+public:
+    // blockUnits: the most characters one block holds, lowered only to try
+    // out the limit.
+    explicit TextColumn(std::uint64_t blockUnits = MaxBlockUnits) : limit_(blockUnits) {}
+
+    // Rows 0..size()-1 are stored; every row beyond them is empty.
+    std::int64_t size() const
+    {
+        return blocks_.empty() ? 0
+                               : std::int64_t(blocks_.size() - 1) * BlockRows +
+                                     std::int64_t(blocks_.back().cells());
+    }
+    // Valid until the column next changes.
+    CellText at(std::int64_t row) const;
+    // A text that passes the block's limit throws FormatError, the column unchanged.
+    void set(std::int64_t row, QStringView text);
+    // The loaders' case, set(size(), text).
+    void append(QStringView text);
+    // The piece's rows into their place, which must lie at or after size();
+    // the rows between stay empty.
+    void splice(ColumnPiece&& piece);
+    // Drops every row from `rows` on.
+    void truncate(std::int64_t rows);
+    // Room for about `rows` rows, a hint.
+    void reserve(std::int64_t rows);
+    // The memory its cells take, their blocks' room included.
+    std::size_t heldBytes() const;
+
+private:
+    Block& blockOf(std::int64_t row);
+    void appendTo(Block& block, QStringView text);
+    void trim();
+
+    std::uint64_t limit_;
+    std::vector<Block> blocks_; // up to the last stored row's
 };
 
 } // namespace korvant

@@ -66,7 +66,7 @@ std::optional<QString> workbookExportProblem(const DataTable& table, const QStri
     for (std::int64_t c = 0; c < table.columnCount(); ++c) {
         const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
         for (std::int64_t r = 0; r < rows; ++r) {
-            const QStringView cell = table.cellView(c, r);
+            const CellText cell = table.cellView(c, r);
             if (cell.isEmpty())
                 continue;
             lastRow = std::max(lastRow, r);

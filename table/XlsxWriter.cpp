@@ -346,9 +346,11 @@ private:
         for (std::size_t c = 0; c < names_.size(); ++c) {
             if (r >= storedRows_[c])
                 continue;
-            const QStringView text = table_.cellView(std::int64_t(c), r);
-            if (text.isEmpty())
+            const CellText cell = table_.cellView(std::int64_t(c), r);
+            if (cell.isEmpty())
                 continue;
+            const Utf16Cell wide(cell);
+            const QStringView text = wide.view();
             if (!opened) {
                 out += "<row r=\"";
                 out += rowDigits;

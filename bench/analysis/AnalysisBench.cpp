@@ -38,6 +38,7 @@ void BM_OpenDataBase(benchmark::State& state)
     }
     bench::countProcessCpu(state, cpuStart); // the reader splits its lines on worker threads
     peak.report(state);
+    state.counters["cells_MB"] = double(form.table.cellBytes()) / 1e6;
     if (form.ui.ComboBox9->count() != (recording ? 1 : 8) || form.state.RowCount != state.range(0))
         state.SkipWithError("the data base was not opened");
 }

@@ -68,12 +68,15 @@ std::int64_t heapInUse()
     return std::int64_t(info.uordblks + info.hblkhd);
 }
 
+// The characters' bytes in the form the table stores them.
 std::int64_t textBytes(const DataTable& table)
 {
     std::int64_t bytes = 0;
     for (std::int64_t c = 0; c < table.columnCount(); ++c)
-        for (std::int64_t r = 0; r < table.storedRows(c); ++r)
-            bytes += table.cellView(c, r).size() * std::int64_t(sizeof(char16_t));
+        for (std::int64_t r = 0; r < table.storedRows(c); ++r) {
+            const korvant::CellText cell = table.cellView(c, r);
+            bytes += cell.size() * (cell.isLatin1() ? 1 : std::int64_t(sizeof(char16_t)));
+        }
     return bytes;
 }
 

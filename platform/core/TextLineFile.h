@@ -145,6 +145,8 @@ public:
     }
     // Every byte of the piece is ASCII.
     bool isAscii() const { return ascii_; }
+    // The piece is UTF-8, not in a code page.
+    bool isUtf8() const { return utf8_; }
     std::uint32_t units(qsizetype i) const { return unitsBefore(i + 1) - unitsBefore(i); }
     // The units of lines first .. end - 1.
     std::uint32_t units(qsizetype first, qsizetype end) const
