@@ -168,6 +168,46 @@ SplineSamples::SplineSamples(std::shared_ptr<const std::vector<double>> y)
     });
     largestValue_ = largest(false);
     largestSlope_ = largest(true);
+    smallestValue_ = extreme(false);
+    greatestValue_ = extreme(true);
+}
+
+double SplineSamples::extreme(bool greatest) const
+{
+    // As largest(): the runs whose bound may beat the best sample so far, best first.
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(blockValues_.size());
+    for (std::size_t b = 0; b < blockValues_.size(); ++b) {
+        if (blockValues_[b].any)
+            order.emplace_back(greatest ? blockValues_[b].high : -blockValues_[b].low, b);
+    }
+    std::sort(order.begin(), order.end(), std::greater<>());
+    const std::size_t intervals = y_->size() - 1;
+    // A bound near zero may be off by the rounding of the largest terms, not its own.
+    const double slack = std::isfinite(largestValue_) ? largestValue_ * 1e-12 : 0.0;
+    bool found = false;
+    double best = 0; // greatest value, or the negated smallest
+    for (const auto& [bound, b] : order) {
+        if (found && bound + std::abs(bound) * 1e-12 + slack < best)
+            break;
+        Extremes values = None;
+        Extremes slopes = None;
+        const std::size_t last = std::min(intervals, (b + 1) * BlockIntervals);
+        for (std::size_t i = b * BlockIntervals + 1; i <= last; ++i)
+            interval(i, 1, PerInterval, values, slopes);
+        if (!values.any)
+            continue;
+        const double candidate = greatest ? values.high : -values.low;
+        best = found ? std::max(best, candidate) : candidate;
+        found = true;
+    }
+    return greatest ? best : -best;
+}
+
+SplinePiece SplineSamples::piece(std::size_t i) const
+{
+    const SplinePiece p = splinePiece(y_->data(), c_.data(), i);
+    return {scaled(p.a), scaled(p.b), scaled(p.c), scaled(p.d)};
 }
 
 double SplineSamples::largest(bool slopes) const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "numeric/SplineEvaluation.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -36,6 +38,16 @@ public:
     // SplineDerivativeMax; NaN when a sample is NaN, 0 for none.
     double largestValue() const { return largestValue_; }
     double largestSlope() const { return largestSlope_; }
+    // The smallest and largest value over every sample, as Mina and Maxm of the stored
+    // samples give them; 0 for none. NaN samples are left out.
+    double smallestValue() const { return smallestValue_; }
+    double greatestValue() const { return greatestValue_; }
+
+    // Intervals, 1..N-1, and the coefficients of interval i in the column's own units: the
+    // value at offset t (-1 at the left knot, 0 at the right) is ((d·t + c)·t + b)·t + a,
+    // the slope (3d·t + 2c)·t + b.
+    std::size_t intervals() const { return size_ / SplineSamplesPerInterval; }
+    SplinePiece piece(std::size_t i) const;
 
     struct Extremes
     {
@@ -50,6 +62,8 @@ private:
     void interval(std::size_t i, int s0, int s1, Extremes& values, Extremes& slopes) const;
     bool range(std::size_t first, std::size_t last, bool slopes, double& low, double& high) const;
     double largest(bool slopes) const;
+    // The smallest (or greatest) sample value, found as largest() finds its magnitude.
+    double extreme(bool greatest) const;
     double scaled(double x) const;
 
     std::shared_ptr<const std::vector<double>> y_; // scaled down when huge
@@ -60,6 +74,8 @@ private:
     std::vector<Extremes> blockSlopes_;
     double largestValue_ = 0;
     double largestSlope_ = 0;
+    double smallestValue_ = 0;
+    double greatestValue_ = 0;
 };
 
 } // namespace korvant

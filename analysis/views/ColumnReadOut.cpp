@@ -5,7 +5,6 @@
 #include "numeric/Lsm.h"
 #include "numeric/Spline.h"
 #include "numeric/SplineSamples.h"
-#include "platform/core/Errors.h"
 #include "table/DataTable.h"
 
 namespace korvant {
@@ -35,7 +34,7 @@ void ColumnReadOut::smooth(Smoothing smoothing, int degree)
         LsmMax = fit.LsmMax;
         LsmDerivativeMax = fit.LsmDerivativeMax;
         SplineB = std::move(fit.LsmCoefficients);
-    } else if (smoothing == Smoothing::Spline && PointCount > StoredSplineValues) {
+    } else if (smoothing == Smoothing::Spline && PointCount > storedSplineValues) {
         for (std::vector<double>* old : {&SplineA, &SplineB, &SplineC, &SplineD})
             *old = {};
         auto samples = std::make_shared<const SplineSamples>(SourceValues.share());
@@ -55,18 +54,6 @@ void ColumnReadOut::smooth(Smoothing smoothing, int degree)
         SplineMax = curve.SplineMax;
         SplineDerivativeMax = curve.SplineDerivativeMax;
     }
-}
-
-void ColumnReadOut::requireStoredSpline(Smoothing smoothing, const char* figure) const
-{
-    if (smoothing != Smoothing::Spline || PointCount <= StoredSplineValues)
-        return;
-    throw Error(QStringLiteral("The %1 of a spline is drawn for columns of up to %2 numbers; this "
-                               "column holds %3. Choose the least-squares fit, or draw the spline "
-                               "on the Graph tab.")
-                    .arg(QLatin1String(figure))
-                    .arg(StoredSplineValues)
-                    .arg(PointCount));
 }
 
 const SharedArray& ColumnReadOut::smoothed(Smoothing smoothing) const

@@ -22,6 +22,8 @@ struct ColumnReadOut
     // A column of more values than this has its spline samples evaluated for
     // what is drawn (EvaluatedSpline), as they would not fit in memory.
     static constexpr std::int64_t StoredSplineValues = 1048576;
+    // The limit in force (tests lower it to draw a short column both ways).
+    std::int64_t storedSplineValues = StoredSplineValues;
 
     SharedArray SourceValues;
     std::int64_t PointCount = 0;
@@ -53,9 +55,6 @@ struct ColumnReadOut
     bool hasSplineSamples() const { return SplinePointCount > 0; }
     // The samples are evaluated when drawn (a long column), not stored.
     bool splineEvaluated() const { return EvaluatedSpline != nullptr; }
-    // For a figure drawn from stored spline samples only: throws an Error naming the figure
-    // when the spline is asked of a column read whose samples would be evaluated.
-    void requireStoredSpline(Smoothing smoothing, const char* figure) const;
 };
 
 } // namespace korvant

@@ -2,6 +2,8 @@
 #include "analysis/views/FiveGraphsView.h"
 
 #include "analysis/views/ColumnReadOut.h"
+#include "analysis/views/LongAnimation.h"
+#include "numeric/SplineSamples.h"
 #include "krv/KRV.h"
 #include "platform/chart/Chart.h"
 
@@ -35,12 +37,28 @@ bool FiveGraphsView::smoothedColumn(int k, int column, const ViewRequest& reques
 {
     if (!readOut_.read(table_, column))
         return false;
-    readOut_.requireStoredSpline(request.smoothing, "five graphs");
+    const bool spline = request.smoothing == Smoothing::Spline;
+    // The animation lasts as long as the longest column: one tick a value, or an interval.
+    refuseLongAnimation(spline ? std::max<std::int64_t>(readOut_.PointCount - 1, 1)
+                               : readOut_.PointCount,
+                        request.interval,
+                        QStringLiteral("Choose a faster speed, or shorter columns."));
     readOut_.smooth(request.smoothing, request.degree);
     const auto i = static_cast<std::size_t>(k);
+    if (spline && readOut_.splineEvaluated()) {
+        // Evaluated as each tick draws it: two billion samples do not fit in memory.
+        evaluated_[i] = readOut_.EvaluatedSpline;
+        values_[i] = SharedArray();
+        max_[i] = evaluated_[i]->greatestValue();
+        min_[i] = evaluated_[i]->smallestValue();
+        sizes_[i] = evaluated_[i]->size();
+        return true;
+    }
+    evaluated_[i].reset();
     values_[i] = readOut_.smoothed(request.smoothing);
     max_[i] = Maxm(values_[i]);
     min_[i] = Mina(values_[i]);
+    sizes_[i] = values_[i].size();
     return true;
 }
 
@@ -48,16 +66,30 @@ bool FiveGraphsView::construct(const ViewRequest& request)
 {
     std::array<std::int64_t, Graphs> counts{};
     for (int k = 0; k < Graphs; ++k) {
-        if (!smoothedColumn(k, request.columns.at(static_cast<std::size_t>(k)), request))
+        const auto i = static_cast<std::size_t>(k);
+        const int column = request.columns.at(i);
+        // A column chosen again is the same curve: shared, not smoothed twice.
+        const auto again = std::find(request.columns.begin(), request.columns.begin() + k, column);
+        if (again != request.columns.begin() + k) {
+            const auto j = static_cast<std::size_t>(again - request.columns.begin());
+            values_[i] = values_[j];
+            evaluated_[i] = evaluated_[j];
+            max_[i] = max_[j];
+            min_[i] = min_[j];
+            sizes_[i] = sizes_[j];
+            counts[i] = counts[j];
+            continue;
+        }
+        if (!smoothedColumn(k, column, request))
             return false;
-        counts[static_cast<std::size_t>(k)] = readOut_.PointCount;
+        counts[i] = readOut_.PointCount;
     }
 
     std::size_t length = 0;
     for (int k = 0; k < Graphs; ++k) {
         const auto i = static_cast<std::size_t>(k);
         series(k).Clear();
-        const std::size_t samples = values_[i].size();
+        const std::size_t samples = sizes_[i];
         length = std::max(length, samples);
         // Each chart ends at its own last value: x = N - 1, or one past the last spline
         // sample; never a range of no width.
@@ -83,15 +115,17 @@ void FiveGraphsView::addSamples(std::size_t from, std::size_t count)
     double ys[SamplesPerInterval];
     for (int k = 0; k < Graphs; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        const std::vector<double>& values = values_[i];
-        if (from >= values.size())
+        if (from >= sizes_[i])
             continue; // this graph has reached its last value
-        const std::size_t n = std::min({count, values.size() - from, SamplesPerInterval});
+        const std::size_t n = std::min({count, sizes_[i] - from, SamplesPerInterval});
         ChartSeries& s = series(k);
         const double x0 = static_cast<double>(s.count());
+        double sample[SamplesPerInterval];
+        for (std::size_t j = 0; j < n; ++j)
+            sample[j] = evaluated_[i] ? evaluated_[i]->value(from + j) : values_[i].values()[from + j];
         for (std::size_t j = 0; j < n; ++j) {
             xs[j] = x0 + static_cast<double>(j);
-            ys[j] = NormirMM(values.data(), from + j, max_[i], min_[i]);
+            ys[j] = NormirMM(sample, j, max_[i], min_[i]);
         }
         if (n == 1)
             s.AddXY(xs[0], ys[0]);

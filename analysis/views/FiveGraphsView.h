@@ -2,12 +2,14 @@
 #pragma once
 
 #include "analysis/Animation.h"
+#include "analysis/SharedArray.h"
 #include "analysis/views/ViewRequest.h"
 
 #include <QObject>
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace korvant {
@@ -15,6 +17,7 @@ namespace korvant {
 class Chart;
 class ChartSeries;
 class DataTable;
+class SplineSamples;
 struct ColumnReadOut;
 
 // The five-graphs view: five columns played side by side in time, one sample (under the
@@ -65,8 +68,11 @@ private:
     std::array<Chart*, Graphs> charts_;
     const DataTable& table_;
     ColumnReadOut& readOut_;
-    // Each graph's values, largest and smallest value.
-    std::array<std::vector<double>, Graphs> values_;
+    // Each graph's values (stored, or a long spline's evaluated as drawn), their number,
+    // largest and smallest value.
+    std::array<SharedArray, Graphs> values_;
+    std::array<std::shared_ptr<const SplineSamples>, Graphs> evaluated_;
+    std::array<std::size_t, Graphs> sizes_{};
     std::array<double, Graphs> max_{};
     std::array<double, Graphs> min_{};
     bool spline_ = false;

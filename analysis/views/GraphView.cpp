@@ -2,6 +2,7 @@
 #include "analysis/views/GraphView.h"
 
 #include "analysis/views/ColumnReadOut.h"
+#include "analysis/views/LongAnimation.h"
 #include "analysis/views/SplineSource.h"
 #include "krv/KRV.h"
 #include "platform/chart/Chart.h"
@@ -19,31 +20,6 @@ constexpr int SplineSamplesPerTick = 49;
 QString secondsLabel(std::int64_t seconds)
 {
     return QStringLiteral("T= ") + QString::number(seconds) + QStringLiteral(" s.");
-}
-
-// "2 d 9 h 36 min"
-QString durationText(std::int64_t seconds)
-{
-    const std::int64_t minutes = seconds / 60;
-    return QStringLiteral("%1 d %2 h %3 min")
-        .arg(minutes / 1440)
-        .arg(minutes / 60 % 24)
-        .arg(minutes % 60);
-}
-
-// An animation runs a tick per interval; one that would outlast a day is not started.
-void refuseLongAnimation(std::int64_t ticks, int interval)
-{
-    constexpr std::int64_t DayMs = 24 * 3600 * 1000;
-    const std::int64_t ms = ticks * std::max(interval, 1);
-    if (ms <= DayMs)
-        return;
-    throw Error(QStringLiteral("The animation of %1 steps would take %2 at %3 ms a step, longer "
-                               "than a day. Untick \"Animate:\" to draw the curve at once, or "
-                               "choose a faster speed.")
-                    .arg(ticks)
-                    .arg(durationText(ms / 1000))
-                    .arg(std::max(interval, 1)));
 }
 
 } // namespace
@@ -70,7 +46,9 @@ bool GraphView::construct(const ViewRequest& request)
     if (request.animate)
         refuseLongAnimation(samples ? readOut_.SplinePointCount / (SplineSamplesPerTick + 1)
                                     : readOut_.PointCount,
-                            request.interval);
+                            request.interval,
+                            QStringLiteral("Untick \"Animate:\" to draw the curve at once, or "
+                                           "choose a faster speed."));
     state_.LastColumn = column;
     state_.LastDegree = request.degree;
     state_.LastSmoothing = request.smoothing;

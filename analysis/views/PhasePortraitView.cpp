@@ -3,6 +3,8 @@
 
 #include "analysis/views/ColumnReadOut.h"
 #include "analysis/views/FigureTicks.h"
+#include "analysis/views/LongAnimation.h"
+#include "analysis/views/SplineCurve.h"
 #include "platform/chart/Chart.h"
 #include "table/DataTable.h"
 
@@ -29,12 +31,38 @@ bool PhasePortraitView::construct(const ViewRequest& request)
     const int column = request.columns.at(0);
     if (!readOut_.read(table_, column))
         return false;
-    readOut_.requireStoredSpline(request.smoothing, "phase portrait");
+    const bool spline = request.smoothing == Smoothing::Spline;
+    if (request.animate)
+        refuseLongAnimation(spline ? std::max<std::int64_t>(readOut_.PointCount - 1, 1)
+                                   : readOut_.PointCount,
+                            request.interval,
+                            QStringLiteral("Untick \"Animate:\" to draw the portrait at once, "
+                                           "or choose a faster speed."));
     readOut_.smooth(request.smoothing, request.degree);
 
     // The smoothed values against their derivative, each over its largest magnitude.
     const ColumnReadOut& r = readOut_;
-    const bool spline = request.smoothing == Smoothing::Spline;
+    ChartSeries& series = chart_.series(0);
+    if (spline && r.splineEvaluated()) {
+        // Evaluated for what is drawn: two billion samples do not fit in memory.
+        auto curve = std::make_shared<const SplineCurve>(
+            SplineCurve::Coordinate{r.EvaluatedSpline, false, r.SplineMax},
+            SplineCurve::Coordinate{r.EvaluatedSpline, true, r.SplineDerivativeMax});
+        progressUnit_ = SplineSamplesPerInterval; // the progress bar counts in an int
+        emit progressRange(static_cast<int>(r.SplinePointCount / progressUnit_));
+        series.Clear();
+        series.setTitle(table_.title(column));
+        if (request.animate) {
+            figure_ = {{}, std::move(curve)};
+            perTick_ = SplineSamplesPerTick;
+            emit progressed(0);
+            animation_.start();
+        } else {
+            series.setCurvePieces(std::move(curve));
+        }
+        state_ = {true, column, request.smoothing, request.degree};
+        return true;
+    }
     const SharedArray* values = spline ? &r.SplineValues : &r.LsmValues;
     double valuesMax = spline ? r.SplineMax : r.LsmMax;
     const SharedArray* slopes = spline ? &r.SplineDerivative : &r.LsmDerivative;
@@ -52,12 +80,12 @@ bool PhasePortraitView::construct(const ViewRequest& request)
     }
     const std::size_t points = std::min(values->size(), slopes->size());
 
+    progressUnit_ = 1;
     emit progressRange(static_cast<int>(points));
-    ChartSeries& series = chart_.series(0);
     series.Clear();
     series.setTitle(table_.title(column));
     if (request.animate) {
-        figure_ = phasePortraitPoints(*values, valuesMax, *slopes, slopesMax);
+        figure_ = {phasePortraitPoints(*values, valuesMax, *slopes, slopesMax), nullptr};
         perTick_ = perTick;
         emit progressed(0);
         animation_.start();
@@ -78,7 +106,7 @@ void PhasePortraitView::tick(int interval)
     if (animation_.timer().interval() != interval)
         animation_.setInterval(interval);
     const FigureTick tick = drawFigureTick(figure_, perTick_, animation_, chart_.series(0));
-    emit progressed(static_cast<int>(tick.position));
+    emit progressed(static_cast<int>(tick.position / progressUnit_));
     if (tick.last)
         finish(); // the figure stays
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "analysis/Animation.h"
-#include "analysis/FigurePoints.h"
+#include "analysis/views/FigureTicks.h"
 #include "analysis/Smoothing.h"
 #include "analysis/views/ViewRequest.h"
 
@@ -65,8 +65,9 @@ private:
     PhaseState state_;
     Animation animation_{QStringLiteral("Timer2"), 1000};
     // The animated figure's own copy, which no later construction can change.
-    FigurePoints figure_;
+    AnimatedFigure figure_;
     std::size_t perTick_ = 1;
+    std::size_t progressUnit_ = 1; // samples per step of the progress bar
 };
 
 } // namespace korvant

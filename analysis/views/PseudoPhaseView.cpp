@@ -3,6 +3,8 @@
 
 #include "analysis/views/ColumnReadOut.h"
 #include "analysis/views/FigureTicks.h"
+#include "analysis/views/LongAnimation.h"
+#include "analysis/views/SplineCurve.h"
 #include "krv/KRV.h"
 #include "platform/chart/Chart.h"
 #include "table/DataTable.h"
@@ -23,16 +25,31 @@ PseudoPhaseView::PseudoPhaseView(Chart& chart, const DataTable& table, ColumnRea
 {
 }
 
-bool PseudoPhaseView::smoothedColumn(int column, const ViewRequest& request, SharedArray& values,
-                                     double& maximum, bool& samples)
+bool PseudoPhaseView::smoothedColumn(int column, const ViewRequest& request, SmoothedColumn& out)
 {
     if (!readOut_.read(table_, column))
         return false;
-    readOut_.requireStoredSpline(request.smoothing, "pseudo-phase portrait");
+    out.count = readOut_.PointCount;
+    if (request.animate)
+        refuseLongAnimation(request.smoothing == Smoothing::Spline
+                                ? std::max<std::int64_t>(out.count - 1, 1)
+                                : out.count,
+                            request.interval,
+                            QStringLiteral("Untick \"Animate\" to draw the portrait at once, or "
+                                           "choose a faster speed."));
     readOut_.smooth(request.smoothing, request.degree);
-    samples = request.smoothing == Smoothing::Spline && readOut_.hasSplineSamples();
-    values = readOut_.smoothed(request.smoothing);
-    maximum = Maxa(values);
+    out.samples = request.smoothing == Smoothing::Spline && readOut_.hasSplineSamples();
+    if (out.samples && readOut_.splineEvaluated()) {
+        out.evaluated = readOut_.EvaluatedSpline;
+        out.values = SharedArray();
+        out.maximum = readOut_.SplineMax;
+        return true;
+    }
+    out.evaluated.reset();
+    out.values = readOut_.smoothed(request.smoothing);
+    out.maximum = Maxa(out.values);
+    if (out.samples)
+        out.source = readOut_.SourceValues.share(); // for a spline evaluated beside a long one
     return true;
 }
 
@@ -42,32 +59,70 @@ bool PseudoPhaseView::construct(const ViewRequest& request)
     const int columnX = request.columns.at(0);
     const int columnY = request.columns.at(1);
     PseudoState& s = state_;
-    bool samplesX = false;
-    bool samplesY = false;
-    if (!smoothedColumn(columnX, request, s.PseudoXValues, s.PseudoXMax, samplesX) ||
-        !smoothedColumn(columnY, request, s.PseudoYValues, s.PseudoYMax, samplesY))
+    SmoothedColumn x;
+    SmoothedColumn y;
+    if (!smoothedColumn(columnX, request, x))
         return false;
-
-    const std::size_t points = std::min(s.PseudoXValues.size(), s.PseudoYValues.size());
-    const bool samples = samplesX && samplesY;
-    // One progress step per tick: a value, or an interval of spline samples.
-    emit progressRange(static_cast<int>(samples ? points / SamplesPerInterval + 1 : points));
-
+    if (columnY == columnX) {
+        y = x; // the same smoothing of the same numbers
+    } else if (!smoothedColumn(columnY, request, y)) {
+        return false;
+    }
     ChartSeries& series = chart_.series(0);
     series.Clear();
     series.setTitle(table_.title(columnY) + QStringLiteral(" (") + table_.title(columnX) +
                     QStringLiteral(")"));
-    if (request.animate) {
-        figure_ = pseudoPhasePoints(s.PseudoXValues, s.PseudoXMax, s.PseudoYValues, s.PseudoYMax);
-        perTick_ = samples ? SplineSamplesPerTick : 1;
-        emit progressed(0);
-        animation_.timer().setInterval(request.interval);
-        animation_.start();
+
+    if (x.evaluated || y.evaluated) {
+        // A long column's spline is evaluated for what is drawn; a short one beside it is
+        // evaluated alike, to the same numbers as its stored samples.
+        for (SmoothedColumn* c : {&x, &y}) {
+            if (!c->evaluated) {
+                c->evaluated = std::make_shared<const SplineSamples>(c->source);
+                c->maximum = c->evaluated->largestValue();
+            }
+        }
+        s.PseudoXValues = SharedArray();
+        s.PseudoYValues = SharedArray();
+        s.PseudoXMax = x.maximum;
+        s.PseudoYMax = y.maximum;
+        auto curve = std::make_shared<const SplineCurve>(
+            SplineCurve::Coordinate{x.evaluated, false, x.maximum},
+            SplineCurve::Coordinate{y.evaluated, false, y.maximum});
+        emit progressRange(static_cast<int>(curve->pieces() + 1));
+        if (request.animate) {
+            figure_ = {{}, std::move(curve)};
+            perTick_ = SplineSamplesPerTick;
+            emit progressed(0);
+            animation_.timer().setInterval(request.interval);
+            animation_.start();
+        } else {
+            series.setCurvePieces(std::move(curve));
+            finish();
+        }
     } else {
-        // Drawn at once, the series shares the smoothed columns instead of a copy.
-        series.setSharedCurve(s.PseudoXValues.share(), s.PseudoXMax, s.PseudoYValues.share(),
-                              s.PseudoYMax);
-        finish();
+        s.PseudoXValues = x.values;
+        s.PseudoXMax = x.maximum;
+        s.PseudoYValues = y.values;
+        s.PseudoYMax = y.maximum;
+        const std::size_t points = std::min(s.PseudoXValues.size(), s.PseudoYValues.size());
+        const bool samples = x.samples && y.samples;
+        // One progress step per tick: a value, or an interval of spline samples.
+        emit progressRange(static_cast<int>(samples ? points / SamplesPerInterval + 1 : points));
+        if (request.animate) {
+            figure_ = {pseudoPhasePoints(s.PseudoXValues, s.PseudoXMax, s.PseudoYValues,
+                                         s.PseudoYMax),
+                       nullptr};
+            perTick_ = samples ? SplineSamplesPerTick : 1;
+            emit progressed(0);
+            animation_.timer().setInterval(request.interval);
+            animation_.start();
+        } else {
+            // Drawn at once, the series shares the smoothed columns instead of a copy.
+            series.setSharedCurve(s.PseudoXValues.share(), s.PseudoXMax,
+                                  s.PseudoYValues.share(), s.PseudoYMax);
+            finish();
+        }
     }
 
     s.PseudoPhaseBuilt = true;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "analysis/Animation.h"
-#include "analysis/FigurePoints.h"
+#include "analysis/views/FigureTicks.h"
 #include "analysis/SharedArray.h"
 #include "analysis/Smoothing.h"
 #include "analysis/views/ViewRequest.h"
@@ -10,11 +10,15 @@
 #include <QObject>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace korvant {
 
 class Chart;
 class DataTable;
+class SplineSamples;
 struct ColumnReadOut;
 
 // The last pseudo-phase portrait, as a project keeps it, and its two smoothed columns with
@@ -65,16 +69,25 @@ signals:
     void finished();
 
 private:
-    // Reads and smooths one column into its copy; false without a number.
-    bool smoothedColumn(int column, const ViewRequest& request, SharedArray& values,
-                        double& maximum, bool& samples);
+    // One column read and smoothed.
+    struct SmoothedColumn
+    {
+        SharedArray values;  // stored
+        double maximum = 0;  // largest magnitude
+        bool samples = false; // spline samples, not one value per row
+        std::shared_ptr<const SplineSamples> evaluated; // in place of values
+        std::shared_ptr<const std::vector<double>> source; // the column, beside stored samples
+        std::int64_t count = 0;
+    };
+    // Reads and smooths one column; false without a number.
+    bool smoothedColumn(int column, const ViewRequest& request, SmoothedColumn& out);
 
     Chart& chart_;
     const DataTable& table_;
     ColumnReadOut& readOut_;
     PseudoState state_;
     Animation animation_{QStringLiteral("Timer3"), 1};
-    FigurePoints figure_; // the animation's own copy
+    AnimatedFigure figure_; // the animation's own copy
     std::size_t perTick_ = 1;
 };
 

@@ -3,7 +3,9 @@
 #include "analysis/Main.h"
 #include "analysis/views/PhasePortraitView.h"
 #include "analysis/views/PseudoPhaseView.h"
+#include "platform/chart/Chart.h"
 #include "platform/core/NumberFormat.h"
+#include "table/DataBaseFiles.h"
 #include "tests/support/ScriptedDialogRunner.h"
 
 #include <QApplication>
@@ -21,13 +23,20 @@ namespace {
 using korvant::ScriptedDialogRunner;
 using korvant::TForm1;
 
-// A shown main window with `columns` columns of n values of a noisy wave each, on `page`.
+// The day-long recording (one column) written at build time.
+constexpr int Recording = 43200000;
+
+// A shown main window with `columns` columns of n values of a noisy wave each, on `page`;
+// for Recording values, the recording in every column.
 std::unique_ptr<TForm1> windowWithColumns(ScriptedDialogRunner& runner, int columns, int n,
                                           QWidget* korvant::Ui::TForm1::*page)
 {
     korvant::setDecimalSeparator(QLatin1Char('.'));
     auto form = std::make_unique<TForm1>(runner);
-    for (int c = 0; c < columns; ++c) {
+    if (n == Recording)
+        korvant::readKsdb(form->table,
+                          QStringLiteral(KORVANT_BENCH_DATA_DIR "/recording43200000.ksdb"));
+    for (int c = 0; c < columns && n != Recording; ++c) {
         form->table.setCell(c, 0, QStringLiteral("wave%1").arg(c));
         for (int i = 1; i <= n; ++i)
             form->table.setCell(
@@ -42,14 +51,18 @@ std::unique_ptr<TForm1> windowWithColumns(ScriptedDialogRunner& runner, int colu
     return form;
 }
 
-// Clicks Construct and draws the chart, each iteration.
+// Clicks Construct and draws the chart, each iteration. The
+// smoothing and the drawing run on several threads: process_cpu_ms counts all of them.
 void constructAndDraw(benchmark::State& state, QPushButton* construct, korvant::Chart* chart)
 {
+    const double tableMB = korvant::bench::residentMB();
+    korvant::bench::resetHighWater(); // the reading's own peak is not the construction's
     for (auto _ : state) {
         construct->click();
         chart->replotNow();
     }
-    state.counters["points"] = chart->series(0).count();
+    state.counters["peak_above_table_MB"] = korvant::bench::peakResidentMB() - tableMB;
+    state.counters["points"] = static_cast<double>(chart->series(0).size());
 }
 
 void BM_PhaseLsm(benchmark::State& state)
@@ -71,7 +84,11 @@ void BM_PhaseSpline(benchmark::State& state)
     form->ui.RadioButton5->setChecked(true);
     constructAndDraw(state, form->ui.Button5, form->ui.Chart2);
 }
-BENCHMARK(BM_PhaseSpline)->Arg(65535)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PhaseSpline)
+    ->Arg(65535)
+    ->Arg(Recording)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 void BM_PseudoLsm(benchmark::State& state)
 {

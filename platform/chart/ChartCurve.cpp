@@ -8,8 +8,12 @@
 #include <QPaintEngine>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,6 +32,8 @@ constexpr qsizetype DensePoints = 100000;
 constexpr std::size_t DenseSegmentsPerThread = 100000;
 // Larger overlays than this (device pixels a side) are left to the painter.
 constexpr int LargestOverlay = 16384;
+// Bytes the threads' own masks of one overlay may take together.
+constexpr double MaskBudget = 128.0 * 1024 * 1024;
 
 // Where a dense figure's overlay lies: the clip rectangle in device pixels, with the map
 // from the painter's coordinates onto it.
@@ -82,6 +88,21 @@ QImage blankImage(QSize size)
 // device in one blit, so the painter's clip, opacity and composition still apply.
 class DenseOverlay
 {
+    // A thread's own pixels, merged into the image before it is laid: threads that light
+    // pixels of one shared image stall each other on its cache lines.
+    struct Mask
+    {
+        explicit Mask(QSize size, const QColor& colour, double width)
+            : image(size, QImage::Format_Alpha8), raster((image.fill(0), image), colour, width)
+        {
+        }
+        QImage image;
+        LineRaster raster;
+        bool used = false;
+    };
+
+
+public:
 public:
     DenseOverlay(const OverlayPlace& place, const QColor& colour)
         : image_(blankImage(place.area.size())), scale_(place.toDevice.m11()),
@@ -89,7 +110,10 @@ public:
           // The overlay's pixels are the device's: at the device's own ratio they land one
           // on one.
           target_(place.toDevice.inverted().map(QPointF(place.area.topLeft()))),
-          raster_(image_, colour, place.width)
+          colour_(colour), width_(place.width), raster_(image_, colour, place.width),
+          ownMasks_(static_cast<double>(place.area.width()) * place.area.height() *
+                        static_cast<double>(parallelThreads()) <=
+                    MaskBudget)
     {
         image_.setDevicePixelRatio(scale_);
     }
@@ -100,15 +124,22 @@ public:
     class Stroke
     {
     public:
-        explicit Stroke(DenseOverlay& overlay) : overlay_(overlay) {}
+        explicit Stroke(DenseOverlay& overlay)
+            : overlay_(overlay), mask_(overlay.acquire()),
+              raster_(mask_ ? mask_->raster : overlay.raster_)
+        {
+        }
+        ~Stroke() { overlay_.release(mask_); }
+        Stroke(const Stroke&) = delete;
+        Stroke& operator=(const Stroke&) = delete;
         // The line on to p, or a new stretch from p.
         void to(QPointF p)
         {
             const QPointF next = overlay_.device(p);
             if (open_)
-                overlay_.raster_.segment(last_, next);
+                raster_.segment(last_, next);
             else
-                overlay_.raster_.dot(next); // a lone point, or the start's cap
+                raster_.dot(next); // a lone point, or the start's cap
             open_ = true;
             last_ = next;
         }
@@ -116,18 +147,21 @@ public:
         void end()
         {
             if (open_)
-                overlay_.raster_.dot(last_);
+                raster_.dot(last_);
             open_ = false;
         }
 
     private:
         DenseOverlay& overlay_;
+        Mask* mask_;
+        LineRaster& raster_;
         QPointF last_;
         bool open_ = false;
     };
 
     void paint(QPainter& painter)
     {
+        mergeMasks();
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(target_, image_);
@@ -135,6 +169,58 @@ public:
     }
 
 private:
+    Mask* acquire()
+    {
+        if (!ownMasks_)
+            return nullptr;
+        const std::lock_guard lock(mutex_);
+        if (free_.empty()) {
+            masks_.push_back(std::make_unique<Mask>(image_.size(), colour_, width_));
+            free_.push_back(masks_.back().get());
+        }
+        Mask* mask = free_.back();
+        free_.pop_back();
+        mask->used = true;
+        return mask;
+    }
+    void release(Mask* mask)
+    {
+        if (!mask)
+            return;
+        const std::lock_guard lock(mutex_);
+        free_.push_back(mask);
+    }
+    void mergeMasks()
+    {
+        std::vector<Mask*> used;
+        for (const auto& m : masks_)
+            if (m->used)
+                used.push_back(m.get());
+        if (used.empty())
+            return;
+        const int rows = image_.height();
+        const int columns = image_.width();
+        const std::uint32_t pixel = qPremultiply(colour_.rgba());
+        parallelFor(static_cast<std::size_t>(rows), 64, 1,
+                    [&](std::size_t, std::size_t begin, std::size_t end) {
+                        for (std::size_t r = begin; r < end; ++r) {
+                            auto* out = reinterpret_cast<std::uint32_t*>(
+                                image_.scanLine(static_cast<int>(r)));
+                            for (Mask* m : used) {
+                                std::uint8_t* lit = m->image.scanLine(static_cast<int>(r));
+                                for (int c = 0; c < columns; ++c) {
+                                    if (lit[c]) {
+                                        out[c] = pixel;
+                                        lit[c] = 0; // the mask starts empty again
+                                    }
+                                }
+                            }
+                        }
+                    });
+        for (Mask* m : used)
+            m->used = false;
+    }
+
     QPointF device(QPointF p) const { return {p.x() * scale_ + dx_, p.y() * scale_ + dy_}; }
 
     QImage image_;
@@ -142,7 +228,15 @@ private:
     double dx_;
     double dy_;
     QPointF target_;
+    QColor colour_;
+    double width_;
     LineRaster raster_;
+    // Masks of their own for the threads while they fit in a modest budget; past it (a large
+    // print) the threads share the image.
+    bool ownMasks_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Mask>> masks_;
+    std::vector<Mask*> free_;
 };
 
 // Collects the reduced line in stretches between gaps and draws it through the painter;
@@ -274,8 +368,33 @@ bool ChartCurve::rasterises(const QCPPainter& painter, const QPen& pen)
            !painter.modes().testFlag(QCPPainter::pmVectorized) && steppable(painter, pen);
 }
 
+namespace {
+
+// The smallest and largest x (keys) or y of a curve's pieces, of one sign when asked.
+QCPRange piecesRange(const CurvePieces& pieces, bool keys, QCP::SignDomain sign, bool& found)
+{
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    found = pieces.bounds(minX, maxX, minY, maxY);
+    double low = keys ? minX : minY;
+    double high = keys ? maxX : maxY;
+    // Within a signed domain the bounds are those of the sign's part, near enough for a
+    // chart's automatic range.
+    if (found && sign == QCP::sdPositive) {
+        found = high > 0;
+        low = std::max(low, std::min(high, 1e-300));
+    } else if (found && sign == QCP::sdNegative) {
+        found = low < 0;
+        high = std::min(high, std::max(low, -1e-300));
+    }
+    return found ? QCPRange(low, high) : QCPRange();
+}
+
+} // namespace
+
 QCPRange ChartCurve::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const
 {
+    if (pieces_)
+        return piecesRange(*pieces_, true, inSignDomain, foundRange);
     if (shared_.empty())
         return QCPCurve::getKeyRange(foundRange, inSignDomain);
     double low = 0;
@@ -288,6 +407,8 @@ QCPRange ChartCurve::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain)
 QCPRange ChartCurve::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
                                    const QCPRange& inKeyRange) const
 {
+    if (pieces_)
+        return piecesRange(*pieces_, false, inSignDomain, foundRange);
     if (shared_.empty())
         return QCPCurve::getValueRange(foundRange, inSignDomain, inKeyRange);
     double low = 0;
@@ -319,22 +440,28 @@ void ChartCurve::draw(QCPPainter* painter)
         cache_.reset();
         return;
     }
-    if (!shared_.empty()) {
+    if (pieces_) {
         cache_.reset();
-        drawPoints(painter, shared_.size(),
-                   [this](std::size_t k) { return std::pair(shared_.x(k), shared_.y(k)); });
+        drawPieces(painter);
+    } else if (!shared_.empty()) {
+        cache_.reset();
+        drawPoints(
+            painter, shared_.size(),
+            [this](std::size_t k) { return std::pair(shared_.x(k), shared_.y(k)); }, false);
     } else if (!mDataContainer->isEmpty()) {
         const auto begin = mDataContainer->constBegin();
-        drawPoints(painter, static_cast<std::size_t>(mDataContainer->size()),
-                   [begin](std::size_t k) {
-                       const auto it = begin + static_cast<qsizetype>(k);
-                       return std::pair(it->key, it->value);
-                   });
+        drawPoints(
+            painter, static_cast<std::size_t>(mDataContainer->size()),
+            [begin](std::size_t k) {
+                const auto it = begin + static_cast<qsizetype>(k);
+                return std::pair(it->key, it->value);
+            },
+            true);
     }
 }
 
 template <class Point>
-void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point)
+void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point, bool own)
 {
     QCPAxis* x = keyAxis();
     QCPAxis* y = valueAxis();
@@ -348,7 +475,6 @@ void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point)
     const double yScale = y->coordToPixel(1) - y0;
     // Own points only appended since the last repaint to the same place: their lines go on
     // the overlay it left.
-    const bool own = shared_.empty();
     std::optional<CurvePlace> place;
     if (own && linear && ChartCurve::rasterises(*painter, mPen) && painter->hasClipping()) {
         if (const std::optional<OverlayPlace> overlay = overlayPlace(*painter, mPen))
@@ -472,6 +598,272 @@ void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point)
                                                            mDataContainer.data(), count, pointAt(0),
                                                            pointAt(count - 1)});
     }
+}
+
+namespace {
+
+// Pieces read from their source at a time.
+constexpr std::size_t PieceBatch = 256;
+// Pieces of a dense figure each thread traces at the least.
+constexpr std::size_t DensePiecesPerThread = 20000;
+// How far a chord may stray from its piece, in pixels: well inside the pixel a line lights.
+constexpr double ChordTolerance = 0.25;
+
+// A piece's cubics in pixels.
+struct PixelPiece
+{
+    double x[4];
+    double y[4];
+
+    QPointF at(double t) const
+    {
+        return {((x[3] * t + x[2]) * t + x[1]) * t + x[0],
+                ((y[3] * t + y[2]) * t + y[1]) * t + y[0]};
+    }
+    // Whether the piece may reach into area: over t in -1..0 a cubic stays within the sum of
+    // its higher coefficients' magnitudes of its value at 0.
+    bool meets(const QRectF& area) const
+    {
+        const double rx = std::abs(x[1]) + std::abs(x[2]) + std::abs(x[3]);
+        const double ry = std::abs(y[1]) + std::abs(y[2]) + std::abs(y[3]);
+        return x[0] + rx >= area.left() && x[0] - rx <= area.right() && y[0] + ry >= area.top() &&
+               y[0] - ry <= area.bottom();
+    }
+    // The largest second derivative of either coordinate over -1..0.
+    double bend() const
+    {
+        auto largest = [](const double (&c)[4]) {
+            return std::max(std::abs(2 * c[2]), std::abs(2 * c[2] - 6 * c[3]));
+        };
+        return std::max(largest(x), largest(y));
+    }
+};
+
+// The linear map of the axes: pixel = origin + coordinate · scale.
+struct PieceMap
+{
+    double x0, xScale, y0, yScale;
+
+    PixelPiece operator()(const CubicPiece& c) const
+    {
+        PixelPiece p{};
+        for (int j = 0; j < 4; ++j) {
+            p.x[j] = c.x[j] * xScale;
+            p.y[j] = c.y[j] * yScale;
+        }
+        p.x[0] += x0;
+        p.y[0] += y0;
+        return p;
+    }
+    QPointF pixel(double x, double y) const
+    {
+        return {std::clamp(x0 + x * xScale, -PixelLimit, PixelLimit),
+                std::clamp(y0 + y * yScale, -PixelLimit, PixelLimit)};
+    }
+};
+
+QPointF clamped(QPointF p)
+{
+    return {std::clamp(p.x(), -PixelLimit, PixelLimit), std::clamp(p.y(), -PixelLimit, PixelLimit)};
+}
+
+// Traces pieces first..end-1 at the screen's resolution into the sink (to(point), end()):
+// each piece by the fewest chords between its samples that stay within ChordTolerance of
+// it, so its points are some of the samples a stored figure joins; a piece beyond the area
+// (empty: none is) by one chord to its end. The line is taken up from the end of the piece
+// before.
+template <class Sink>
+void tracePieces(const CurvePieces& source, const PieceMap& map, std::size_t first, std::size_t end,
+                 const QRectF& area, Sink& sink)
+{
+    const int samples = source.samplesPerPiece();
+    std::vector<int> divisors;
+    for (int n = 1; n <= samples; ++n)
+        if (samples % n == 0)
+            divisors.push_back(n);
+    auto sampleAt = [&](std::size_t piece, int s) {
+        double x = 0;
+        double y = 0;
+        source.sample(piece, s, x, y);
+        if (std::isnan(x) || std::isnan(y))
+            sink.end(); // a gap in the curve
+        else
+            sink.to(map.pixel(x, y));
+    };
+    if (first > 0)
+        sampleAt(first - 1, samples);
+    CubicPiece batch[PieceBatch];
+    for (std::size_t from = first; from < end; from += PieceBatch) {
+        const std::size_t count = std::min(PieceBatch, end - from);
+        source.piecesAt(from, count, batch);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t piece = from + k;
+            if (!batch[k].finite) {
+                for (int s = 1; s <= samples; ++s)
+                    sampleAt(piece, s);
+                continue;
+            }
+            const PixelPiece p = map(batch[k]);
+            if (piece == 0)
+                sink.to(clamped(p.at(-1.0 + 1.0 / samples)));
+            if (!area.isEmpty() && !p.meets(area)) {
+                sink.to(clamped(p.at(0)));
+                continue;
+            }
+            // A chord over a step h of t strays at most h²/8 times the bend from the piece.
+            const double need = p.bend() / (8 * ChordTolerance);
+            int chords = samples;
+            for (const int n : divisors) {
+                if (double(n) * n >= need) {
+                    chords = n;
+                    break;
+                }
+            }
+            const int step = samples / chords;
+            for (int s = step; s <= samples; s += step) {
+                if (piece == 0 && s == 1)
+                    continue; // its start, drawn above
+                sink.to(clamped(p.at(-1.0 + static_cast<double>(s) / samples)));
+            }
+        }
+    }
+    sink.end();
+}
+
+// A dense line through the painter in runs of bounded length, where no overlay can be laid.
+class PainterRuns
+{
+public:
+    explicit PainterRuns(QCPPainter& painter) : painter_(painter) {}
+    void to(QPointF p)
+    {
+        line_.append(p);
+        if (line_.size() >= 65536) {
+            const QPointF last = line_.back();
+            end();
+            line_.append(last);
+        }
+    }
+    void end()
+    {
+        if (line_.size() == 1)
+            line_.append(line_.front()); // a single point still shows as a dot
+        if (line_.size() > 1)
+            painter_.drawPolyline(line_.constData(), static_cast<int>(line_.size()));
+        line_.clear();
+    }
+
+private:
+    QCPPainter& painter_;
+    QVector<QPointF> line_;
+};
+
+} // namespace
+
+void ChartCurve::drawPieces(QCPPainter* painter)
+{
+    const CurvePieces& source = *pieces_;
+    const std::size_t pieces = source.pieces();
+    const int samples = source.samplesPerPiece();
+    if (pieces == 0 || samples <= 0)
+        return;
+    QCPAxis* x = keyAxis();
+    QCPAxis* y = valueAxis();
+    const auto sampleId = [samples](std::size_t piece, int s) {
+        return piece * static_cast<std::size_t>(samples) + static_cast<std::size_t>(s - 1);
+    };
+    const auto samplePoint = [&](std::size_t id) {
+        double px = 0;
+        double py = 0;
+        source.sample(id / static_cast<std::size_t>(samples),
+                      static_cast<int>(id % static_cast<std::size_t>(samples)) + 1, px, py);
+        return std::pair(px, py);
+    };
+    if (x->scaleType() != QCPAxis::stLinear || y->scaleType() != QCPAxis::stLinear) {
+        drawPoints(painter, pieces * static_cast<std::size_t>(samples), samplePoint, false);
+        return;
+    }
+    const double x0 = x->coordToPixel(0);
+    const double y0 = y->coordToPixel(0);
+    const PieceMap map{x0, x->coordToPixel(1) - x0, y0, y->coordToPixel(1) - y0};
+    // A piece within this much of the view may show: its line and caps reach that far.
+    const double margin = std::max(mPen.widthF(), 1.0) + 2;
+    const QRectF area = painter->hasClipping()
+                            ? painter->clipBoundingRect().adjusted(-margin, -margin, margin, margin)
+                            : QRectF();
+
+    // Dense as a stored figure of the same samples would be: more than DensePoints of them
+    // in view.
+    const auto shows = [&](const CubicPiece& c) { return !c.finite || map(c).meets(area); };
+    std::atomic<std::size_t> shownSamples = 0;
+    if (pieces * static_cast<std::size_t>(samples) > static_cast<std::size_t>(DensePoints)) {
+        parallelFor(pieces, DensePiecesPerThread * 4, 1,
+                    [&](std::size_t, std::size_t begin, std::size_t end) {
+                        CubicPiece batch[PieceBatch];
+                        for (std::size_t from = begin; from < end; from += PieceBatch) {
+                            if (shownSamples.load(std::memory_order_relaxed) >
+                                static_cast<std::size_t>(DensePoints))
+                                return;
+                            const std::size_t count = std::min(PieceBatch, end - from);
+                            source.piecesAt(from, count, batch);
+                            std::size_t shown = 0;
+                            for (std::size_t k = 0; k < count; ++k)
+                                shown += shows(batch[k]) ? 1 : 0;
+                            shownSamples += shown * static_cast<std::size_t>(samples);
+                        }
+                    });
+    }
+    if (shownSamples <= static_cast<std::size_t>(DensePoints)) {
+        // Few in view: the samples of the pieces in view, exactly as a stored figure has them,
+        // with a gap where the line runs beyond the view.
+        constexpr std::size_t Gap = std::numeric_limits<std::size_t>::max();
+        std::vector<std::size_t> ids;
+        bool open = false;
+        CubicPiece batch[PieceBatch];
+        for (std::size_t from = 0; from < pieces; from += PieceBatch) {
+            const std::size_t count = std::min(PieceBatch, pieces - from);
+            source.piecesAt(from, count, batch);
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t piece = from + k;
+                if (area.isEmpty() || shows(batch[k])) {
+                    if (piece > 0 && !open)
+                        ids.push_back(sampleId(piece - 1, samples));
+                    for (int s = 1; s <= samples; ++s)
+                        ids.push_back(sampleId(piece, s));
+                    open = true;
+                } else if (open) {
+                    ids.push_back(Gap);
+                    open = false;
+                }
+            }
+        }
+        drawPoints(
+            painter, ids.size(),
+            [&](std::size_t k) {
+                constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+                return ids[k] == Gap ? std::pair(nan, nan) : samplePoint(ids[k]);
+            },
+            false);
+        return;
+    }
+
+    // Dense: unsmoothed, as a stored figure of as many points is drawn.
+    applyDefaultAntialiasingHint(painter);
+    painter->setAntialiasing(false);
+    if (const std::optional<OverlayPlace> place = overlayPlace(*painter, mPen)) {
+        DenseOverlay overlay(*place, mPen.color());
+        parallelFor(pieces, DensePiecesPerThread, 1,
+                    [&](std::size_t, std::size_t begin, std::size_t end) {
+                        DenseOverlay::Stroke stroke(overlay);
+                        tracePieces(source, map, begin, end, area, stroke);
+                    });
+        overlay.paint(*painter);
+        return;
+    }
+    painter->setPen(mPen);
+    painter->setBrush(Qt::NoBrush);
+    PainterRuns runs(*painter);
+    tracePieces(source, map, 0, pieces, area, runs);
 }
 
 } // namespace korvant

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/chart/CurvePieces.h"
 #include "platform/chart/SharedCurvePoints.h"
 
 #include <qcustomplot.h>
@@ -25,6 +26,11 @@ public:
     void setShared(SharedCurvePoints points) { shared_ = std::move(points); }
     const SharedCurvePoints& shared() const { return shared_; }
     void clearShared() { shared_ = SharedCurvePoints(); }
+    // Pieces evaluated as drawn take the place of the curve's own points (which should be
+    // empty) and of shared ones.
+    void setPieces(std::shared_ptr<const CurvePieces> pieces) { pieces_ = std::move(pieces); }
+    const std::shared_ptr<const CurvePieces>& pieces() const { return pieces_; }
+    void clearPieces() { pieces_.reset(); }
 
     QCPRange getKeyRange(bool& foundRange,
                          QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
@@ -39,11 +45,14 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
-    template <class Point> void drawPoints(QCPPainter* painter, std::size_t count, Point point);
+    template <class Point>
+    void drawPoints(QCPPainter* painter, std::size_t count, Point point, bool own);
+    void drawPieces(QCPPainter* painter);
 
     struct AppendCache;
 
     SharedCurvePoints shared_;
+    std::shared_ptr<const CurvePieces> pieces_;
     std::unique_ptr<AppendCache> cache_;
 };
 

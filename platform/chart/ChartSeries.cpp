@@ -3,12 +3,14 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartCurve.h"
+#include "platform/chart/CurvePieces.h"
 #include "platform/chart/UniformGraph.h"
 #include "platform/core/Errors.h"
 
 #include <qcustomplot.h>
 
 #include <limits>
+#include <stdexcept>
 
 namespace korvant {
 
@@ -94,6 +96,8 @@ void ChartSeries::setUniformValues(UniformValues values)
     const bool wasUniform = isUniform();
     graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
     curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
+    curve_->clearShared();
+    curve_->clearPieces();
     uniform_->setValues(std::move(values));
     applyVisibility();
     if (wasUniform != isUniform())
@@ -120,12 +124,35 @@ void ChartSeries::setSharedCurve(std::shared_ptr<const std::vector<double>> xs, 
     graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
     curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
     uniform_->clearValues();
+    curve_->clearPieces();
     curve_->setShared(std::move(points));
     if (wasUniform) {
         applyVisibility();
         chart_.rebuildLegend();
     }
     chart_.requestReplot();
+}
+
+void ChartSeries::setCurvePieces(std::shared_ptr<const CurvePieces> pieces)
+{
+    if (order_ == XOrder::Ascending)
+        throw std::logic_error("curve pieces need a series in the order added");
+    const bool wasUniform = isUniform();
+    graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
+    uniform_->clearValues();
+    curve_->clearShared();
+    curve_->setPieces(std::move(pieces));
+    if (wasUniform) {
+        applyVisibility();
+        chart_.rebuildLegend();
+    }
+    chart_.requestReplot();
+}
+
+bool ChartSeries::hasPieces() const
+{
+    return order_ == XOrder::AsAdded && curve_->pieces() != nullptr;
 }
 
 bool ChartSeries::hasSharedCurve() const
@@ -154,6 +181,16 @@ QCPAbstractPlottable* ChartSeries::active() const
 
 void ChartSeries::materialise()
 {
+    if (hasPieces()) {
+        const std::size_t n = size();
+        QVector<QCPCurveData> points(static_cast<qsizetype>(n));
+        for (std::size_t k = 0; k < n; ++k)
+            points[static_cast<qsizetype>(k)] =
+                QCPCurveData(static_cast<double>(k), x(static_cast<int>(k)), y(static_cast<int>(k)));
+        curve_->clearPieces();
+        curve_->data()->set(points, true);
+        return;
+    }
     if (hasSharedCurve()) {
         const SharedCurvePoints& shared = curve_->shared();
         QVector<QCPCurveData> points(static_cast<qsizetype>(shared.size()));
@@ -192,6 +229,7 @@ void ChartSeries::Clear()
     graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
     curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
     curve_->clearShared();
+    curve_->clearPieces();
     const bool wasUniform = isUniform();
     uniform_->clearValues();
     if (wasUniform) {
@@ -259,14 +297,35 @@ void ChartSeries::setVisible(bool visible)
     chart_.requestReplot();
 }
 
+std::size_t ChartSeries::size() const
+{
+    if (isUniform())
+        return uniform_->values().size();
+    if (hasPieces()) {
+        const CurvePieces& p = *curve_->pieces();
+        return p.pieces() * static_cast<std::size_t>(std::max(p.samplesPerPiece(), 0));
+    }
+    return static_cast<std::size_t>(count());
+}
+
 int ChartSeries::count() const
 {
-    if (isUniform()) // values evaluated as drawn may be more than an int counts
-        return static_cast<int>(
-            std::min<std::size_t>(uniform_->values().size(), std::numeric_limits<int>::max()));
+    // Values evaluated as drawn may be more than an int counts.
+    if (isUniform() || hasPieces())
+        return static_cast<int>(std::min<std::size_t>(size(), std::numeric_limits<int>::max()));
     if (hasSharedCurve())
         return static_cast<int>(curve_->shared().size());
     return order_ == XOrder::Ascending ? graph_->data()->size() : curve_->data()->size();
+}
+
+std::pair<double, double> ChartSeries::piecePoint(int i) const
+{
+    const CurvePieces& p = *curve_->pieces();
+    const auto k = static_cast<std::size_t>(i);
+    const auto samples = static_cast<std::size_t>(p.samplesPerPiece());
+    std::pair<double, double> point;
+    p.sample(k / samples, static_cast<int>(k % samples) + 1, point.first, point.second);
+    return point;
 }
 
 void ChartSeries::checkIndex(int i) const
@@ -281,6 +340,8 @@ double ChartSeries::x(int i) const
     checkIndex(i);
     if (isUniform())
         return uniform_->values().x(static_cast<std::size_t>(i));
+    if (hasPieces())
+        return piecePoint(i).first;
     if (hasSharedCurve())
         return curve_->shared().x(static_cast<std::size_t>(i));
     return order_ == XOrder::Ascending ? graph_->data()->at(i)->key : curve_->data()->at(i)->key;
@@ -291,6 +352,8 @@ double ChartSeries::y(int i) const
     checkIndex(i);
     if (isUniform())
         return uniform_->values().y(static_cast<std::size_t>(i));
+    if (hasPieces())
+        return piecePoint(i).second;
     if (hasSharedCurve())
         return curve_->shared().y(static_cast<std::size_t>(i));
     return order_ == XOrder::Ascending ? graph_->data()->at(i)->value

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QCPAbstractPlottable;
@@ -15,6 +16,7 @@ namespace korvant {
 
 class Chart;
 class ChartCurve;
+class CurvePieces;
 class UniformGraph;
 class UniformSource;
 class UniformValues;
@@ -59,6 +61,9 @@ public:
     // ordinary points first. An ascending series takes them as ordinary points.
     void setSharedCurve(std::shared_ptr<const std::vector<double>> xs, double xScale,
                         std::shared_ptr<const std::vector<double>> ys, double yScale);
+    // The same for a curve too long to store, evaluated piece by piece as it is drawn; an
+    // as-added series only. Its points count as the pieces' samples.
+    void setCurvePieces(std::shared_ptr<const CurvePieces> pieces);
     // Removes the points and frees the memory they held.
     void Clear();
 
@@ -79,6 +84,8 @@ public:
     void setVisible(bool visible);
 
     int count() const;
+    // The same as a count of any width: a figure evaluated as drawn may have billions.
+    std::size_t size() const;
     // The i-th point in the series' own order (sorted by x when ascending);
     // korvant::IndexError outside 0..count()-1.
     double x(int i) const;
@@ -98,6 +105,8 @@ private:
     void applyVisibility();
     void setUniformValues(UniformValues values);
     bool hasSharedCurve() const;
+    bool hasPieces() const;
+    std::pair<double, double> piecePoint(int i) const;
     // Uniform or shared points become ordinary ones of the current order.
     void materialise();
     QCPAbstractPlottable* active() const;

@@ -19,7 +19,11 @@ inline int cell(double v)
 } // namespace
 
 LineRaster::LineRaster(QImage& image, const QColor& colour, double width)
-    : bits_(reinterpret_cast<std::uint32_t*>(image.bits())), stride_(image.bytesPerLine() / 4),
+    : bits_(image.format() == QImage::Format_Alpha8 ? nullptr
+                                                     : reinterpret_cast<std::uint32_t*>(image.bits())),
+      mask_(image.format() == QImage::Format_Alpha8 ? image.bits() : nullptr),
+      stride_(image.format() == QImage::Format_Alpha8 ? image.bytesPerLine()
+                                                      : image.bytesPerLine() / 4),
       columns_(image.width()), rows_(image.height()), pixel_(qPremultiply(colour.rgba())),
       width_(width)
 {

@@ -22,7 +22,8 @@ namespace korvant {
 class LineRaster
 {
 public:
-    // The image must be Format_ARGB32_Premultiplied; it is drawn on, not owned.
+    // The image must be Format_ARGB32_Premultiplied, or Format_Alpha8 for a mask whose
+    // lit pixels are 255 (the colour then only sets nothing); it is drawn on, not owned.
     LineRaster(QImage& image, const QColor& colour, double width);
 
     // The line from a towards b. A thin one stops short of the pixel holding b, which the
@@ -37,8 +38,11 @@ private:
     void store(int column, int row)
     {
         // Several threads may light the same pixel, always with the same colour.
-        std::atomic_ref<std::uint32_t>(bits_[static_cast<qsizetype>(row) * stride_ + column])
-            .store(pixel_, std::memory_order_relaxed);
+        const qsizetype at = static_cast<qsizetype>(row) * stride_ + column;
+        if (mask_)
+            std::atomic_ref<std::uint8_t>(mask_[at]).store(0xff, std::memory_order_relaxed);
+        else
+            std::atomic_ref<std::uint32_t>(bits_[at]).store(pixel_, std::memory_order_relaxed);
     }
     // Rows first..last (inclusive) of one column, or columns of one row.
     void columnSpan(int column, int first, int last);
@@ -51,8 +55,9 @@ private:
                (a.y() > rows_ + margin && b.y() > rows_ + margin);
     }
 
-    std::uint32_t* bits_;
-    qsizetype stride_; // pixels per row
+    std::uint32_t* bits_;  // a colour image, or
+    std::uint8_t* mask_;   // a mask
+    qsizetype stride_;     // pixels per row
     int columns_;
     int rows_;
     std::uint32_t pixel_;

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/views/SplineCurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace korvant {
+
+namespace {
+
+// The cubic in t of one coordinate of interval i, over its scale.
+void coordinate(const SplineCurve::Coordinate& c, std::size_t i, double (&out)[4])
+{
+    const SplinePiece p = c.samples->piece(i);
+    if (c.slopes) {
+        out[0] = p.b;
+        out[1] = 2 * p.c;
+        out[2] = 3 * p.d;
+        out[3] = 0;
+    } else {
+        out[0] = p.a;
+        out[1] = p.b;
+        out[2] = p.c;
+        out[3] = p.d;
+    }
+    for (double& v : out)
+        v = c.scale == 0 ? 0 : v / c.scale;
+}
+
+} // namespace
+
+SplineCurve::SplineCurve(Coordinate x, Coordinate y)
+    : x_(std::move(x)), y_(std::move(y)),
+      pieces_(std::min(x_.samples->intervals(), y_.samples->intervals()))
+{
+}
+
+void SplineCurve::piecesAt(std::size_t first, std::size_t count, CubicPiece* out) const
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        CubicPiece& p = out[k];
+        coordinate(x_, first + k + 1, p.x);
+        coordinate(y_, first + k + 1, p.y);
+        p.finite = std::all_of(std::begin(p.x), std::end(p.x), [](double v) {
+            return std::isfinite(v);
+        }) && std::all_of(std::begin(p.y), std::end(p.y), [](double v) { return std::isfinite(v); });
+    }
+}
+
+double SplineCurve::at(const Coordinate& c, std::size_t k)
+{
+    if (c.scale == 0)
+        return 0;
+    return (c.slopes ? c.samples->slope(k) : c.samples->value(k)) / c.scale;
+}
+
+void SplineCurve::sample(std::size_t piece, int s, double& x, double& y) const
+{
+    point(piece * SplineSamplesPerInterval + static_cast<std::size_t>(s - 1), x, y);
+}
+
+bool SplineCurve::range(const Coordinate& c, double& low, double& high)
+{
+    if (c.scale == 0) {
+        low = high = 0;
+        return true;
+    }
+    const std::size_t n = c.samples->size();
+    if (!(c.slopes ? c.samples->slopeRange(0, n, low, high)
+                   : c.samples->valueRange(0, n, low, high)))
+        return false;
+    low /= c.scale;
+    high /= c.scale;
+    if (low > high)
+        std::swap(low, high);
+    return !std::isnan(low) && !std::isnan(high);
+}
+
+bool SplineCurve::bounds(double& minX, double& maxX, double& minY, double& maxY) const
+{
+    return pieces_ > 0 && range(x_, minX, maxX) && range(y_, minY, maxY);
+}
+
+} // namespace korvant
