@@ -3,8 +3,8 @@
 
 #include "analysis/views/ColumnReadOut.h"
 #include "analysis/views/LongAnimation.h"
-#include "numeric/SplineSamples.h"
 #include "krv/KRV.h"
+#include "numeric/SplineSamples.h"
 #include "platform/chart/Chart.h"
 
 #include <algorithm>
@@ -39,10 +39,9 @@ bool FiveGraphsView::smoothedColumn(int k, int column, const ViewRequest& reques
         return false;
     const bool spline = request.smoothing == Smoothing::Spline;
     // The animation lasts as long as the longest column: one tick a value, or an interval.
-    refuseLongAnimation(spline ? std::max<std::int64_t>(readOut_.PointCount - 1, 1)
-                               : readOut_.PointCount,
-                        request.interval,
-                        QStringLiteral("Choose a faster speed, or shorter columns."));
+    refuseLongAnimation(
+        spline ? std::max<std::int64_t>(readOut_.PointCount - 1, 1) : readOut_.PointCount,
+        request.interval, QStringLiteral("Choose a faster speed, or shorter columns."));
     readOut_.smooth(request.smoothing, request.degree);
     const auto i = static_cast<std::size_t>(k);
     if (spline && readOut_.splineEvaluated()) {
@@ -122,7 +121,8 @@ void FiveGraphsView::addSamples(std::size_t from, std::size_t count)
         const double x0 = static_cast<double>(s.count());
         double sample[SamplesPerInterval];
         for (std::size_t j = 0; j < n; ++j)
-            sample[j] = evaluated_[i] ? evaluated_[i]->value(from + j) : values_[i].values()[from + j];
+            sample[j] =
+                evaluated_[i] ? evaluated_[i]->value(from + j) : values_[i].values()[from + j];
         for (std::size_t j = 0; j < n; ++j) {
             xs[j] = x0 + static_cast<double>(j);
             ys[j] = NormirMM(sample, j, max_[i], min_[i]);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "analysis/Animation.h"
-#include "analysis/views/FigureTicks.h"
 #include "analysis/Smoothing.h"
+#include "analysis/views/FigureTicks.h"
 #include "analysis/views/ViewRequest.h"
 
 #include <QObject>

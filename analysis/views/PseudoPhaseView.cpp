@@ -110,17 +110,17 @@ bool PseudoPhaseView::construct(const ViewRequest& request)
         // One progress step per tick: a value, or an interval of spline samples.
         emit progressRange(static_cast<int>(samples ? points / SamplesPerInterval + 1 : points));
         if (request.animate) {
-            figure_ = {pseudoPhasePoints(s.PseudoXValues, s.PseudoXMax, s.PseudoYValues,
-                                         s.PseudoYMax),
-                       nullptr};
+            figure_ = {
+                pseudoPhasePoints(s.PseudoXValues, s.PseudoXMax, s.PseudoYValues, s.PseudoYMax),
+                nullptr};
             perTick_ = samples ? SplineSamplesPerTick : 1;
             emit progressed(0);
             animation_.timer().setInterval(request.interval);
             animation_.start();
         } else {
             // Drawn at once, the series shares the smoothed columns instead of a copy.
-            series.setSharedCurve(s.PseudoXValues.share(), s.PseudoXMax,
-                                  s.PseudoYValues.share(), s.PseudoYMax);
+            series.setSharedCurve(s.PseudoXValues.share(), s.PseudoXMax, s.PseudoYValues.share(),
+                                  s.PseudoYMax);
             finish();
         }
     }

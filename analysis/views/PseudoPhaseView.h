@@ -2,9 +2,9 @@
 #pragma once
 
 #include "analysis/Animation.h"
-#include "analysis/views/FigureTicks.h"
 #include "analysis/SharedArray.h"
 #include "analysis/Smoothing.h"
+#include "analysis/views/FigureTicks.h"
 #include "analysis/views/ViewRequest.h"
 
 #include <QObject>
@@ -72,10 +72,10 @@ private:
     // One column read and smoothed.
     struct SmoothedColumn
     {
-        SharedArray values;  // stored
-        double maximum = 0;  // largest magnitude
-        bool samples = false; // spline samples, not one value per row
-        std::shared_ptr<const SplineSamples> evaluated; // in place of values
+        SharedArray values;                                // stored
+        double maximum = 0;                                // largest magnitude
+        bool samples = false;                              // spline samples, not one value per row
+        std::shared_ptr<const SplineSamples> evaluated;    // in place of values
         std::shared_ptr<const std::vector<double>> source; // the column, beside stored samples
         std::int64_t count = 0;
     };

@@ -42,9 +42,10 @@ void SplineCurve::piecesAt(std::size_t first, std::size_t count, CubicPiece* out
         CubicPiece& p = out[k];
         coordinate(x_, first + k + 1, p.x);
         coordinate(y_, first + k + 1, p.y);
-        p.finite = std::all_of(std::begin(p.x), std::end(p.x), [](double v) {
-            return std::isfinite(v);
-        }) && std::all_of(std::begin(p.y), std::end(p.y), [](double v) { return std::isfinite(v); });
+        p.finite =
+            std::all_of(std::begin(p.x), std::end(p.x),
+                        [](double v) { return std::isfinite(v); }) &&
+            std::all_of(std::begin(p.y), std::end(p.y), [](double v) { return std::isfinite(v); });
     }
 }
 

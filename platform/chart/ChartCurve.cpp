@@ -101,7 +101,6 @@ class DenseOverlay
         bool used = false;
     };
 
-
 public:
 public:
     DenseOverlay(const OverlayPlace& place, const QColor& colour)
@@ -109,8 +108,8 @@ public:
           dx_(place.toDevice.dx() - place.area.left()), dy_(place.toDevice.dy() - place.area.top()),
           // The overlay's pixels are the device's: at the device's own ratio they land one
           // on one.
-          target_(place.toDevice.inverted().map(QPointF(place.area.topLeft()))),
-          colour_(colour), width_(place.width), raster_(image_, colour, place.width),
+          target_(place.toDevice.inverted().map(QPointF(place.area.topLeft()))), colour_(colour),
+          width_(place.width), raster_(image_, colour, place.width),
           ownMasks_(static_cast<double>(place.area.width()) * place.area.height() *
                         static_cast<double>(parallelThreads()) <=
                     MaskBudget)
@@ -245,8 +244,9 @@ private:
 class CurveOutput
 {
 public:
-    CurveOutput(QCPPainter& painter, const QPen& pen, std::size_t count)
-        : painter_(painter), pen_(pen),
+    // Aliased: as a line of more than DensePoints points, however many are given.
+    CurveOutput(QCPPainter& painter, const QPen& pen, std::size_t count, bool aliased)
+        : painter_(painter), pen_(pen), aliased_(aliased),
           view_(painter.hasClipping() ? painter.clipBoundingRect() : QRectF())
     {
         line_.reserve(static_cast<qsizetype>(std::min<std::size_t>(count, DensePoints + 1)));
@@ -276,7 +276,7 @@ public:
             return;
         }
         endStretch();
-        if (line_.size() > DensePoints)
+        if (aliased_ || line_.size() > DensePoints)
             painter_.setAntialiasing(false);
         painter_.setPen(pen_);
         painter_.setBrush(Qt::NoBrush);
@@ -321,6 +321,7 @@ private:
 
     QCPPainter& painter_;
     QPen pen_;
+    bool aliased_;
     QRectF view_;          // the clip rectangle, empty without a clip
     qsizetype inView_ = 0; // points collected inside it
     QVector<QPointF> line_;
@@ -461,7 +462,8 @@ void ChartCurve::draw(QCPPainter* painter)
 }
 
 template <class Point>
-void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point, bool own)
+void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point, bool own,
+                            bool aliased)
 {
     QCPAxis* x = keyAxis();
     QCPAxis* y = valueAxis();
@@ -577,7 +579,7 @@ void ChartCurve::drawPoints(QCPPainter* painter, std::size_t count, Point point,
         cache_ = std::move(cache);
         return;
     }
-    CurveOutput output(*painter, mPen, count);
+    CurveOutput output(*painter, mPen, count, aliased);
     const std::size_t taken = reduce(
         0, count, nullptr,
         [&](QPointF p) {
@@ -632,7 +634,7 @@ struct PixelPiece
     // The largest second derivative of either coordinate over -1..0.
     double bend() const
     {
-        auto largest = [](const double (&c)[4]) {
+        auto largest = [](const double(&c)[4]) {
             return std::max(std::abs(2 * c[2]), std::abs(2 * c[2] - 6 * c[3]));
         };
         return std::max(largest(x), largest(y));
@@ -793,27 +795,47 @@ void ChartCurve::drawPieces(QCPPainter* painter)
                             : QRectF();
 
     // Dense as a stored figure of the same samples would be: more than DensePoints of them
-    // in view.
+    // in view once those within half a pixel of the last are passed over, which a piece's
+    // length in pixels tells.
     const auto shows = [&](const CubicPiece& c) { return !c.finite || map(c).meets(area); };
+    // The points of a piece that stay once those within half a pixel are passed over.
+    const auto kept = [&](const CubicPiece& c) -> std::size_t {
+        if (!c.finite)
+            return static_cast<std::size_t>(samples);
+        const PixelPiece p = map(c);
+        auto step = [](QPointF a, QPointF b) {
+            return std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y()));
+        };
+        const QPointF middle = p.at(-0.5);
+        const double length = step(p.at(-1), middle) + step(middle, p.at(0));
+        return static_cast<std::size_t>(std::clamp(2 * length, 1.0, double(samples)));
+    };
+    // Those in view decide the overlay; all of them whether the painter smooths the line.
     std::atomic<std::size_t> shownSamples = 0;
-    if (pieces * static_cast<std::size_t>(samples) > static_cast<std::size_t>(DensePoints)) {
+    std::atomic<std::size_t> allSamples = 0;
+    constexpr auto Dense = static_cast<std::size_t>(DensePoints);
+    if (pieces * static_cast<std::size_t>(samples) > Dense) {
         parallelFor(pieces, DensePiecesPerThread * 4, 1,
                     [&](std::size_t, std::size_t begin, std::size_t end) {
                         CubicPiece batch[PieceBatch];
                         for (std::size_t from = begin; from < end; from += PieceBatch) {
-                            if (shownSamples.load(std::memory_order_relaxed) >
-                                static_cast<std::size_t>(DensePoints))
+                            if (shownSamples.load(std::memory_order_relaxed) > Dense)
                                 return;
                             const std::size_t count = std::min(PieceBatch, end - from);
                             source.piecesAt(from, count, batch);
                             std::size_t shown = 0;
-                            for (std::size_t k = 0; k < count; ++k)
-                                shown += shows(batch[k]) ? 1 : 0;
-                            shownSamples += shown * static_cast<std::size_t>(samples);
+                            std::size_t all = 0;
+                            for (std::size_t k = 0; k < count; ++k) {
+                                const std::size_t n = kept(batch[k]);
+                                all += n;
+                                shown += shows(batch[k]) ? n : 0;
+                            }
+                            shownSamples += shown;
+                            allSamples += all;
                         }
                     });
     }
-    if (shownSamples <= static_cast<std::size_t>(DensePoints)) {
+    if (shownSamples <= Dense) {
         // Few in view: the samples of the pieces in view, exactly as a stored figure has them,
         // with a gap where the line runs beyond the view.
         constexpr std::size_t Gap = std::numeric_limits<std::size_t>::max();
@@ -843,7 +865,7 @@ void ChartCurve::drawPieces(QCPPainter* painter)
                 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
                 return ids[k] == Gap ? std::pair(nan, nan) : samplePoint(ids[k]);
             },
-            false);
+            false, allSamples > Dense);
         return;
     }
 

@@ -46,7 +46,8 @@ protected:
 
 private:
     template <class Point>
-    void drawPoints(QCPPainter* painter, std::size_t count, Point point, bool own);
+    void drawPoints(QCPPainter* painter, std::size_t count, Point point, bool own,
+                    bool aliased = false);
     void drawPieces(QCPPainter* painter);
 
     struct AppendCache;

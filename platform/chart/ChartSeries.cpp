@@ -185,8 +185,8 @@ void ChartSeries::materialise()
         const std::size_t n = size();
         QVector<QCPCurveData> points(static_cast<qsizetype>(n));
         for (std::size_t k = 0; k < n; ++k)
-            points[static_cast<qsizetype>(k)] =
-                QCPCurveData(static_cast<double>(k), x(static_cast<int>(k)), y(static_cast<int>(k)));
+            points[static_cast<qsizetype>(k)] = QCPCurveData(
+                static_cast<double>(k), x(static_cast<int>(k)), y(static_cast<int>(k)));
         curve_->clearPieces();
         curve_->data()->set(points, true);
         return;

@@ -19,8 +19,9 @@ inline int cell(double v)
 } // namespace
 
 LineRaster::LineRaster(QImage& image, const QColor& colour, double width)
-    : bits_(image.format() == QImage::Format_Alpha8 ? nullptr
-                                                     : reinterpret_cast<std::uint32_t*>(image.bits())),
+    : bits_(image.format() == QImage::Format_Alpha8
+                ? nullptr
+                : reinterpret_cast<std::uint32_t*>(image.bits())),
       mask_(image.format() == QImage::Format_Alpha8 ? image.bits() : nullptr),
       stride_(image.format() == QImage::Format_Alpha8 ? image.bytesPerLine()
                                                       : image.bytesPerLine() / 4),

@@ -55,9 +55,9 @@ private:
                (a.y() > rows_ + margin && b.y() > rows_ + margin);
     }
 
-    std::uint32_t* bits_;  // a colour image, or
-    std::uint8_t* mask_;   // a mask
-    qsizetype stride_;     // pixels per row
+    std::uint32_t* bits_; // a colour image, or
+    std::uint8_t* mask_;  // a mask
+    qsizetype stride_;    // pixels per row
     int columns_;
     int rows_;
     std::uint32_t pixel_;

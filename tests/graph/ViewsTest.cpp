@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -179,17 +180,140 @@ TEST_F(Views, ALongColumnsSplineIsEvaluatedForWhatIsDrawn)
     EXPECT_EQ(animated.y(48), expected.slope(48) / expected.largestSlope());
     EXPECT_TRUE(view.abort());
 
+    // The phase portrait too: the values against the slopes, from the same evaluation.
     const auto portrait = chart(1, XOrder::AsAdded);
     PhasePortraitView phase(*portrait, table, readOut);
-    try {
-        phase.construct({{0}, Smoothing::Spline});
-        ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-        EXPECT_TRUE(error.message().startsWith("The phase portrait of a spline is drawn for "
-                                               "columns of up to 1048576 numbers"))
-            << error.message().toStdString();
+    ASSERT_TRUE(phase.construct({{0}, Smoothing::Spline}));
+    const ChartSeries& figure = portrait->series(0);
+    EXPECT_EQ(figure.size(), std::size_t(50 * (n - 1)));
+    const std::size_t k = 50 * 123456 + 7;
+    EXPECT_EQ(figure.x(int(k)), expected.value(k) / expected.largestValue());
+    EXPECT_EQ(figure.y(int(k)), expected.slope(k) / expected.largestSlope());
+}
+
+// Below the limit the stored samples are drawn; a column past it (the limit lowered here)
+// is evaluated instead. Both give the same points, at once and animated, on every view.
+TEST_F(Views, EvaluatedFiguresHoldTheStoredFiguresPoints)
+{
+    std::vector<double> a(301);
+    std::vector<double> b(240);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = std::round(1000 * (std::sin(0.21 * double(i)) + 0.3 * std::sin(1.3 * double(i))));
+    for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] = double((i * 7919) % 113) - 40;
+    column(0, QStringLiteral("a"), a);
+    column(1, QStringLiteral("b"), b);
+    const auto portrait = chart(1, XOrder::AsAdded);
+    PhasePortraitView phase(*portrait, table, readOut);
+    PseudoPhaseView pseudo(*portrait, table, readOut);
+    std::vector<std::unique_ptr<Chart>> charts;
+    std::array<Chart*, FiveGraphsView::Graphs> five{};
+    for (std::size_t g = 0; g < five.size(); ++g) {
+        charts.push_back(chart(5));
+        five[g] = charts.back().get();
     }
-    EXPECT_EQ(portrait->series(0).count(), 0);
+    FiveGraphsView graphs(five, table, readOut);
+
+    // What each view draws of its figure: at once, or after its animation ran to the end.
+    auto drawn = [&](int view, std::vector<int> columns, bool animate) {
+        std::vector<Points> result;
+        const ViewRequest request{columns, Smoothing::Spline, 0, false, animate, 1};
+        if (view == 0 || view == 1) {
+            if (view == 0)
+                EXPECT_TRUE(phase.construct(request));
+            else
+                EXPECT_TRUE(pseudo.construct(request));
+            Animation& running = view == 0 ? phase.animation() : pseudo.animation();
+            for (int t = 0; t < 1000 && running.active(); ++t)
+                view == 0 ? phase.tick(1) : pseudo.tick(1);
+            result.push_back(points(portrait->series(0)));
+        } else {
+            EXPECT_TRUE(graphs.construct(request));
+            for (int t = 0; t < 1000 && graphs.animation().active(); ++t)
+                graphs.tickIntervals(1);
+            for (int g = 0; g < FiveGraphsView::Graphs; ++g)
+                result.push_back(points(graphs.series(g)));
+        }
+        return result;
+    };
+    struct Case
+    {
+        int view; // phase, pseudo-phase, five graphs
+        std::vector<int> columns;
+    };
+    for (const Case& c : {Case{0, {0}}, Case{1, {0, 1}}, Case{1, {1, 0}}, Case{1, {0, 0}},
+                          Case{2, {0, 1, 0, 1, 1}}}) {
+        for (const bool animate : {false, true}) {
+            if (c.view == 2 && !animate)
+                continue; // always animated
+            SCOPED_TRACE(testing::Message() << c.view << " " << c.columns[0] << " " << animate);
+            readOut.storedSplineValues = ColumnReadOut::StoredSplineValues;
+            const std::vector<Points> stored = drawn(c.view, c.columns, animate);
+            // Both columns evaluated, or the longer one only.
+            for (const std::int64_t limit : {100, 250}) {
+                readOut.storedSplineValues = limit;
+                const std::vector<Points> evaluated = drawn(c.view, c.columns, animate);
+                ASSERT_EQ(evaluated.size(), stored.size());
+                for (std::size_t g = 0; g < stored.size(); ++g) {
+                    EXPECT_GT(stored[g].size(), 49u * 200u);
+                    EXPECT_EQ(evaluated[g], stored[g]) << g << " limit " << limit;
+                }
+            }
+        }
+    }
+}
+
+// An animation of any of the views that would outlast a day is refused, saying how long it
+// would take and what to do instead, and nothing starts.
+TEST_F(Views, PortraitAndFiveGraphAnimationsLongerThanADayAreNotStarted)
+{
+    column(0, QStringLiteral("a"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    const auto portrait = chart(1, XOrder::AsAdded);
+    PhasePortraitView phase(*portrait, table, readOut);
+    PseudoPhaseView pseudo(*portrait, table, readOut);
+    std::vector<std::unique_ptr<Chart>> charts;
+    std::array<Chart*, FiveGraphsView::Graphs> five{};
+    for (std::size_t g = 0; g < five.size(); ++g) {
+        charts.push_back(chart(5));
+        five[g] = charts.back().get();
+    }
+    FiveGraphsView graphs(five, table, readOut);
+    constexpr int ThreeHours = 3 * 3600 * 1000;
+    struct Case
+    {
+        int view;
+        Smoothing smoothing;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{0, Smoothing::Lsm,
+               "The animation of 11 steps would take 1 d 9 h 0 min at 10800000 ms a step, longer "
+               "than a day. Untick \"Animate:\" to draw the portrait at once, or choose a "
+               "faster speed."},
+          Case{1, Smoothing::Spline,
+               "The animation of 10 steps would take 1 d 6 h 0 min at 10800000 ms a step, longer "
+               "than a day. Untick \"Animate\" to draw the portrait at once, or choose a faster "
+               "speed."},
+          Case{2, Smoothing::None,
+               "The animation of 11 steps would take 1 d 9 h 0 min at 10800000 ms a step, longer "
+               "than a day. Choose a faster speed, or shorter columns."}}) {
+        SCOPED_TRACE(c.view);
+        const ViewRequest request{{0, 0, 0, 0, 0}, c.smoothing, 2, false, true, ThreeHours};
+        try {
+            if (c.view == 0)
+                phase.construct(request);
+            else if (c.view == 1)
+                pseudo.construct(request);
+            else
+                graphs.construct(request);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_FALSE(phase.animation().active() || pseudo.animation().active() ||
+                     graphs.animation().active());
+        EXPECT_EQ(portrait->series(0).count(), 0);
+    }
 }
 
 TEST_F(Views, PortraitsAnimatedEndAsTheyAreDrawnAtOnce)

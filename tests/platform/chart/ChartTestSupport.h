@@ -53,4 +53,45 @@ inline int countPixels(const QImage& image, const QColor& colour, int tolerance 
     return n;
 }
 
+// Whether the pixel shows the ink: within 40 of it, added over red, green and blue.
+inline bool inked(const QImage& image, int x, int y, const QColor& ink)
+{
+    const QRgb p = image.pixel(x, y);
+    return std::abs(qRed(p) - ink.red()) + std::abs(qGreen(p) - ink.green()) +
+               std::abs(qBlue(p) - ink.blue()) <
+           40;
+}
+
+// How two drawings of one line differ: the pixels each inks, and how many inked pixels of
+// either have no inked pixel of the other within one pixel.
+struct Difference
+{
+    int first = 0;
+    int second = 0;
+    int farther = 0;
+};
+
+inline Difference compareInk(const QImage& a, const QImage& b, const QColor& ink)
+{
+    Difference d;
+    auto near = [&](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.valid(x + dx, y + dy) && inked(image, x + dx, y + dy, ink))
+                    return true;
+        return false;
+    };
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inA = inked(a, x, y, ink);
+            const bool inB = inked(b, x, y, ink);
+            d.first += inA ? 1 : 0;
+            d.second += inB ? 1 : 0;
+            if ((inA && !near(b, x, y)) || (inB && !near(a, x, y)))
+                ++d.farther;
+        }
+    }
+    return d;
+}
+
 } // namespace korvant::test

@@ -41,40 +41,14 @@ QImage blank(int width, int height)
 
 bool inked(const QImage& image, int x, int y)
 {
-    const QRgb p = image.pixel(x, y);
-    return std::abs(qRed(p) - Ink.red()) + qGreen(p) + qBlue(p) < 40;
+    return korvant::test::inked(image, x, y, Ink);
 }
 
-// How two drawings of one line differ: the pixels each inks, and how many inked pixels of
-// either have no inked pixel of the other within one pixel.
-struct Difference
-{
-    int first = 0;
-    int second = 0;
-    int farther = 0;
-};
+using korvant::test::Difference;
 
 Difference compare(const QImage& a, const QImage& b)
 {
-    Difference d;
-    auto near = [](const QImage& image, int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (image.valid(x + dx, y + dy) && inked(image, x + dx, y + dy))
-                    return true;
-        return false;
-    };
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const bool inA = inked(a, x, y);
-            const bool inB = inked(b, x, y);
-            d.first += inA ? 1 : 0;
-            d.second += inB ? 1 : 0;
-            if ((inA && !near(b, x, y)) || (inB && !near(a, x, y)))
-                ++d.farther;
-        }
-    }
-    return d;
+    return korvant::test::compareInk(a, b, Ink);
 }
 
 struct RasterCase
