@@ -2,6 +2,7 @@
 #include "analysis/LanguageFile.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/NamedFile.h"
 #include "platform/core/TextLineFile.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ LanguageLines parseLanguageFile(QByteArrayView bytes)
 
 LanguageLines loadLanguageFile(const QString& path)
 {
-    QFile file(path);
+    NamedFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError::cannotOpen(path, file.errorString());
     // Only the first lines count, so only the start of a huge file is read.
