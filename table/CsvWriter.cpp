@@ -113,10 +113,10 @@ void writeCsv(const DataTable& table, const QString& path)
     AtomicSave save(path);
     BlockOutput out(save);
     out.write("\xEF\xBB\xBF");
-    // Runs of rows are encoded on every core and written in order: a run of some hundred
-    // kilobytes is worth a thread's waking, and a team's worth of them is little to hold.
+    // Runs of rows are encoded on every core and written in order; a number and its comma
+    // take about eight bytes.
     const std::int64_t runRows =
-        std::clamp<std::int64_t>((192 << 10) / ((columns + 1) * 8), 1, 16384);
+        std::clamp<std::int64_t>(PieceBytes::PlannedBytes / ((columns + 1) * 8), 1, 16384);
     const std::size_t runs = std::size_t((rows + runRows - 1) / runRows);
     writePiecesInOrder(out, runs, [&](std::size_t run, PieceBytes& piece) {
         const auto commas = [&](std::int64_t count) {

@@ -645,8 +645,8 @@ struct CellRun
 
 std::vector<CellRun> cellRuns(const DataTable& table)
 {
-    // Enough for a run to be worth a thread's waking, few enough to hold a team's worth.
-    constexpr std::int64_t RunCells = 24576;
+    // A line of a number takes about eight bytes.
+    constexpr std::int64_t RunCells = PieceBytes::PlannedBytes / 8;
     std::vector<CellRun> runs;
     for (std::int64_t c = 0; c < table.columnCount(); ++c) {
         const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());

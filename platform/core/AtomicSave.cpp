@@ -3,11 +3,13 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FileName.h"
+#include "platform/core/Parallel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include <signal.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +26,8 @@ namespace korvant {
 
 namespace {
 
+// An old file of this size or more is let go on another thread (State::releaseOldAside).
+constexpr off_t ReleaseAsideBytes = 8 << 20;
 // Beyond this many links the system itself gives up (ELOOP).
 constexpr int MaxLinks = 40;
 // Room for "~PID~RANDOM.ktmp" and the ".XXXXXX" a library may add in a name
@@ -182,9 +187,12 @@ protected:
     {
         if (error_ != 0 || fd_ < 0)
             return -1;
-        if (qint64(buffer_.size()) + size > BufferSize && !flushBuffer())
+        // A large piece goes out as it is: copied into the buffer first, it would cost more
+        // than its system call saves.
+        const bool large = size >= BufferSize / 4;
+        if ((large || qint64(buffer_.size()) + size > BufferSize) && !flushBuffer())
             return -1;
-        if (size >= BufferSize)
+        if (large)
             return writeAll(data, size) ? size : -1;
         buffer_.insert(buffer_.end(), data, data + size);
         return size;
@@ -192,13 +200,16 @@ protected:
 
 private:
     static constexpr qint64 BufferSize = 1 << 16;
+    static constexpr qint64 WriteBackBytes = 4 << 20;
 
     bool writeAll(const char* data, qint64 size)
     {
         if (error_ != 0)
             return false;
         for (qint64 done = 0; done < size;) {
-            const ssize_t put = ::write(fd_, data + done, std::size_t(size - done));
+            // In steps, so that the disk gets the first of a large write while the rest is copied.
+            const qint64 step = std::min(size - done, WriteBackBytes);
+            const ssize_t put = ::write(fd_, data + done, std::size_t(step));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0) {
@@ -207,13 +218,29 @@ private:
                 return false;
             }
             done += put;
+            startWriteBack(put);
         }
         return true;
+    }
+
+    // A file's pages go to the disk while the writer still encodes, a few megabytes at a
+    // time, so that the fsync of commit waits for the last of them only. The disk's answer
+    // comes with that fsync.
+    void startWriteBack(qint64 written)
+    {
+        if (!seekable_)
+            return;
+        unsent_ += written;
+        if (unsent_ < WriteBackBytes)
+            return;
+        unsent_ = 0;
+        sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
 
     int fd_;
     bool seekable_ = false;
     int error_ = 0;
+    qint64 unsent_ = 0; // written since the disk was last asked to take the pages
     std::vector<char> buffer_;
 };
 
@@ -244,6 +271,35 @@ struct AtomicSave::State
     std::unique_ptr<FileSink> staging; // a seekable stand-in for a device
     Use use = Use::Nothing;
     bool committed = false;
+    std::optional<BackgroundTask> releasing; // the old target's pages, let go beside the writing
+
+    // The pages a large old file holds in memory are let go on another thread while the new
+    // one is written: freed at the rename, they would cost the writer some milliseconds. The
+    // old file's bytes on the disk stay as they are until the rename.
+    void releaseOldAside()
+    {
+        const int old =
+            open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (old < 0)
+            return;
+        struct stat opened
+        {
+        };
+        if (fstat(old, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_ino != targetInfo.st_ino || opened.st_dev != targetInfo.st_dev) {
+            ::close(old);
+            return;
+        }
+        const auto release = [old] {
+            posix_fadvise(old, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(old);
+        };
+        try {
+            releasing.emplace(release);
+        } catch (const std::system_error&) {
+            release(); // no thread to spare: here, then
+        }
+    }
 
     [[noreturn]] void fail(int code) const
     {
@@ -376,6 +432,8 @@ AtomicSave::AtomicSave(const QString& path) : state_(std::make_unique<State>())
     // A new target gets the mode any new file gets.
     s.mode = s.exists ? (s.targetInfo.st_mode & 07777) : (0666 & ~currentUmask());
     s.file = s.wrap(fd);
+    if (s.exists && s.targetInfo.st_size >= ReleaseAsideBytes)
+        s.releaseOldAside();
 }
 
 AtomicSave::~AtomicSave()

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/core/AtomicSave.h"
-#include "platform/core/Parallel.h"
 
 #include <QByteArrayView>
 #include <QIODevice>
@@ -82,14 +81,16 @@ private:
 class PieceBytes
 {
 public:
+    // What a writer should put in a piece: worth a thread's taking it, and small enough
+    // that the pieces in flight are a small part of a large output.
+    static constexpr qsizetype PlannedBytes = 64 * 1024;
+
     // Never null, even for no bytes, so that it may go to memset and memcpy.
     char* room(qsizetype n)
     {
-        // Grown by a quarter: a team's pieces are held at once.
-        if (bytes_.size() < std::size_t(size_ + n) || bytes_.empty())
-            bytes_.resize(std::max(
-                {bytes_.size() + bytes_.size() / 4, std::size_t(size_ + n), std::size_t{4096}}));
-        return bytes_.data() + size_;
+        if (capacity_ < size_ + n || !bytes_)
+            grow(n);
+        return bytes_.get() + size_;
     }
     void advance(qsizetype n) { size_ += n; }
     void append(QByteArrayView bytes)
@@ -101,30 +102,32 @@ public:
     }
     void append(char c) { *room(1) = c, advance(1); }
 
-    QByteArrayView view() const { return {bytes_.data(), size_}; }
+    QByteArrayView view() const { return {bytes_.get(), size_}; }
     void clear() { size_ = 0; }
 
 private:
-    std::vector<char> bytes_;
+    void grow(qsizetype n)
+    {
+        // By a quarter, not doubled: the pieces in flight are held at once.
+        const qsizetype capacity =
+            std::max({capacity_ + capacity_ / 4, size_ + n, qsizetype{4096}});
+        std::unique_ptr<char[]> bytes(new char[std::size_t(capacity)]);
+        if (size_ > 0)
+            std::memcpy(bytes.get(), bytes_.get(), std::size_t(size_));
+        bytes_ = std::move(bytes);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> bytes_;
+    qsizetype capacity_ = 0;
     qsizetype size_ = 0;
 };
 
-// Encodes the pieces 0..count-1 of an output on every core, a few at a time so that only
-// they are held, and appends their bytes to out in order: the bytes of the plain loop.
-inline void writePiecesInOrder(BlockOutput& out, std::size_t count,
-                               const std::function<void(std::size_t, PieceBytes&)>& encode)
-{
-    ParallelTeam team(std::min<std::size_t>(parallelThreads(), 8));
-    std::vector<PieceBytes> pieces(team.threads());
-    for (std::size_t first = 0; first < count; first += pieces.size()) {
-        const std::size_t n = std::min(pieces.size(), count - first);
-        team.run(n, [&](std::size_t i) {
-            pieces[i].clear();
-            encode(first + i, pieces[i]);
-        });
-        for (std::size_t i = 0; i < n; ++i)
-            out.write(pieces[i].view());
-    }
-}
+// Encodes the pieces 0..count-1 of an output on every core and appends their bytes to out
+// in order: the bytes of the plain loop. While one thread writes the pieces done, the others
+// encode the next; only a few pieces per thread are held at any time, so a piece should be
+// some tens of kilobytes. A failed write or encoding stops the rest and is thrown here.
+void writePiecesInOrder(BlockOutput& out, std::size_t count,
+                        const std::function<void(std::size_t, PieceBytes&)>& encode);
 
 } // namespace korvant

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/core/Errors.h"
+#include "table/CsvFiles.h"
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 #include "table/Workbook.h"
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +28,7 @@ struct Writer
 
 const Writer Writers[] = {
     {"ksdb", [](const DataTable& table, const QString& path) { writeKsdb(table, path); }, readKsdb},
+    {"csv", writeCsv, readCsv},
     {"xlsx", ExportWorkbook, ImportWorkbook},
     {"xls", ExportWorkbook, ImportWorkbook},
 };
@@ -149,6 +153,45 @@ TEST_P(SaveTargets, FullDeviceGivesTheSystemsReasonAndStaysADevice)
     ASSERT_EQ(stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// A disk that fills in the middle of a large table (here the file size limit, which the
+// system reports as a full disk's write is reported) gives the reason, keeps the old file
+// and leaves no temporary, while the table's pieces are encoded on every core.
+TEST_P(SaveTargets, DiskFullMidwayKeepsTheOldFileAndLeavesNothing)
+{
+    const Writer writer = GetParam();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(name("big"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    DataTable table(3, 60000); // within an .xls sheet
+    for (std::int64_t r = 0; r < table.rowCount(); ++r)
+        for (std::int64_t c = 0; c < 3; ++c)
+            table.setCell(c, r, QString::number(double(r) * 0.001 + double(c), 'f', 3));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error = QStringLiteral("<no error>");
+    try {
+        writer.write(table, target);
+    } catch (const FileError& failure) {
+        error = failure.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(error, cannotCreate(target, "File too large"));
+    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{name("big")});
 }
 
 } // namespace
