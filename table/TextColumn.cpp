@@ -40,6 +40,15 @@ template <typename Vector> void shrinkIfLoose(Vector& v)
 
 } // namespace
 
+void TextBlocks::CellEnds::lengthen()
+{
+    wide_.reserve(narrow_.capacity());
+    wide_.resize(narrow_.size());
+    std::copy(narrow_.begin(), narrow_.end(), wide_.begin());
+    narrow_ = {};
+    long_ = true;
+}
+
 CellText TextBlocks::Block::cell(std::size_t i) const
 {
     const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
@@ -61,8 +70,7 @@ void TextBlocks::Block::widen()
 
 std::size_t TextBlocks::Block::heldBytes() const
 {
-    return ends.capacity() * sizeof(std::uint32_t) + narrow.capacity() +
-           utf16.capacity() * sizeof(char16_t);
+    return ends.heldBytes() + narrow.capacity() + utf16.capacity() * sizeof(char16_t);
 }
 
 void TextBlocks::refuseBlock(std::uint64_t limit)
@@ -107,7 +115,6 @@ void TextBlocks::appendCells(Block& to, const Block& from, std::uint64_t limit)
     if (from.wide)
         to.widen();
     // Room for exactly the two, which mostly fill the block between them.
-    to.ends.reserve(to.ends.size() + from.ends.size());
     if (to.wide)
         to.utf16.reserve(base + from.units());
     else
@@ -120,10 +127,7 @@ void TextBlocks::appendCells(Block& to, const Block& from, std::uint64_t limit)
         to.utf16.resize(base + from.narrow.size());
         widenInto(from.narrow.data(), from.narrow.size(), to.utf16.data() + base);
     }
-    const std::size_t cells = to.ends.size();
-    to.ends.resize(cells + from.ends.size());
-    for (std::size_t i = 0; i < from.ends.size(); ++i)
-        to.ends[cells + i] = std::uint32_t(base + from.ends[i]);
+    to.ends.appendFirst(from.ends, from.ends.size(), std::uint32_t(base));
 }
 
 void ColumnPiece::startBlock()
@@ -271,7 +275,7 @@ void TextColumn::set(std::int64_t row, QStringView text)
     } else {
         appendBytes(rebuilt.utf16, block.utf16.data(), before);
     }
-    appendBytes(rebuilt.ends, block.ends.data(), i);
+    rebuilt.ends.appendFirst(block.ends, i);
     addText(rebuilt, text, limit_);
     for (std::size_t k = i + 1; k < block.cells(); ++k)
         add(block.cell(k));

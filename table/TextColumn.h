@@ -31,9 +31,9 @@ template <typename T> struct UninitialisedAllocator : std::allocator<T>
 
 // The cells of a run of rows of one column, in blocks of BlockRows rows: a
 // block holds its cells' text one after another and, per cell, where its
-// text ends (a cell begins where the one before it ends), so a cell costs 4
-// bytes and its characters, one byte each while every cell of its block is
-// Latin-1. A block that takes a cell beyond Latin-1 is widened to UTF-16
+// text ends (a cell begins where the one before it ends), so a cell of a
+// number costs 2 bytes and its characters, one byte each while every cell of
+// its block is Latin-1. A block that takes a cell beyond Latin-1 is widened to UTF-16
 // once; the rest of the column stays as it is.
 class TextBlocks
 {
@@ -54,9 +54,59 @@ protected:
             std::memcpy(to.data() + at, from, n * sizeof(T));
     }
 
+    // Where each cell's text ends in its block: 16 bits a cell while the
+    // block's text is shorter than 64 Ki characters, as a block of numbers
+    // is, and 32 once it is longer (the ends only grow).
+    class CellEnds
+    {
+    public:
+        std::size_t size() const { return long_ ? wide_.size() : narrow_.size(); }
+        bool empty() const { return size() == 0; }
+        std::uint32_t operator[](std::size_t i) const { return long_ ? wide_[i] : narrow_[i]; }
+        std::uint32_t back() const { return (*this)[size() - 1]; }
+        void push_back(std::uint32_t end)
+        {
+            if (!long_) {
+                if (end <= 0xFFFF) {
+                    narrow_.push_back(std::uint16_t(end));
+                    return;
+                }
+                lengthen();
+            }
+            wide_.push_back(end);
+        }
+        void pop_back() { long_ ? wide_.pop_back() : narrow_.pop_back(); }
+        void reserve(std::size_t n) { long_ ? wide_.reserve(n) : narrow_.reserve(n); }
+        // Fewer ends, or more of an end the ends hold already.
+        void resize(std::size_t n, std::uint32_t end = 0)
+        {
+            long_ ? wide_.resize(n, end) : narrow_.resize(n, std::uint16_t(end));
+        }
+        void shrink_to_fit() { long_ ? wide_.shrink_to_fit() : narrow_.shrink_to_fit(); }
+        std::size_t heldBytes() const
+        {
+            return narrow_.capacity() * sizeof(std::uint16_t) +
+                   wide_.capacity() * sizeof(std::uint32_t);
+        }
+        // The first n ends of another block.
+        void appendFirst(const CellEnds& from, std::size_t n, std::uint32_t base = 0)
+        {
+            reserve(size() + n);
+            for (std::size_t i = 0; i < n; ++i)
+                push_back(base + from[i]);
+        }
+
+    private:
+        void lengthen();
+
+        std::vector<std::uint16_t, UninitialisedAllocator<std::uint16_t>> narrow_;
+        std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> wide_;
+        bool long_ = false;
+    };
+
     struct Block
     {
-        std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> ends;
+        CellEnds ends;
         std::vector<char, UninitialisedAllocator<char>> narrow; // while !wide
         std::vector<char16_t, UninitialisedAllocator<char16_t>> utf16;
         bool wide = false;

@@ -135,8 +135,9 @@ TEST(CellStorage, BlockBeyondItsLimitIsRefused)
 // them give the cells that setting each would.
 TEST(CellStorage, SplicedPiecesHoldWhatSettingEachCellWould)
 {
+    // Blocks of short and of long texts, past 64 Ki characters.
     const QString texts[] = {QStringLiteral("1.5"), QString(), QString::fromUtf8("\u00e9t\u00e9"),
-                             QString::fromUtf8("Ток")};
+                             QString::fromUtf8("Ток"), QString(100, QChar(u'y'))};
     const std::int64_t starts[] = {0, 5, Block - 2, 3 * Block + 7, 3 * Block + 7 + Block};
     TextColumn spliced;
     TextColumn expected;
