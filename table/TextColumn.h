@@ -50,8 +50,13 @@ protected:
     {
         const std::size_t at = to.size();
         to.resize(at + n);
-        if (n > 0)
+        // Most cells are a few characters: a loop beats a call for them.
+        if (n <= 16) {
+            for (std::size_t i = 0; i < n; ++i)
+                to[at + i] = from[i];
+        } else {
             std::memcpy(to.data() + at, from, n * sizeof(T));
+        }
     }
 
     // Where each cell's text ends in its block: 16 bits a cell while the
@@ -91,6 +96,13 @@ protected:
         // The first n ends of another block.
         void appendFirst(const CellEnds& from, std::size_t n, std::uint32_t base = 0)
         {
+            if (!long_ && !from.long_ && (n == 0 || base + from[n - 1] <= 0xFFFF)) {
+                const std::size_t at = narrow_.size();
+                narrow_.resize(at + n);
+                for (std::size_t i = 0; i < n; ++i)
+                    narrow_[at + i] = std::uint16_t(base + from.narrow_[i]);
+                return;
+            }
             reserve(size() + n);
             for (std::size_t i = 0; i < n; ++i)
                 push_back(base + from[i]);
