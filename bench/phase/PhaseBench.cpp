@@ -90,6 +90,51 @@ BENCHMARK(BM_PhaseSpline)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
+// The recording against itself when it is the one column.
+void BM_PseudoSpline(benchmark::State& state)
+{
+    ScriptedDialogRunner runner;
+    const int n = static_cast<int>(state.range(0));
+    auto form = windowWithColumns(runner, 2, n, &korvant::Ui::TForm1::TabSheet4);
+    form->ui.RadioButton7->setChecked(true);
+    form->ui.ComboBox4->setCurrentIndex(n == Recording ? 0 : 1);
+    constructAndDraw(state, form->ui.Button6, form->ui.Chart3);
+}
+BENCHMARK(BM_PseudoSpline)
+    ->Arg(65535)
+    ->Arg(Recording)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// The five graphs of a spline from the click on Construct to their first tick drawn: the
+// recording in all five (smoothed once), at 1 ms a tick.
+void BM_FiveGraphsSpline(benchmark::State& state)
+{
+    ScriptedDialogRunner runner;
+    const int n = static_cast<int>(state.range(0));
+    auto form = windowWithColumns(runner, 1, n, &korvant::Ui::TForm1::TabSheet5);
+    form->ui.RadioButton10->setChecked(true);
+    form->ui.TrackBar4->setValue(1);
+    const double tableMB = korvant::bench::residentMB();
+    korvant::bench::resetHighWater();
+    for (auto _ : state) {
+        form->ui.Button9->click();
+        form->Timer5->stop(); // the one tick below only
+        form->Timer5Timer();
+        for (korvant::Chart* chart : form->fiveGraphCharts())
+            chart->replotNow();
+        state.PauseTiming();
+        form->ui.Button11->click();
+        state.ResumeTiming();
+    }
+    state.counters["peak_above_table_MB"] = korvant::bench::peakResidentMB() - tableMB;
+}
+BENCHMARK(BM_FiveGraphsSpline)
+    ->Arg(65535)
+    ->Arg(Recording)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
 void BM_PseudoLsm(benchmark::State& state)
 {
     ScriptedDialogRunner runner;

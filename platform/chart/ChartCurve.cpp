@@ -670,19 +670,15 @@ QPointF clamped(QPointF p)
 }
 
 // Traces pieces first..end-1 at the screen's resolution into the sink (to(point), end()):
-// each piece by the fewest chords between its samples that stay within ChordTolerance of
-// it, so its points are some of the samples a stored figure joins; a piece beyond the area
-// (empty: none is) by one chord to its end. The line is taken up from the end of the piece
-// before.
+// each piece by the fewest even chords that stay within ChordTolerance of it, or, where it
+// takes more than half its samples, by the chords between its samples that a stored figure
+// draws; a piece beyond the area (empty: none is) by one chord to its end. The line is taken
+// up from the end of the piece before.
 template <class Sink>
 void tracePieces(const CurvePieces& source, const PieceMap& map, std::size_t first, std::size_t end,
                  const QRectF& area, Sink& sink)
 {
     const int samples = source.samplesPerPiece();
-    std::vector<int> divisors;
-    for (int n = 1; n <= samples; ++n)
-        if (samples % n == 0)
-            divisors.push_back(n);
     auto sampleAt = [&](std::size_t piece, int s) {
         double x = 0;
         double y = 0;
@@ -706,27 +702,25 @@ void tracePieces(const CurvePieces& source, const PieceMap& map, std::size_t fir
                 continue;
             }
             const PixelPiece p = map(batch[k]);
+            // The first piece starts at its first sample, the others at the knot before.
+            const double start = piece == 0 ? 1.0 / samples : 0.0;
             if (piece == 0)
-                sink.to(clamped(p.at(-1.0 + 1.0 / samples)));
+                sink.to(clamped(p.at(start - 1)));
             if (!area.isEmpty() && !p.meets(area)) {
                 sink.to(clamped(p.at(0)));
                 continue;
             }
             // A chord over a step h of t strays at most h²/8 times the bend from the piece.
-            const double need = p.bend() / (8 * ChordTolerance);
-            int chords = samples;
-            for (const int n : divisors) {
-                if (double(n) * n >= need) {
-                    chords = n;
-                    break;
-                }
+            const double need = std::sqrt(p.bend() / (8 * ChordTolerance)) * (1 - start);
+            int chords =
+                need < samples / 2 ? std::max(static_cast<int>(std::ceil(need)), 1) : samples;
+            if (chords == samples) {
+                for (int s = piece == 0 ? 2 : 1; s <= samples; ++s)
+                    sink.to(clamped(p.at(-1.0 + static_cast<double>(s) / samples)));
+                continue;
             }
-            const int step = samples / chords;
-            for (int s = step; s <= samples; s += step) {
-                if (piece == 0 && s == 1)
-                    continue; // its start, drawn above
-                sink.to(clamped(p.at(-1.0 + static_cast<double>(s) / samples)));
-            }
+            for (int j = 1; j <= chords; ++j)
+                sink.to(clamped(p.at(start - 1 + (1 - start) * j / chords)));
         }
     }
     sink.end();
