@@ -90,6 +90,35 @@ BENCHMARK(BM_PhaseSpline)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
+// The spline portrait of the day-long recording (two billion samples, evaluated as drawn)
+// repainted zoomed out and zoomed in 1,000 times each way, as after a zoom or a resize:
+// each iteration shows another place, so nothing of the last picture is laid again.
+void BM_ReplotPhase(benchmark::State& state)
+{
+    ScriptedDialogRunner runner;
+    auto form = windowWithColumns(runner, 1, static_cast<int>(state.range(0)),
+                                  &korvant::Ui::TForm1::TabSheet3);
+    form->ui.RadioButton5->setChecked(true);
+    form->ui.Button5->click();
+    korvant::Chart& chart = *form->ui.Chart2;
+    chart.replotNow();
+    const double width = 2.02 / static_cast<double>(state.range(1));
+    const double cpuStart = korvant::bench::processCpuMs();
+    int k = 0;
+    for (auto _ : state) {
+        const double left = (k++ % 2 == 0 ? 0.1 : 0.1 + width / 4) - 1.01;
+        chart.setAxisRange(korvant::ChartAxis::Bottom, left, left + width);
+        chart.setAxisRange(korvant::ChartAxis::Left, -0.3, -0.3 + width);
+        chart.replotNow();
+    }
+    korvant::bench::countProcessCpu(state, cpuStart);
+}
+BENCHMARK(BM_ReplotPhase)
+    ->ArgNames({"", "zoom"})
+    ->Args({Recording, 1})
+    ->Args({Recording, 1000})
+    ->Unit(benchmark::kMillisecond);
+
 // The recording against itself when it is the one column.
 void BM_PseudoSpline(benchmark::State& state)
 {

@@ -102,7 +102,6 @@ class DenseOverlay
     };
 
 public:
-public:
     DenseOverlay(const OverlayPlace& place, const QColor& colour)
         : image_(blankImage(place.area.size())), scale_(place.toDevice.m11()),
           dx_(place.toDevice.dx() - place.area.left()), dy_(place.toDevice.dy() - place.area.top()),
@@ -165,6 +164,14 @@ public:
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(target_, image_);
         painter.restore();
+    }
+    // Frees the threads' masks (merged already) of a picture kept for later repaints.
+    void dropMasks()
+    {
+        mergeMasks();
+        const std::lock_guard lock(mutex_);
+        free_.clear();
+        masks_.clear();
     }
 
 private:
@@ -362,6 +369,13 @@ ChartCurve::ChartCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis,
 
 ChartCurve::~ChartCurve() = default;
 
+void ChartCurve::setPieces(std::shared_ptr<const CurvePieces> pieces)
+{
+    // A picture of other pieces is never shown for these.
+    cache_.reset();
+    pieces_ = std::move(pieces);
+}
+
 bool ChartCurve::rasterises(const QCPPainter& painter, const QPen& pen)
 {
     const QPaintEngine* engine = painter.paintEngine();
@@ -442,7 +456,6 @@ void ChartCurve::draw(QCPPainter* painter)
         return;
     }
     if (pieces_) {
-        cache_.reset();
         drawPieces(painter);
     } else if (!shared_.empty()) {
         cache_.reset();
@@ -782,6 +795,22 @@ void ChartCurve::drawPieces(QCPPainter* painter)
     const double x0 = x->coordToPixel(0);
     const double y0 = y->coordToPixel(0);
     const PieceMap map{x0, x->coordToPixel(1) - x0, y0, y->coordToPixel(1) - y0};
+    // A repaint to the same place (the window uncovered, the legend changed) lays the
+    // picture the last one made.
+    std::optional<CurvePlace> place;
+    if (ChartCurve::rasterises(*painter, mPen) && painter->hasClipping()) {
+        if (const std::optional<OverlayPlace> overlay = overlayPlace(*painter, mPen))
+            place = CurvePlace{overlay->toDevice, overlay->area, painter->clipBoundingRect(),
+                               mPen,           map.x0,        map.xScale,
+                               map.y0,         map.yScale};
+    }
+    if (place && cache_ && cache_->place == *place && cache_->container == pieces_.get() &&
+        cache_->count == pieces) {
+        painter->setAntialiasing(false);
+        cache_->overlay->paint(*painter);
+        return;
+    }
+    cache_.reset();
     // A piece within this much of the view may show: its line and caps reach that far.
     const double margin = std::max(mPen.widthF(), 1.0) + 2;
     const QRectF area = painter->hasClipping()
@@ -866,14 +895,19 @@ void ChartCurve::drawPieces(QCPPainter* painter)
     // Dense: unsmoothed, as a stored figure of as many points is drawn.
     applyDefaultAntialiasingHint(painter);
     painter->setAntialiasing(false);
-    if (const std::optional<OverlayPlace> place = overlayPlace(*painter, mPen)) {
-        DenseOverlay overlay(*place, mPen.color());
+    if (const std::optional<OverlayPlace> where = overlayPlace(*painter, mPen)) {
+        auto overlay = std::make_unique<DenseOverlay>(*where, mPen.color());
         parallelFor(pieces, DensePiecesPerThread, 1,
                     [&](std::size_t, std::size_t begin, std::size_t end) {
-                        DenseOverlay::Stroke stroke(overlay);
+                        DenseOverlay::Stroke stroke(*overlay);
                         tracePieces(source, map, begin, end, area, stroke);
                     });
-        overlay.paint(*painter);
+        overlay->paint(*painter);
+        if (place) {
+            overlay->dropMasks();
+            cache_ = std::make_unique<AppendCache>(
+                AppendCache{std::move(overlay), *place, pieces_.get(), pieces, {}, {}});
+        }
         return;
     }
     painter->setPen(mPen);

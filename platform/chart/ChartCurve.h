@@ -28,9 +28,9 @@ public:
     void clearShared() { shared_ = SharedCurvePoints(); }
     // Pieces evaluated as drawn take the place of the curve's own points (which should be
     // empty) and of shared ones.
-    void setPieces(std::shared_ptr<const CurvePieces> pieces) { pieces_ = std::move(pieces); }
+    void setPieces(std::shared_ptr<const CurvePieces> pieces);
     const std::shared_ptr<const CurvePieces>& pieces() const { return pieces_; }
-    void clearPieces() { pieces_.reset(); }
+    void clearPieces() { setPieces(nullptr); }
 
     QCPRange getKeyRange(bool& foundRange,
                          QCP::SignDomain inSignDomain = QCP::sdBoth) const override;

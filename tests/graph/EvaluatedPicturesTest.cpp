@@ -86,6 +86,38 @@ TEST_F(EvaluatedPictures, LookAsTheStoredSamplesDo)
     }
 }
 
+// A repaint to the same place lays the picture the last one made; a new colour, a new
+// figure or a zoom draws afresh.
+TEST_F(EvaluatedPictures, RepaintsShowWhatIsDrawnNow)
+{
+    rows = 8000;
+    columns(rows);
+    Chart& chart = *ui().Chart2;
+    const QImage first = picture(false, true, {});
+    chart.requestReplot();
+    EXPECT_EQ(chart.toImage(), first);
+
+    chart.series(0).setColor(Qt::blue);
+    const QImage blue = chart.toImage();
+    EXPECT_EQ(countPixels(blue, Ink, 20), 0);
+    EXPECT_NEAR(countPixels(blue, Qt::blue, 20), countPixels(first, Ink, 20),
+                0.02 * countPixels(first, Ink, 20));
+    chart.series(0).setColor(Ink);
+
+    // The other column, through the stored samples and evaluated, zoomed out and back.
+    ui().ComboBox2->setCurrentIndex(1);
+    const QImage stored = picture(false, false, {});
+    const QImage other = picture(false, true, {});
+    chart.setAxisRange(ChartAxis::Bottom, -3, 3);
+    chart.toImage();
+    chart.setAxisRange(ChartAxis::Bottom, -1.01, 1.01);
+    const Difference d = compareInk(stored, chart.toImage(), Ink);
+    EXPECT_GT(d.first, 2000);
+    EXPECT_EQ(d.farther, 0);
+    EXPECT_EQ(chart.toImage(), other);
+    EXPECT_NE(other, first);
+}
+
 // A vector picture of a long portrait is the screen's pixels laid as one image, not a path
 // of billions of chords.
 TEST_F(EvaluatedPictures, VectorPicturesShowWhatTheScreenShows)
