@@ -336,6 +336,24 @@ bool SplineSamples::range(std::size_t first, std::size_t last, bool slopes, doub
     return true;
 }
 
+bool SplineSamples::runBounds(std::size_t first, std::size_t last, bool slopes, double& low,
+                              double& high) const
+{
+    last = std::min(last, size_ / PerInterval);
+    if (first >= last)
+        return false;
+    const std::vector<Extremes>& blocks = slopes ? blockSlopes_ : blockValues_;
+    Extremes e = None;
+    for (std::size_t b = (first == 0 ? 0 : first - 1) / BlockIntervals;
+         b <= (last - 1) / BlockIntervals; ++b)
+        merge(e, blocks[b]);
+    if (!e.any || e.withNaN)
+        return false;
+    low = e.low;
+    high = e.high;
+    return true;
+}
+
 bool SplineSamples::valueRange(std::size_t first, std::size_t last, double& low, double& high) const
 {
     return range(first, last, false, low, high);

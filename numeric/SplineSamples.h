@@ -33,6 +33,11 @@ public:
     // false when there is none.
     bool valueRange(std::size_t first, std::size_t last, double& low, double& high) const;
     bool slopeRange(std::size_t first, std::size_t last, double& low, double& high) const;
+    // Bounds, within rounding, of the values (or slopes) of the runs of 64 intervals that
+    // hold intervals first..last-1 (counted from 0) and the knot before them, from the runs'
+    // extremes alone: a few steps per run. False when there is no sample, or a NaN one.
+    bool runBounds(std::size_t first, std::size_t last, bool slopes, double& low,
+                   double& high) const;
 
     // The largest |value| and |slope| over every sample, as SplineMax and
     // SplineDerivativeMax; NaN when a sample is NaN, 0 for none.

@@ -61,15 +61,14 @@ void SplineCurve::sample(std::size_t piece, int s, double& x, double& y) const
     point(piece * SplineSamplesPerInterval + static_cast<std::size_t>(s - 1), x, y);
 }
 
-bool SplineCurve::range(const Coordinate& c, double& low, double& high)
+bool SplineCurve::range(const Coordinate& c, std::size_t first, std::size_t last, double& low,
+                        double& high)
 {
     if (c.scale == 0) {
         low = high = 0;
         return true;
     }
-    const std::size_t n = c.samples->size();
-    if (!(c.slopes ? c.samples->slopeRange(0, n, low, high)
-                   : c.samples->valueRange(0, n, low, high)))
+    if (!c.samples->runBounds(first, last, c.slopes, low, high))
         return false;
     low /= c.scale;
     high /= c.scale;
@@ -80,7 +79,16 @@ bool SplineCurve::range(const Coordinate& c, double& low, double& high)
 
 bool SplineCurve::bounds(double& minX, double& maxX, double& minY, double& maxY) const
 {
-    return pieces_ > 0 && range(x_, minX, maxX) && range(y_, minY, maxY);
+    return bounds(0, pieces_, minX, maxX, minY, maxY);
+}
+
+bool SplineCurve::bounds(std::size_t first, std::size_t last, double& minX, double& maxX,
+                         double& minY, double& maxY) const
+{
+    last = std::min(last, pieces_);
+    if (first >= last)
+        return false;
+    return range(x_, first, last, minX, maxX) && range(y_, first, last, minY, maxY);
 }
 
 } // namespace korvant

@@ -29,6 +29,8 @@ public:
     void piecesAt(std::size_t first, std::size_t count, CubicPiece* out) const override;
     void sample(std::size_t piece, int s, double& x, double& y) const override;
     bool bounds(double& minX, double& maxX, double& minY, double& maxY) const override;
+    bool bounds(std::size_t first, std::size_t last, double& minX, double& maxX, double& minY,
+                double& maxY) const override;
 
     // Point k of the figure, k = 50·piece + s - 1.
     void point(std::size_t k, double& x, double& y) const
@@ -39,7 +41,9 @@ public:
 
 private:
     static double at(const Coordinate& c, std::size_t k);
-    static bool range(const Coordinate& c, double& low, double& high);
+    // Of the pieces first..last-1 and the knot before them.
+    static bool range(const Coordinate& c, std::size_t first, std::size_t last, double& low,
+                      double& high);
 
     Coordinate x_;
     Coordinate y_;

@@ -682,6 +682,43 @@ QPointF clamped(QPointF p)
     return {std::clamp(p.x(), -PixelLimit, PixelLimit), std::clamp(p.y(), -PixelLimit, PixelLimit)};
 }
 
+// Whether pieces first..first+count-1 lie wholly beyond the area (empty: none does), by
+// their bounds: then no line between their points shows either.
+bool piecesBeyond(const CurvePieces& source, const PieceMap& map, std::size_t first,
+                  std::size_t count, const QRectF& area)
+{
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    if (area.isEmpty() || !source.bounds(first, first + count, minX, maxX, minY, maxY))
+        return false;
+    const double x0 = map.x0 + minX * map.xScale;
+    const double x1 = map.x0 + maxX * map.xScale;
+    const double y0 = map.y0 + minY * map.yScale;
+    const double y1 = map.y0 + maxY * map.yScale;
+    return std::max(x0, x1) < area.left() || std::min(x0, x1) > area.right() ||
+           std::max(y0, y1) < area.top() || std::min(y0, y1) > area.bottom();
+}
+
+// Calls each(from, count, beyond) over pieces first..end-1 in runs of at most PieceBatch,
+// or of any length where a run lies wholly beyond the area (then beyond is set): a zoomed
+// view costs the pieces it shows.
+template <class Each>
+void visitRuns(const CurvePieces& source, const PieceMap& map, std::size_t first, std::size_t end,
+               const QRectF& area, Each&& each)
+{
+    if (first >= end)
+        return;
+    const std::size_t count = end - first;
+    if (count <= PieceBatch) {
+        each(first, count, false); // its pieces are looked at one by one
+    } else if (piecesBeyond(source, map, first, count, area)) {
+        each(first, count, true);
+    } else {
+        const std::size_t step = std::max(PieceBatch, (count + 15) / 16);
+        for (std::size_t from = first; from < end; from += step)
+            visitRuns(source, map, from, std::min(end, from + step), area, each);
+    }
+}
+
 // Traces pieces first..end-1 at the screen's resolution into the sink (to(point), end()):
 // each piece by the fewest even chords that stay within ChordTolerance of it, or, where it
 // takes more than half its samples, by the chords between its samples that a stored figure
@@ -704,8 +741,14 @@ void tracePieces(const CurvePieces& source, const PieceMap& map, std::size_t fir
     if (first > 0)
         sampleAt(first - 1, samples);
     CubicPiece batch[PieceBatch];
-    for (std::size_t from = first; from < end; from += PieceBatch) {
-        const std::size_t count = std::min(PieceBatch, end - from);
+    visitRuns(source, map, first, end, area, [&](std::size_t from, std::size_t count, bool beyond) {
+        if (beyond) {
+            // One chord, beyond the area too, to where the line comes back.
+            if (from == 0)
+                sampleAt(0, 1);
+            sampleAt(from + count - 1, samples);
+            return;
+        }
         source.piecesAt(from, count, batch);
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t piece = from + k;
@@ -735,7 +778,7 @@ void tracePieces(const CurvePieces& source, const PieceMap& map, std::size_t fir
             for (int j = 1; j <= chords; ++j)
                 sink.to(clamped(p.at(start - 1 + (1 - start) * j / chords)));
         }
-    }
+    });
     sink.end();
 }
 
@@ -800,9 +843,14 @@ void ChartCurve::drawPieces(QCPPainter* painter)
     std::optional<CurvePlace> place;
     if (ChartCurve::rasterises(*painter, mPen) && painter->hasClipping()) {
         if (const std::optional<OverlayPlace> overlay = overlayPlace(*painter, mPen))
-            place = CurvePlace{overlay->toDevice, overlay->area, painter->clipBoundingRect(),
-                               mPen,           map.x0,        map.xScale,
-                               map.y0,         map.yScale};
+            place = CurvePlace{overlay->toDevice,
+                               overlay->area,
+                               painter->clipBoundingRect(),
+                               mPen,
+                               map.x0,
+                               map.xScale,
+                               map.y0,
+                               map.yScale};
     }
     if (place && cache_ && cache_->place == *place && cache_->container == pieces_.get() &&
         cache_->count == pieces) {
@@ -841,21 +889,25 @@ void ChartCurve::drawPieces(QCPPainter* painter)
         parallelFor(pieces, DensePiecesPerThread * 4, 1,
                     [&](std::size_t, std::size_t begin, std::size_t end) {
                         CubicPiece batch[PieceBatch];
-                        for (std::size_t from = begin; from < end; from += PieceBatch) {
-                            if (shownSamples.load(std::memory_order_relaxed) > Dense)
-                                return;
-                            const std::size_t count = std::min(PieceBatch, end - from);
-                            source.piecesAt(from, count, batch);
-                            std::size_t shown = 0;
-                            std::size_t all = 0;
-                            for (std::size_t k = 0; k < count; ++k) {
-                                const std::size_t n = kept(batch[k]);
-                                all += n;
-                                shown += shows(batch[k]) ? n : 0;
-                            }
-                            shownSamples += shown;
-                            allSamples += all;
-                        }
+                        visitRuns(source, map, begin, end, area,
+                                  [&](std::size_t from, std::size_t count, bool beyond) {
+                                      if (shownSamples.load(std::memory_order_relaxed) > Dense)
+                                          return;
+                                      if (beyond) {
+                                          allSamples += count; // a point each at the least
+                                          return;
+                                      }
+                                      source.piecesAt(from, count, batch);
+                                      std::size_t shown = 0;
+                                      std::size_t all = 0;
+                                      for (std::size_t k = 0; k < count; ++k) {
+                                          const std::size_t n = kept(batch[k]);
+                                          all += n;
+                                          shown += shows(batch[k]) ? n : 0;
+                                      }
+                                      shownSamples += shown;
+                                      allSamples += all;
+                                  });
                     });
     }
     if (shownSamples <= Dense) {
@@ -865,23 +917,29 @@ void ChartCurve::drawPieces(QCPPainter* painter)
         std::vector<std::size_t> ids;
         bool open = false;
         CubicPiece batch[PieceBatch];
-        for (std::size_t from = 0; from < pieces; from += PieceBatch) {
-            const std::size_t count = std::min(PieceBatch, pieces - from);
-            source.piecesAt(from, count, batch);
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::size_t piece = from + k;
-                if (area.isEmpty() || shows(batch[k])) {
-                    if (piece > 0 && !open)
-                        ids.push_back(sampleId(piece - 1, samples));
-                    for (int s = 1; s <= samples; ++s)
-                        ids.push_back(sampleId(piece, s));
-                    open = true;
-                } else if (open) {
-                    ids.push_back(Gap);
-                    open = false;
-                }
-            }
-        }
+        visitRuns(source, map, 0, pieces, area,
+                  [&](std::size_t from, std::size_t count, bool beyond) {
+                      if (beyond) {
+                          if (open)
+                              ids.push_back(Gap);
+                          open = false;
+                          return;
+                      }
+                      source.piecesAt(from, count, batch);
+                      for (std::size_t k = 0; k < count; ++k) {
+                          const std::size_t piece = from + k;
+                          if (area.isEmpty() || shows(batch[k])) {
+                              if (piece > 0 && !open)
+                                  ids.push_back(sampleId(piece - 1, samples));
+                              for (int s = 1; s <= samples; ++s)
+                                  ids.push_back(sampleId(piece, s));
+                              open = true;
+                          } else if (open) {
+                              ids.push_back(Gap);
+                              open = false;
+                          }
+                      }
+                  });
         drawPoints(
             painter, ids.size(),
             [&](std::size_t k) {

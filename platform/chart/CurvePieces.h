@@ -30,6 +30,10 @@ public:
     virtual void sample(std::size_t piece, int s, double& x, double& y) const = 0;
     // Smallest and largest x and y of the points, NaN left out; false when there is none.
     virtual bool bounds(double& minX, double& maxX, double& minY, double& maxY) const = 0;
+    // The same for the curve of pieces first..last-1 (within rounding); false when that is
+    // not known, or any of its points is NaN.
+    virtual bool bounds(std::size_t first, std::size_t last, double& minX, double& maxX,
+                        double& minY, double& maxY) const = 0;
 };
 
 } // namespace korvant
