@@ -65,6 +65,13 @@ TEST(SplineSamples, SameNumbersAsTheStoredSamples)
         EXPECT_EQ(differing, 0u) << c.name;
         EXPECT_EQ(lazy.largestValue(), stored.SplineMax) << c.name;
         EXPECT_EQ(lazy.largestSlope(), stored.SplineDerivativeMax) << c.name;
+        // The five graphs map each curve between these two, as they do the stored samples.
+        if (!stored.SplineValues.empty()) {
+            const auto [low, high] =
+                std::minmax_element(stored.SplineValues.begin(), stored.SplineValues.end());
+            EXPECT_EQ(lazy.smallestValue(), *low) << c.name;
+            EXPECT_EQ(lazy.greatestValue(), *high) << c.name;
+        }
     }
 }
 
@@ -104,5 +111,27 @@ TEST(SplineSamples, RangesHoldTheExtremesOfTheirSamples)
         double low = 0;
         double high = 0;
         EXPECT_FALSE(lazy.valueRange(n, n + 5, low, high)) << c.name;
+
+        // The bounds of whole runs hold every sample of the intervals asked and the knot
+        // before them, within rounding.
+        const std::size_t intervals = lazy.intervals();
+        double low0 = 0;
+        double high0 = 0;
+        for (int trial = 0; trial < 100; ++trial) {
+            const std::size_t first = random() % intervals;
+            const std::size_t last = std::min(intervals, first + 1 + random() % 500);
+            for (const bool slopes : {false, true}) {
+                const std::vector<double>& samples =
+                    slopes ? stored.SplineDerivative : stored.SplineValues;
+                const std::size_t from = first == 0 ? 0 : 50 * first - 1;
+                const auto [low, high] =
+                    std::minmax_element(samples.begin() + from, samples.begin() + 50 * last);
+                ASSERT_TRUE(lazy.runBounds(first, last, slopes, low0, high0)) << c.name;
+                const double slack = 1e-13 * std::max(std::abs(*low), std::abs(*high));
+                EXPECT_LE(low0, *low + slack) << c.name << " " << first;
+                EXPECT_GE(high0, *high - slack) << c.name << " " << first;
+            }
+        }
+        EXPECT_FALSE(lazy.runBounds(intervals, intervals + 3, false, low, high));
     }
 }
