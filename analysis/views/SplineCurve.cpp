@@ -9,10 +9,9 @@ namespace korvant {
 
 namespace {
 
-// The cubic in t of one coordinate of interval i, over its scale.
-void coordinate(const SplineCurve::Coordinate& c, std::size_t i, double (&out)[4])
+// The cubic in t of one coordinate of an interval, p, over its scale.
+void coordinate(const SplineCurve::Coordinate& c, const SplinePiece& p, double (&out)[4])
 {
-    const SplinePiece p = c.samples->piece(i);
     if (c.slopes) {
         out[0] = p.b;
         out[1] = 2 * p.c;
@@ -38,10 +37,13 @@ SplineCurve::SplineCurve(Coordinate x, Coordinate y)
 
 void SplineCurve::piecesAt(std::size_t first, std::size_t count, CubicPiece* out) const
 {
+    const bool same = x_.samples == y_.samples;
     for (std::size_t k = 0; k < count; ++k) {
         CubicPiece& p = out[k];
-        coordinate(x_, first + k + 1, p.x);
-        coordinate(y_, first + k + 1, p.y);
+        const SplinePiece x = x_.samples->piece(first + k + 1);
+        // A portrait's values and slopes come from the one spline.
+        coordinate(x_, x, p.x);
+        coordinate(y_, same ? x : y_.samples->piece(first + k + 1), p.y);
         p.finite =
             std::all_of(std::begin(p.x), std::end(p.x),
                         [](double v) { return std::isfinite(v); }) &&
