@@ -11,10 +11,10 @@
 namespace korvant {
 
 // What a loader fills a table through. Loaders write each column from the
-// top, so a cell that is its column's next row is appended at once; for
-// cells copied or decoded on other threads a loader first makes room for a
-// run of them here, on the thread that owns the table, and then lets the
-// other threads write into it. A handle on the table, cheap to make.
+// top, so a cell that is its column's next row is appended at once; cells
+// decoded on other threads go into pieces of their columns that the loader
+// starts here, on the thread that owns the table, and splices in once they
+// are filled. A handle on the table, cheap to make.
 class TableBuilder
 {
 public:
@@ -57,8 +57,9 @@ public:
     // is filled on any thread...
     std::optional<ColumnPiece> startPiece(std::int64_t column, std::int64_t row, std::int64_t count,
                                           std::uint64_t units) const;
-    // ...and then spliced in on the thread that owns the table, the pieces
-    // of a column in the order of their rows, after the column's stored rows.
+    // ...and then spliced in, the pieces of a column in the order of their
+    // rows, after the column's stored rows, while nothing else changes the
+    // table (different columns may be spliced side by side).
     void splice(std::int64_t column, ColumnPiece&& piece) const;
 
 private:
