@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace korvant {
@@ -172,38 +173,6 @@ SplineSamples::SplineSamples(std::shared_ptr<const std::vector<double>> y)
     greatestValue_ = extreme(true);
 }
 
-double SplineSamples::extreme(bool greatest) const
-{
-    // As largest(): the runs whose bound may beat the best sample so far, best first.
-    std::vector<std::pair<double, std::size_t>> order;
-    order.reserve(blockValues_.size());
-    for (std::size_t b = 0; b < blockValues_.size(); ++b) {
-        if (blockValues_[b].any)
-            order.emplace_back(greatest ? blockValues_[b].high : -blockValues_[b].low, b);
-    }
-    std::sort(order.begin(), order.end(), std::greater<>());
-    const std::size_t intervals = y_->size() - 1;
-    // A bound near zero may be off by the rounding of the largest terms, not its own.
-    const double slack = std::isfinite(largestValue_) ? largestValue_ * 1e-12 : 0.0;
-    bool found = false;
-    double best = 0; // greatest value, or the negated smallest
-    for (const auto& [bound, b] : order) {
-        if (found && bound + std::abs(bound) * 1e-12 + slack < best)
-            break;
-        Extremes values = None;
-        Extremes slopes = None;
-        const std::size_t last = std::min(intervals, (b + 1) * BlockIntervals);
-        for (std::size_t i = b * BlockIntervals + 1; i <= last; ++i)
-            interval(i, 1, PerInterval, values, slopes);
-        if (!values.any)
-            continue;
-        const double candidate = greatest ? values.high : -values.low;
-        best = found ? std::max(best, candidate) : candidate;
-        found = true;
-    }
-    return greatest ? best : -best;
-}
-
 SplinePiece SplineSamples::piece(std::size_t i) const
 {
     const SplinePiece p = splinePiece(y_->data(), c_.data(), i);
@@ -213,29 +182,70 @@ SplinePiece SplineSamples::piece(std::size_t i) const
 double SplineSamples::largest(bool slopes) const
 {
     // The bounds single out the few runs that may hold the largest sample; only those are
-    // evaluated sample by sample, so the result is the samples' own.
+    // evaluated sample by sample, so the result is the samples' own: the run of the highest
+    // bound first, then every run whose bound may beat what it holds.
     const std::vector<Extremes>& blocks = slopes ? blockSlopes_ : blockValues_;
-    std::vector<std::pair<double, std::size_t>> order;
-    order.reserve(blocks.size());
+    std::size_t top = 0;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         if (blocks[b].withNaN)
             return std::nan("");
-        order.emplace_back(magnitude(blocks[b]), b);
+        if (magnitude(blocks[b]) > magnitude(blocks[top]))
+            top = b;
     }
-    std::sort(order.begin(), order.end(), std::greater<>());
-    const std::size_t intervals = y_->size() - 1;
-    double best = 0;
-    for (const auto& [bound, b] : order) {
-        if (bound * (1 + 1e-12) < best) // bounds are within rounding of the samples
-            break;
+    auto exact = [&](std::size_t b) {
         Extremes values = None;
         Extremes slopeExtremes = None;
-        const std::size_t last = std::min(intervals, (b + 1) * BlockIntervals);
-        for (std::size_t i = b * BlockIntervals + 1; i <= last; ++i)
-            interval(i, 1, PerInterval, values, slopeExtremes);
-        best = std::max(best, magnitude(slopes ? slopeExtremes : values));
+        runSamples(b, values, slopeExtremes);
+        return magnitude(slopes ? slopeExtremes : values);
+    };
+    const double first = exact(top);
+    double best = first;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        // Bounds are within rounding of the samples.
+        if (b != top && magnitude(blocks[b]) * (1 + 1e-12) >= first)
+            best = std::max(best, exact(b));
     }
     return best;
+}
+
+double SplineSamples::extreme(bool greatest) const
+{
+    // As largest(), for the signed value: the bound of run b, negated for the smallest.
+    auto bound = [&](std::size_t b) {
+        return greatest ? blockValues_[b].high : -blockValues_[b].low;
+    };
+    std::size_t top = blockValues_.size();
+    for (std::size_t b = 0; b < blockValues_.size(); ++b) {
+        if (blockValues_[b].any && (top == blockValues_.size() || bound(b) > bound(top)))
+            top = b;
+    }
+    if (top == blockValues_.size())
+        return 0;
+    auto exact = [&](std::size_t b, double& best) {
+        Extremes values = None;
+        Extremes slopes = None;
+        runSamples(b, values, slopes);
+        if (values.any)
+            best = std::max(best, greatest ? values.high : -values.low);
+    };
+    double best = -std::numeric_limits<double>::infinity();
+    exact(top, best);
+    // A bound near zero may be off by the rounding of the largest terms, not its own.
+    const double slack = std::isfinite(largestValue_) ? largestValue_ * 1e-12 : 0.0;
+    const double first = best;
+    for (std::size_t b = 0; b < blockValues_.size(); ++b) {
+        if (b != top && blockValues_[b].any &&
+            bound(b) + std::abs(bound(b)) * 1e-12 + slack >= first)
+            exact(b, best);
+    }
+    return greatest ? best : -best;
+}
+
+void SplineSamples::runSamples(std::size_t b, Extremes& values, Extremes& slopes) const
+{
+    const std::size_t last = std::min(y_->size() - 1, (b + 1) * BlockIntervals);
+    for (std::size_t i = b * BlockIntervals + 1; i <= last; ++i)
+        interval(i, 1, PerInterval, values, slopes);
 }
 
 double SplineSamples::scaled(double x) const

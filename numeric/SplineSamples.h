@@ -69,6 +69,8 @@ private:
     double largest(bool slopes) const;
     // The smallest (or greatest) sample value, found as largest() finds its magnitude.
     double extreme(bool greatest) const;
+    // The extremes of every sample of run b.
+    void runSamples(std::size_t b, Extremes& values, Extremes& slopes) const;
     double scaled(double x) const;
 
     std::shared_ptr<const std::vector<double>> y_; // scaled down when huge

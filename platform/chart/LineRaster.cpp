@@ -67,17 +67,32 @@ void LineRaster::thin(QPointF a, QPointF b)
     const int first = std::max(cell(a.x()) + (reversed ? 1 : 0), 0);
     const int last = std::min(cell(b.x()) - (reversed ? 0 : 1), majorLimit - 1);
     double minor = a.y() + (first + (slope > 0 ? 0.5 : 0.0) - a.x()) * slope;
+    if (mask_)
+        step(mask_, std::uint8_t{0xff}, xMajor, first, last, minor, slope, minorLimit);
+    else
+        step(bits_, pixel_, xMajor, first, last, minor, slope, minorLimit);
+}
+
+template <class Pixel>
+void LineRaster::step(Pixel* bits, Pixel value, bool xMajor, int first, int last, double minor,
+                      double slope, int minorLimit)
+{
+    // Several threads may light the same pixel, always with the same colour.
+    auto light = [value](Pixel& p) {
+        std::atomic_ref<Pixel>(p).store(value, std::memory_order_relaxed);
+    };
     if (xMajor) {
         for (int c = first; c <= last; ++c, minor += slope) {
             const int r = cell(minor);
             if (r >= 0 && r < minorLimit)
-                store(c, r);
+                light(bits[static_cast<qsizetype>(r) * stride_ + c]);
         }
     } else {
-        for (int r = first; r <= last; ++r, minor += slope) {
+        Pixel* row = bits + static_cast<qsizetype>(first) * stride_;
+        for (int r = first; r <= last; ++r, minor += slope, row += stride_) {
             const int c = cell(minor);
             if (c >= 0 && c < minorLimit)
-                store(c, r);
+                light(row[c]);
         }
     }
 }

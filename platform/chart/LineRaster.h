@@ -44,6 +44,11 @@ private:
         else
             std::atomic_ref<std::uint32_t>(bits_[at]).store(pixel_, std::memory_order_relaxed);
     }
+    // The cells first..last along the major direction, the minor coordinate starting at
+    // minor and rising by slope a cell.
+    template <class Pixel>
+    void step(Pixel* bits, Pixel value, bool xMajor, int first, int last, double minor,
+              double slope, int minorLimit);
     // Rows first..last (inclusive) of one column, or columns of one row.
     void columnSpan(int column, int first, int last);
     void rowSpan(int row, int first, int last);
