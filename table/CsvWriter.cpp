@@ -78,6 +78,16 @@ void appendField(PieceBytes& out, QStringView text, QString& scratch)
     out.append('"');
 }
 
+// Most rows put one comma between two cells: a call of memset for it would cost more than
+// the cell.
+void putCommas(char* p, qsizetype n)
+{
+    if (n == 1)
+        *p = ',';
+    else if (n > 1)
+        std::memset(p, ',', std::size_t(n));
+}
+
 // Rows up to the last one that holds a cell (empty rows below go), and
 // the rows each column holds.
 std::int64_t rowsToWrite(const DataTable& table, std::vector<std::int64_t>& stored)
@@ -119,39 +129,49 @@ void writeCsv(const DataTable& table, const QString& path)
         std::clamp<std::int64_t>(PieceBytes::PlannedBytes / ((columns + 1) * 8), 1, 16384);
     const std::size_t runs = std::size_t((rows + runRows - 1) / runRows);
     writePiecesInOrder(out, runs, [&](std::size_t run, PieceBytes& piece) {
-        const auto commas = [&](std::int64_t count) {
-            std::memset(piece.room(qsizetype(count)), ',', std::size_t(count));
-            piece.advance(qsizetype(count));
-        };
         const std::int64_t first = std::int64_t(run) * runRows;
         const std::int64_t end = std::min(rows, first + runRows);
         // The columns that may still hold a cell; the others are commas only, so
         // that a lone cell far out costs the bytes of the file, not a look at
-        // every empty cell.
+        // every empty cell. They change only where a column's stored rows end.
         std::vector<std::int64_t> live;
-        for (std::int64_t c = 0; c < columns; ++c)
-            if (stored[std::size_t(c)] > first)
-                live.push_back(c);
+        std::int64_t liveUntil = first;
         QString scratch;
         for (std::int64_t r = first; r < end; ++r) {
-            std::erase_if(live, [&](std::int64_t c) { return stored[std::size_t(c)] <= r; });
+            if (r >= liveUntil) {
+                live.clear();
+                liveUntil = end;
+                for (std::int64_t c = 0; c < columns; ++c) {
+                    if (stored[std::size_t(c)] > r) {
+                        live.push_back(c);
+                        liveUntil = std::min(liveUntil, stored[std::size_t(c)]);
+                    }
+                }
+            }
             std::int64_t separators = 0; // written in this row
             for (const std::int64_t c : live) {
                 const CellText cell = table.cellView(c, r);
                 const qsizetype n = cell.size();
                 if (n == 0)
                     continue;
-                commas(c - separators);
+                // The commas before the cell, then the cell where it goes out as it is.
+                const qsizetype gap = qsizetype(c - separators);
                 separators = c;
-                char* room = piece.room(n);
-                if (cell.visit([&](auto text) { return copyPlainField(text, room); })) {
-                    piece.advance(n);
+                char* const room = piece.room(gap + n);
+                putCommas(room, gap);
+                if (cell.visit([&](auto text) { return copyPlainField(text, room + gap); })) {
+                    piece.advance(gap + n);
                     continue;
                 }
+                piece.advance(gap);
                 appendField(piece, Utf16Cell(cell).view(), scratch);
             }
-            commas(columns - 1 - separators);
-            piece.append("\r\n");
+            const qsizetype tail = qsizetype(columns - 1 - separators);
+            char* const room = piece.room(tail + 2);
+            putCommas(room, tail);
+            room[tail] = '\r';
+            room[tail + 1] = '\n';
+            piece.advance(tail + 2);
         }
     });
     out.commit();

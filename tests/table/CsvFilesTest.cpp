@@ -252,6 +252,31 @@ TEST_F(CsvFilesTest, LargeFileReadsBackAsWritten)
     EXPECT_EQ(cellsOf(back), cellsOf(table));
 }
 
+// Columns that end at different rows, inside and between the runs of rows written side by
+// side, with holes: each row has its cells' commas and no more, the rows below the last
+// cell go.
+TEST_F(CsvFilesTest, RaggedColumnsWriteEveryRowsCommas)
+{
+    const std::int64_t ends[] = {20000, 7001, 13000, 2};
+    DataTable table;
+    for (int c = 0; c < 4; ++c)
+        for (std::int64_t r = 0; r < ends[c]; r += 1 + (r % 5 == 3))
+            table.setCell(c, r, QString::number(r * 4 + c));
+    table.setCell(0, 19999, QStringLiteral("last"));
+    table.setCell(1, 25000, QString()); // stored, empty: no row of its own
+    QByteArray expected("\xEF\xBB\xBF");
+    for (std::int64_t r = 0; r < 20000; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (c > 0)
+                expected += ',';
+            expected += table.cellView(c, r).toString().toLatin1();
+        }
+        expected += "\r\n";
+    }
+    writeCsv(table, folder.path("ragged.csv"));
+    EXPECT_EQ(folder.read("ragged.csv"), expected);
+}
+
 // Text that starts as UTF-8 and is not UTF-8 further on reads as the
 // single-byte code page from its first byte, as a file read whole does.
 TEST_F(CsvFilesTest, TextThatIsNotUtf8FurtherOnReadsInTheCodePage)
