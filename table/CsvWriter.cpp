@@ -4,6 +4,7 @@
 #include "platform/core/NumberFormat.h"
 #include "table/CsvFiles.h"
 #include "table/DataTable.h"
+#include "table/WriterPieces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -123,10 +124,8 @@ void writeCsv(const DataTable& table, const QString& path)
     AtomicSave save(path);
     BlockOutput out(save);
     out.write("\xEF\xBB\xBF");
-    // Runs of rows are encoded on every core and written in order; a number and its comma
-    // take about eight bytes.
-    const std::int64_t runRows =
-        std::clamp<std::int64_t>(PieceBytes::PlannedBytes / ((columns + 1) * 8), 1, 16384);
+    // Runs of rows are encoded on every core and written in order.
+    const std::int64_t runRows = std::max<std::int64_t>(cellsPerPiece(table) / columns, 1);
     const std::size_t runs = std::size_t((rows + runRows - 1) / runRows);
     writePiecesInOrder(out, runs, [&](std::size_t run, PieceBytes& piece) {
         const std::int64_t first = std::int64_t(run) * runRows;

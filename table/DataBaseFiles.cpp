@@ -12,6 +12,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/core/Windows1251.h"
 #include "table/DataTable.h"
+#include "table/WriterPieces.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -645,13 +646,12 @@ struct CellRun
 
 std::vector<CellRun> cellRuns(const DataTable& table)
 {
-    // A line of a number takes about eight bytes.
-    constexpr std::int64_t RunCells = PieceBytes::PlannedBytes / 8;
+    const std::int64_t runCells = cellsPerPiece(table);
     std::vector<CellRun> runs;
     for (std::int64_t c = 0; c < table.columnCount(); ++c) {
         const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
-        for (std::int64_t r = 0; r < rows; r += RunCells)
-            runs.push_back({c, r, std::min(rows, r + RunCells)});
+        for (std::int64_t r = 0; r < rows; r += runCells)
+            runs.push_back({c, r, std::min(rows, r + runCells)});
     }
     return runs;
 }
