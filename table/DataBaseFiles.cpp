@@ -448,13 +448,14 @@ void DataBaseCellReader::run(Fill& fill)
     // A line of ASCII in UTF-8 is its own Latin-1 text: copied as it stands.
     const ByteLines& lines = *fill.bytes;
     std::vector<char16_t> decoded;
-    const bool ascii = lines.isUtf8() && lines.isAscii();
+    if (lines.isUtf8() && lines.isAscii()) {
+        // Each line's units are its bytes.
+        piece.appendLatin1Rows(fill.count, lines.units(fill.first, fill.first + fill.count),
+                               [&](std::int64_t k) { return lines.bytes(fill.first + k); });
+        return;
+    }
     for (qsizetype i = fill.first; i < fill.first + fill.count; ++i) {
         const QByteArrayView bytes = lines.bytes(i);
-        if (ascii) {
-            piece.appendLatin1(bytes.data(), std::size_t(bytes.size()));
-            continue;
-        }
         const std::uint32_t units = lines.units(i);
         if (lines.isUtf8() && qsizetype(units) == bytes.size()) {
             piece.appendLatin1(bytes.data(), std::size_t(bytes.size()));

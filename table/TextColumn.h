@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,16 @@ protected:
         {
             return narrow_.capacity() * sizeof(std::uint16_t) +
                    wide_.capacity() * sizeof(std::uint32_t);
+        }
+        // Room for n more ends up to `last`, when they stay short; none
+        // where they would not.
+        std::uint16_t* shortRoom(std::size_t n, std::uint64_t last)
+        {
+            if (long_ || last > 0xFFFF)
+                return nullptr;
+            const std::size_t at = narrow_.size();
+            narrow_.resize(at + n);
+            return narrow_.data() + at;
         }
         // The first n ends of another block.
         void appendFirst(const CellEnds& from, std::size_t n, std::uint32_t base = 0)
@@ -180,6 +191,43 @@ public:
         ++rows_;
     }
     void appendEmpty() { append({}); }
+    // `count` rows of Latin-1 bytes, line(k) giving row k's, `total` bytes
+    // in all: in one pass where they fit the block at hand.
+    template <typename Line>
+    void appendLatin1Rows(std::int64_t count, std::uint64_t total, const Line& line)
+    {
+        if (leftInBlock_ == 0 && count > 0)
+            startBlock();
+        Block& block = blocks_.back();
+        const std::uint64_t units = block.units();
+        std::uint16_t* ends = count <= leftInBlock_ && !block.wide && units + total <= limit_
+                                  ? block.ends.shortRoom(std::size_t(count), units + total)
+                                  : nullptr;
+        if (!ends) {
+            for (std::int64_t k = 0; k < count; ++k) {
+                const auto bytes = line(k);
+                appendLatin1(bytes.data(), std::size_t(bytes.size()));
+            }
+            return;
+        }
+        block.narrow.resize(units + total);
+        char* out = block.narrow.data();
+        std::uint64_t end = units;
+        for (std::int64_t k = 0; k < count; ++k) {
+            const auto bytes = line(k);
+            const auto n = std::size_t(bytes.size());
+            if (end + n > units + total)
+                throw std::logic_error("rows longer than their total");
+            for (std::size_t i = 0; i < n; ++i)
+                out[end + i] = bytes[qsizetype(i)];
+            end += n;
+            ends[k] = std::uint16_t(end);
+        }
+        if (end != units + total)
+            throw std::logic_error("rows shorter than their total");
+        leftInBlock_ -= count;
+        rows_ += count;
+    }
 
 private:
     friend class TextColumn;
