@@ -657,41 +657,44 @@ std::vector<CellRun> cellRuns(const DataTable& table)
     return runs;
 }
 
-} // namespace
-
-std::int64_t writeKsdb(const DataTable& table, const QString& path)
+template <typename Visit>
+void forEachCell(const DataTable& table, const CellRun& run, const Visit& visit)
 {
-    // The bytes of saveLines for the header and a line per cell, encoded
-    // straight into blocks: no text of the whole file, no string per cell.
-    // Runs of cells are looked at and encoded on every core, and written in order.
-    const std::vector<CellRun> runs = cellRuns(table);
-    const auto forEachCell = [&](const CellRun& run, const auto& visit) {
-        for (std::int64_t r = run.first; r < run.end; ++r) {
-            const CellText cell = table.cellView(run.column, r);
-            if (!cell.isEmpty() && !visit(cell))
-                return;
-        }
-    };
-    std::vector<LineCharacters> characters(runs.size());
-    parallelFor(runs.size(), 4, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            characters[i] = lineCharacters([&](const auto& visit) { forEachCell(runs[i], visit); });
-    });
-    LineCharacters all;
-    for (const LineCharacters& some : characters)
-        all.add(some);
-    const bool windows1251 = all.windows1251();
-    const char16_t foreignMark = otherMark(decimalSeparator().unicode());
+    for (std::int64_t r = run.first; r < run.end; ++r) {
+        const CellText cell = table.cellView(run.column, r);
+        if (!cell.isEmpty() && !visit(cell))
+            return;
+    }
+}
 
+bool isAsciiCell(const CellText& stored)
+{
+    return stored.isLatin1() ? isAscii(QByteArrayView(stored.latin1().data(), stored.size()))
+                             : isAsciiText(stored.utf16());
+}
+
+// Thrown by a cell beyond ASCII while the lines go out as ASCII ones.
+struct BeyondAscii
+{
+};
+
+// The file of saveLines for the header and a line per cell, encoded straight into pieces: no
+// text of the whole file, no string per cell. Runs of cells are encoded on every core and
+// written in order. Without windows1251, every line is taken to be ASCII, the same in either
+// encoding and with no mark before it, and a cell that is not throws BeyondAscii.
+std::int64_t writeKsdbLines(const DataTable& table, const QString& path,
+                            const std::vector<CellRun>& runs, std::optional<bool> windows1251)
+{
+    const char16_t foreignMark = otherMark(decimalSeparator().unicode());
     AtomicSave save(path);
     BlockOutput out(save);
-    out.write(QByteArray(windows1251 ? "" : "\xEF\xBB\xBF") +
+    out.write(QByteArray(windows1251.value_or(true) ? "" : "\xEF\xBB\xBF") +
               QByteArray::number(table.columnCount()) + "\r\n" +
               QByteArray::number(table.rowCount()));
     std::vector<std::int64_t> breaks(runs.size(), 0);
     writePiecesInOrder(out, runs.size(), [&](std::size_t i, PieceBytes& piece) {
         QByteArray encoded;
-        forEachCell(runs[i], [&](const CellText& stored) {
+        forEachCell(table, runs[i], [&](const CellText& stored) {
             // Emptiness is judged before the blanks go: a blanks-only cell is
             // written as the empty line ProbelDel makes of it.
             const qsizetype n = stored.size();
@@ -702,13 +705,15 @@ std::int64_t writeKsdb(const DataTable& table, const QString& path)
                 piece.advance(n + 2);
                 return true;
             }
+            if (!windows1251 && !isAsciiCell(stored))
+                throw BeyondAscii();
             piece.append("\r\n");
             const Utf16Cell wide(stored);
             const QStringView cell = wide.view();
             if (hasLineBreak(cell))
                 ++breaks[i];
             const QString line = ksdbLine(cell);
-            if (windows1251) {
+            if (windows1251.value_or(true)) {
                 encoded.clear();
                 appendWindows1251(line, encoded);
                 piece.append(encoded);
@@ -721,6 +726,47 @@ std::int64_t writeKsdb(const DataTable& table, const QString& path)
     out.write("\r\n");
     out.commit();
     return std::accumulate(breaks.begin(), breaks.end(), std::int64_t{0});
+}
+
+// Whether the first cells of every run, the titles among them, are ASCII: a column of text
+// beyond ASCII shows so there.
+bool startsAscii(const DataTable& table, const std::vector<CellRun>& runs)
+{
+    constexpr std::int64_t firstCells = 16;
+    for (const CellRun& run : runs) {
+        bool ascii = true;
+        forEachCell(table, {run.column, run.first, std::min(run.end, run.first + firstCells)},
+                    [&](const CellText& cell) { return ascii = isAsciiCell(cell); });
+        if (!ascii)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::int64_t writeKsdb(const DataTable& table, const QString& path)
+{
+    const std::vector<CellRun> runs = cellRuns(table);
+    // Most data bases are ASCII throughout: then the encoding makes no difference, and the
+    // lines are written without a look at every cell first. A cell beyond ASCII further on
+    // starts the save again, the long way.
+    if (startsAscii(table, runs)) {
+        try {
+            return writeKsdbLines(table, path, runs, std::nullopt);
+        } catch (const BeyondAscii&) {
+        }
+    }
+    std::vector<LineCharacters> characters(runs.size());
+    parallelFor(runs.size(), 4, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            characters[i] =
+                lineCharacters([&](const auto& visit) { forEachCell(table, runs[i], visit); });
+    });
+    LineCharacters all;
+    for (const LineCharacters& some : characters)
+        all.add(some);
+    return writeKsdbLines(table, path, runs, all.windows1251());
 }
 
 LoadedCounts readTextColumn(DataTable& table, const QString& path)

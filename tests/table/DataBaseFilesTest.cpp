@@ -7,6 +7,7 @@
 #include "table/DataBaseFiles.h"
 #include "table/DataTable.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -380,6 +381,37 @@ TEST_F(DataBaseFilesTest, WritesEachNonEmptyCellTrimmedWithTheCurrentMark)
         setDecimalSeparator(QChar(c.separator));
         writeKsdb(tableOf(c.columns, c.rows), folder.path("out.ksdb"));
         EXPECT_EQ(folder.read("out.ksdb"), c.bytes);
+    }
+}
+
+// A table that starts as ASCII and holds one cell beyond it far down gets the encoding that
+// cell asks for, though the writer first took the whole for ASCII.
+TEST_F(DataBaseFilesTest, ACellBeyondAsciiFarDownDecidesTheEncoding)
+{
+    const struct
+    {
+        const char* text;
+        QByteArray head;
+        QByteArray line;
+    } cases[] = {
+        {"Жара", "", "\xC6\xE0\xF0\xE0"},
+        {"Δt", "\xEF\xBB\xBF", "\xCE\x94t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DataTable table(2, 6000);
+        QByteArray expected = c.head + "2\r\n6000";
+        for (int column = 0; column < 2; ++column) {
+            for (int r = 0; r < 6000; ++r) {
+                const bool far = column == 1 && r == 5000;
+                table.setCell(column, r, far ? QString::fromUtf8(c.text) : QString::number(r));
+                expected += "\r\n" + (far ? c.line : QByteArray::number(r));
+            }
+        }
+        writeKsdb(table, folder.path("far.ksdb"));
+        EXPECT_EQ(folder.read("far.ksdb"), expected + "\r\n");
+        EXPECT_EQ(QDir(folder.path("")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"far.ksdb"});
     }
 }
 
