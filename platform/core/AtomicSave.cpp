@@ -26,7 +26,7 @@ namespace korvant {
 
 namespace {
 
-// An old file of this size or more is let go on another thread (State::releaseOldAside).
+// An old file of this size or more is let go of on other threads (State::releaseOldAside).
 constexpr off_t ReleaseAsideBytes = 8 << 20;
 // Beyond this many links the system itself gives up (ELOOP).
 constexpr int MaxLinks = 40;
@@ -271,15 +271,17 @@ struct AtomicSave::State
     std::unique_ptr<FileSink> staging; // a seekable stand-in for a device
     Use use = Use::Nothing;
     bool committed = false;
-    std::optional<BackgroundTask> releasing; // the old target's pages, let go beside the writing
+    int old = -1;                            // the target as it was, open to be let go of
+    std::optional<BackgroundTask> releasing; // its pages, let go beside the writing
 
     // The pages a large old file holds in memory are let go on another thread while the new
-    // one is written: freed at the rename, they would cost the writer some milliseconds. The
-    // old file's bytes on the disk stay as they are until the rename.
+    // one is written, and the file itself, once replaced, on another thread again: freed at
+    // the rename, they would cost the writer some milliseconds (more where the disk is told
+    // of every freed block). The old file's bytes on the disk stay as they are until the
+    // rename.
     void releaseOldAside()
     {
-        const int old =
-            open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        old = open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (old < 0)
             return;
         struct stat opened
@@ -287,18 +289,29 @@ struct AtomicSave::State
         };
         if (fstat(old, &opened) != 0 || !S_ISREG(opened.st_mode) ||
             opened.st_ino != targetInfo.st_ino || opened.st_dev != targetInfo.st_dev) {
-            ::close(old);
+            closeOld();
             return;
         }
-        const auto release = [old] {
-            posix_fadvise(old, 0, 0, POSIX_FADV_DONTNEED);
-            ::close(old);
-        };
+        const auto release = [fd = old] { posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); };
         try {
             releasing.emplace(release);
         } catch (const std::system_error&) {
-            release(); // no thread to spare: here, then
+            closeOld(); // no thread to spare: the rename frees it, then
         }
+    }
+
+    // After the rename, the last of the old file goes on a thread of its own; before it (a
+    // failed save), it stays where it is and only the descriptor goes.
+    void closeOld(bool replaced = false)
+    {
+        releasing.reset();
+        if (old < 0)
+            return;
+        if (replaced)
+            runDetached([fd = old] { ::close(fd); });
+        else
+            ::close(old);
+        old = -1;
     }
 
     [[noreturn]] void fail(int code) const
@@ -439,6 +452,7 @@ AtomicSave::AtomicSave(const QString& path) : state_(std::make_unique<State>())
 AtomicSave::~AtomicSave()
 {
     State& s = *state_;
+    s.closeOld();
     if (s.file)
         s.file->release();
     if (s.staging)
@@ -554,6 +568,7 @@ void AtomicSave::commit()
     if (rename(s.content.constData(), s.target.constData()) != 0)
         s.fail(errno);
     s.committed = true;
+    s.closeOld(true);
 }
 
 void AtomicSave::fail(const QString& reason) const

@@ -240,4 +240,20 @@ void BackgroundTask::wait()
         std::rethrow_exception(std::exchange(state_->error, nullptr));
 }
 
+void runDetached(std::function<void()> work)
+{
+    const auto shared = std::make_shared<std::function<void()>>(std::move(work));
+    const auto run = [shared] {
+        try {
+            (*shared)();
+        } catch (...) {
+        }
+    };
+    try {
+        ThreadPool::instance().start(run, std::size_t(-1));
+    } catch (const std::system_error&) {
+        run(); // no thread to be had
+    }
+}
+
 } // namespace korvant

@@ -90,4 +90,8 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Starts work on a thread of the pool and returns at once, for work that no one waits for
+// (letting go of a file that is done with). The pool runs it before the process ends.
+void runDetached(std::function<void()> work);
+
 } // namespace korvant

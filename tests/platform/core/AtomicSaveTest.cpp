@@ -240,6 +240,26 @@ TEST_P(AtomicSaveTest, FailingWriterLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(entries(dir_.path()), QStringList{QStringLiteral("old.txt")});
 }
 
+// A large old file is let go of beside the writing: it must stay whole when the save fails
+// and be replaced whole when it succeeds.
+TEST_P(AtomicSaveTest, LargeOldFileStaysOrIsReplacedWhole)
+{
+    const QString file = path(QStringLiteral("large.bin"));
+    const QByteArray old(9 << 20, 'o');
+    put(file, old);
+    EXPECT_THROW(
+        {
+            AtomicSave save(file);
+            throw std::runtime_error("writer failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(contents(file), old);
+    const QByteArray replacement = QByteArray(5 << 20, 'n') + "end";
+    saveWay(file, replacement, GetParam());
+    EXPECT_EQ(contents(file), replacement);
+    EXPECT_EQ(entries(dir_.path()), QStringList{QStringLiteral("large.bin")});
+}
+
 // A target the user may not write was replaced all the same and the save
 // reported as done. Run without root, which may write anything.
 TEST(AtomicSaveRefusal, ReadOnlyTargetsAreRefusedAndLeftUntouched)

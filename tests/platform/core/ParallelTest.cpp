@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -102,6 +103,25 @@ TEST(Parallel, BackgroundTasksStartWhileOthersWait)
         task.wait();
     BackgroundTask failing([] { throw std::runtime_error("background"); });
     EXPECT_THROW(failing.wait(), std::runtime_error);
+}
+
+// Work started detached runs on another thread while its caller goes on.
+TEST(Parallel, DetachedWorkRunsWhileTheCallerGoesOn)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool released = false;
+    bool done = false;
+    runDetached([&] {
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        done = released;
+        cv.notify_all();
+    });
+    std::unique_lock lock(m);
+    released = true;
+    cv.notify_all();
+    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return done; }));
 }
 
 } // namespace
