@@ -5,6 +5,7 @@
 #include "platform/core/NumberFormat.h"
 
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 namespace korvant {
@@ -28,7 +29,18 @@ void checkNumber(QStringView cell)
 
 CellNumber cellNumber(const CellText& cell)
 {
-    return cellNumber(Utf16Cell(cell).view());
+    if (!cell.isLatin1())
+        return cellNumber(cell.utf16());
+    // Most cells are Latin-1: read as they are kept, without widening them.
+    const QLatin1StringView text = cell.latin1();
+    const bool blank = std::all_of(text.begin(), text.end(), [](char c) {
+        return QChar::isSpace(char32_t(static_cast<unsigned char>(c)));
+    });
+    if (blank)
+        return {};
+    if (const std::optional<double> value = tryStrToFloat(text))
+        return {CellNumber::Number, *value};
+    return {CellNumber::Text};
 }
 
 void checkNumber(const CellText& cell)

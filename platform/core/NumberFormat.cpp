@@ -126,16 +126,25 @@ bool roundShortestTo15(char* digits, int& count, int& exponent)
     return true;
 }
 
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+char16_t unit(unsigned char c)
+{
+    return c;
+}
+
 // Checks the grammar and writes the number as plain ASCII for from_chars
 // into out, which has room for text.size() characters; returns the end of
 // what was written, or nullptr for text that is not a number. The decimal
 // mark may be the locale's or the other of '.' and ',', so a file written
 // under either locale reads the same; one mark at most.
-char* normalise(QStringView text, char16_t separator, char* out)
+// Char is QChar for UTF-16 text, unsigned char for Latin-1.
+template <typename Char>
+char* normalise(const Char* p, const Char* const end, char16_t separator, char* out)
 {
     const char16_t other = otherMark(separator);
-    const QChar* p = text.data();
-    const QChar* const end = p + text.size();
     if (p != end && (*p == u'+' || *p == u'-')) {
         if (*p == u'-')
             *out++ = '-';
@@ -144,7 +153,7 @@ char* normalise(QStringView text, char16_t separator, char* out)
     bool digits = false;
     bool point = false;
     for (; p != end; ++p) {
-        const char16_t c = p->unicode();
+        const char16_t c = unit(*p);
         if (isDigit(c)) {
             *out++ = char(c);
             digits = true;
@@ -161,10 +170,10 @@ char* normalise(QStringView text, char16_t separator, char* out)
         *out++ = 'e';
         ++p;
         if (p != end && (*p == u'+' || *p == u'-'))
-            *out++ = char((p++)->unicode());
-        const QChar* const exponent = p;
-        for (; p != end && isDigit(p->unicode()); ++p)
-            *out++ = char(p->unicode());
+            *out++ = char(unit(*p++));
+        const Char* const exponent = p;
+        for (; p != end && isDigit(unit(*p)); ++p)
+            *out++ = char(unit(*p));
         if (p == exponent)
             return nullptr;
     }
@@ -193,30 +202,57 @@ void resetDecimalSeparatorFromSystem()
     setDecimalSeparator(QChar(systemSeparator()));
 }
 
-std::optional<double> tryStrToFloat(QStringView text)
+namespace {
+
+// The number of trimmed text from first to end, converted on the stack when
+// it is short as ordinary numbers are.
+template <typename Char> std::optional<double> numberOf(const Char* first, const Char* end)
 {
-    const QStringView number = text.trimmed();
-    if (number.isEmpty())
+    if (first == end)
         return std::nullopt;
-    // Ordinary numbers are converted on the stack; only very long texts
-    // need the heap.
     std::array<char, 64> small;
     std::string large;
     char* begin = small.data();
-    if (number.size() > qsizetype(small.size())) {
-        large.resize(size_t(number.size()));
+    if (end - first > qsizetype(small.size())) {
+        large.resize(size_t(end - first));
         begin = large.data();
     }
-    const char* end = normalise(number, separatorSetting().load(std::memory_order_relaxed), begin);
-    if (!end)
+    const char* last =
+        normalise(first, end, separatorSetting().load(std::memory_order_relaxed), begin);
+    if (!last)
         return std::nullopt;
     // fast_float rounds correctly and gives an infinity for a number beyond
     // the range (refused: no cell holds one) and a signed zero below it.
     double value = 0;
-    const auto [ptr, ec] = fast_float::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || std::isinf(value))
+    const auto [ptr, ec] = fast_float::from_chars(begin, last, value);
+    if (ec != std::errc() || ptr != last || std::isinf(value))
         return std::nullopt;
     return value;
+}
+
+// The blanks QChar::isSpace names among the Latin-1 characters.
+bool isLatin1Space(unsigned char c)
+{
+    return c == 0x20 || (c >= 0x09 && c <= 0x0d) || c == 0x85 || c == 0xa0;
+}
+
+} // namespace
+
+std::optional<double> tryStrToFloat(QStringView text)
+{
+    const QStringView number = text.trimmed();
+    return numberOf(number.data(), number.data() + number.size());
+}
+
+std::optional<double> tryStrToFloat(QLatin1StringView text)
+{
+    const auto* first = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = first + text.size();
+    while (first != end && isLatin1Space(*first))
+        ++first;
+    while (end != first && isLatin1Space(end[-1]))
+        --end;
+    return numberOf(first, end);
 }
 
 std::optional<double> tryStrToFloat(const QString& text)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QChar>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -26,6 +27,8 @@ char16_t otherMark(char16_t separator);
 double strToFloat(const QString& text);
 std::optional<double> tryStrToFloat(const QString& text);
 std::optional<double> tryStrToFloat(QStringView text);
+// The same for Latin-1 text, as a table keeps most cells.
+std::optional<double> tryStrToFloat(QLatin1StringView text);
 
 // Text to integer: blanks around, optional sign, decimal digits.
 // Throws ConvertError "'text' is not a valid integer value".

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -195,14 +196,29 @@ TEST_F(DataTableTest, CellNumberTakesEitherMarkAndTrimsBlanks)
         {"1.000,5", CellNumber::Text, 0},
         {"1,000.5", CellNumber::Text, 0},
         {"1 5", CellNumber::Text, 0},
+        {"\u0085+7\v", CellNumber::Number, 7},
+        {"\u00A0", CellNumber::Empty, 0},
+        {"1\u00A0", CellNumber::Number, 1},
+        {"\u00B9", CellNumber::Text, 0},
+        {"-", CellNumber::Text, 0},
+        {"2e", CellNumber::Text, 0},
     };
     for (const char16_t separator : {u'.', u','}) {
         setDecimalSeparator(separator);
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.cell << " with " << char(separator));
-            const CellNumber n = cellNumber(QString::fromUtf8(c.cell));
+            const QString text = QString::fromUtf8(c.cell);
+            const CellNumber n = cellNumber(text);
             EXPECT_EQ(n.kind, c.kind);
             EXPECT_EQ(n.value, c.value);
+            // A table keeps a Latin-1 cell one byte a character: read so, it gives the same.
+            if (std::all_of(text.begin(), text.end(),
+                            [](QChar ch) { return ch.unicode() < 256; })) {
+                const QByteArray latin1 = text.toLatin1();
+                const CellNumber kept = cellNumber(CellText(QLatin1StringView(latin1)));
+                EXPECT_EQ(kept.kind, c.kind);
+                EXPECT_EQ(kept.value, c.value);
+            }
             if (c.kind == CellNumber::Text)
                 EXPECT_THROW(checkNumber(QString::fromUtf8(c.cell)), ConvertError);
             else
