@@ -62,13 +62,6 @@ QString DataTable::cell(std::int64_t column, std::int64_t row) const
     return cellView(column, row).toString();
 }
 
-CellText DataTable::cellView(std::int64_t column, std::int64_t row) const
-{
-    if (column < 0 || column >= std::int64_t(columns_.size()))
-        return {};
-    return columns_[std::size_t(column)].at(row);
-}
-
 std::int64_t DataTable::storedRows(std::int64_t column) const
 {
     if (column < 0 || column >= std::int64_t(columns_.size()))

@@ -50,7 +50,12 @@ public:
     QString title(std::int64_t column) const { return cell(column, 0); }
     // The cell without a copy, in the form it is stored in; valid until the
     // table next changes.
-    CellText cellView(std::int64_t column, std::int64_t row) const;
+    CellText cellView(std::int64_t column, std::int64_t row) const
+    {
+        if (column < 0 || column >= std::int64_t(columns_.size()))
+            return {};
+        return columns_[std::size_t(column)].at(row);
+    }
     // Rows 0..storedRows(c)-1 may hold text; every row below is empty.
     std::int64_t storedRows(std::int64_t column) const;
     // Every cell empty, then 1 column by 1 row; the row limit stays.

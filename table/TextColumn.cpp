@@ -49,15 +49,6 @@ void TextBlocks::CellEnds::lengthen()
     long_ = true;
 }
 
-CellText TextBlocks::Block::cell(std::size_t i) const
-{
-    const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
-    const auto n = qsizetype(ends[i] - begin);
-    if (wide)
-        return CellText(QStringView(utf16.data() + begin, n));
-    return CellText(QLatin1StringView(narrow.data() + begin, n));
-}
-
 void TextBlocks::Block::widen()
 {
     if (wide)
@@ -159,15 +150,6 @@ void ColumnPiece::startBlock()
     Block& block = blocks_.emplace_back();
     block.ends.reserve(rows);
     block.narrow.reserve(text);
-}
-
-CellText TextColumn::at(std::int64_t row) const
-{
-    if (row < 0 || row >= size())
-        return {};
-    const Block& block = blocks_[std::size_t(row / BlockRows)];
-    const auto i = std::size_t(row % BlockRows);
-    return i < block.cells() ? block.cell(i) : CellText();
 }
 
 TextBlocks::Block& TextColumn::blockOf(std::int64_t row)

@@ -136,7 +136,14 @@ protected:
 
         std::size_t cells() const { return ends.size(); }
         std::uint64_t units() const { return ends.empty() ? 0 : ends.back(); }
-        CellText cell(std::size_t i) const;
+        CellText cell(std::size_t i) const
+        {
+            const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
+            const auto n = qsizetype(ends[i] - begin);
+            if (wide)
+                return CellText(QStringView(utf16.data() + begin, n));
+            return CellText(QLatin1StringView(narrow.data() + begin, n));
+        }
         void widen();
         // Empty cells up to `count` in all.
         void pad(std::size_t count) { ends.resize(std::max(count, ends.size()), units()); }
@@ -265,8 +272,16 @@ public:
                                : std::int64_t(blocks_.size() - 1) * BlockRows +
                                      std::int64_t(blocks_.back().cells());
     }
-    // Valid until the column next changes.
-    CellText at(std::int64_t row) const;
+    // Valid until the column next changes. Inline: the writers and the
+    // read-out take every cell through it.
+    CellText at(std::int64_t row) const
+    {
+        if (row < 0 || row >= size())
+            return {};
+        const Block& block = blocks_[std::size_t(row / BlockRows)];
+        const auto i = std::size_t(row % BlockRows);
+        return i < block.cells() ? block.cell(i) : CellText();
+    }
     // A text that passes the block's limit throws FormatError, the column unchanged.
     void set(std::int64_t row, QStringView text);
     // The loaders' case, set(size(), text).
