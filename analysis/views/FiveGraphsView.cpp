@@ -42,6 +42,8 @@ bool FiveGraphsView::smoothedColumn(int k, int column, const ViewRequest& reques
     refuseLongAnimation(
         spline ? std::max<std::int64_t>(readOut_.PointCount - 1, 1) : readOut_.PointCount,
         request.interval, QStringLiteral("Choose a faster speed, or shorter columns."));
+    refuseHeavyAnimation(animatedPoints(readOut_.PointCount, spline),
+                         QStringLiteral("Choose the least-squares fit, or shorter columns."));
     readOut_.smooth(request.smoothing, request.degree);
     const auto i = static_cast<std::size_t>(k);
     if (spline && readOut_.splineEvaluated()) {

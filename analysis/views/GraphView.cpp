@@ -49,6 +49,10 @@ bool GraphView::construct(const ViewRequest& request)
                             request.interval,
                             QStringLiteral("Untick \"Animate:\" to draw the curve at once, or "
                                            "choose a faster speed."));
+    if (request.animate)
+        refuseHeavyAnimation(samples ? readOut_.SplinePointCount : readOut_.PointCount,
+                             QStringLiteral("Untick \"Animate:\" to draw the curve at once, or "
+                                            "choose a shorter column."));
     state_.LastColumn = column;
     state_.LastDegree = request.degree;
     state_.LastSmoothing = request.smoothing;

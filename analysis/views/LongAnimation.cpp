@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/views/LongAnimation.h"
 
+#include "numeric/SplineEvaluation.h"
 #include "platform/core/Errors.h"
 
 #include <algorithm>
@@ -33,6 +34,22 @@ void refuseLongAnimation(std::int64_t ticks, int interval, const QString& advice
                     .arg(durationText(ms / 1000))
                     .arg(std::max(interval, 1))
                     .arg(advice));
+}
+
+void refuseHeavyAnimation(std::int64_t points, const QString& advice)
+{
+    if (points <= MaxAnimatedPoints)
+        return;
+    throw Error(QStringLiteral("The animation would draw %1 points; an animation holds at most %2. "
+                               "%3")
+                    .arg(points)
+                    .arg(MaxAnimatedPoints)
+                    .arg(advice));
+}
+
+std::int64_t animatedPoints(std::int64_t values, bool spline)
+{
+    return spline && values > 1 ? (values - 1) * SplineSamplesPerInterval + 1 : values;
 }
 
 } // namespace korvant

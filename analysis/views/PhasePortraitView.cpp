@@ -38,6 +38,10 @@ bool PhasePortraitView::construct(const ViewRequest& request)
                             request.interval,
                             QStringLiteral("Untick \"Animate:\" to draw the portrait at once, "
                                            "or choose a faster speed."));
+    if (request.animate)
+        refuseHeavyAnimation(animatedPoints(readOut_.PointCount, spline),
+                             QStringLiteral("Untick \"Animate:\" to draw the portrait at once, "
+                                            "or choose a shorter column."));
     readOut_.smooth(request.smoothing, request.degree);
 
     // The smoothed values against their derivative, each over its largest magnitude.

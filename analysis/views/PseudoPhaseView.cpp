@@ -37,6 +37,10 @@ bool PseudoPhaseView::smoothedColumn(int column, const ViewRequest& request, Smo
                             request.interval,
                             QStringLiteral("Untick \"Animate\" to draw the portrait at once, or "
                                            "choose a faster speed."));
+    if (request.animate)
+        refuseHeavyAnimation(animatedPoints(out.count, request.smoothing == Smoothing::Spline),
+                             QStringLiteral("Untick \"Animate\" to draw the portrait at once, or "
+                                            "choose shorter columns."));
     readOut_.smooth(request.smoothing, request.degree);
     out.samples = request.smoothing == Smoothing::Spline && readOut_.hasSplineSamples();
     if (out.samples && readOut_.splineEvaluated()) {

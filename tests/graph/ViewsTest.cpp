@@ -3,6 +3,7 @@
 #include "analysis/views/ColumnReadOut.h"
 #include "analysis/views/FiveGraphsView.h"
 #include "analysis/views/GraphView.h"
+#include "analysis/views/LongAnimation.h"
 #include "analysis/views/PhasePortraitView.h"
 #include "analysis/views/PseudoPhaseView.h"
 #include "numeric/SplineSamples.h"
@@ -260,6 +261,28 @@ TEST_F(Views, EvaluatedFiguresHoldTheStoredFiguresPoints)
                 }
             }
         }
+    }
+}
+
+// The chart keeps every point an animation draws: an animation that would draw more than it
+// holds is refused up front, while the longest column whose spline is stored still animates.
+TEST(AnimationBounds, AnAnimationThatWouldHoldTooManyPointsIsNotStarted)
+{
+    EXPECT_EQ(animatedPoints(1, true), 1);
+    EXPECT_EQ(animatedPoints(ColumnReadOut::StoredSplineValues, true),
+              (ColumnReadOut::StoredSplineValues - 1) * 50 + 1);
+    EXPECT_EQ(animatedPoints(43200000, false), 43200000);
+    EXPECT_EQ(animatedPoints(43200000, true), 2159999951);
+    EXPECT_NO_THROW(refuseHeavyAnimation(animatedPoints(ColumnReadOut::StoredSplineValues, true),
+                                         QStringLiteral("-")));
+    EXPECT_NO_THROW(refuseHeavyAnimation(MaxAnimatedPoints, QStringLiteral("-")));
+    try {
+        refuseHeavyAnimation(animatedPoints(43200000, true), QStringLiteral("Draw it at once."));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The animation would draw 2159999951 points; an "
+                                                  "animation holds at most 64000000. Draw it at "
+                                                  "once."));
     }
 }
 
