@@ -6,8 +6,6 @@
 #include "platform/chart/Chart.h"
 
 #include <QFileInfo>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -131,13 +129,8 @@ TEST_F(EvaluatedPictures, VectorPicturesShowWhatTheScreenShows)
     const QString svg = dir.filePath(QStringLiteral("portrait.svg"));
     ui().Chart2->savePicture(svg, PictureFormat::Svg);
     EXPECT_LT(QFileInfo(svg).size(), 3 << 20);
-    QSvgRenderer renderer(svg);
-    ASSERT_TRUE(renderer.isValid());
-    QImage drawn(screen.size(), QImage::Format_RGB32);
-    drawn.fill(Qt::white);
-    QPainter painter(&drawn);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(screen.size())));
-    painter.end();
+    const QImage drawn = renderedSvg(svg, screen.size());
+    ASSERT_FALSE(drawn.isNull());
     EXPECT_NEAR(countPixels(drawn, Ink, 20), onScreen, 0.05 * onScreen);
 }
 

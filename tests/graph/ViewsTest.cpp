@@ -56,6 +56,32 @@ protected:
 
     DataTable table;
     ColumnReadOut readOut;
+
+    // The phase portrait, pseudo-phase and five-graph views over one table, each with its charts.
+    struct PortraitViews
+    {
+        explicit PortraitViews(Views& test)
+            : portrait(test.chart(1, XOrder::AsAdded)), phase(*portrait, test.table, test.readOut),
+              pseudo(*portrait, test.table, test.readOut),
+              graphs(fiveCharts(test), test.table, test.readOut)
+        {
+        }
+        std::array<Chart*, FiveGraphsView::Graphs> fiveCharts(Views& test)
+        {
+            std::array<Chart*, FiveGraphsView::Graphs> five{};
+            for (std::size_t g = 0; g < five.size(); ++g) {
+                charts.push_back(test.chart(5));
+                five[g] = charts.back().get();
+            }
+            return five;
+        }
+
+        std::unique_ptr<Chart> portrait;
+        PhasePortraitView phase;
+        PseudoPhaseView pseudo;
+        std::vector<std::unique_ptr<Chart>> charts;
+        FiveGraphsView graphs;
+    };
 };
 
 TEST_F(Views, GraphFillsTheNextSlotAndAColumnWithoutANumberDrawsNothing)
@@ -204,16 +230,11 @@ TEST_F(Views, EvaluatedFiguresHoldTheStoredFiguresPoints)
         b[i] = double((i * 7919) % 113) - 40;
     column(0, QStringLiteral("a"), a);
     column(1, QStringLiteral("b"), b);
-    const auto portrait = chart(1, XOrder::AsAdded);
-    PhasePortraitView phase(*portrait, table, readOut);
-    PseudoPhaseView pseudo(*portrait, table, readOut);
-    std::vector<std::unique_ptr<Chart>> charts;
-    std::array<Chart*, FiveGraphsView::Graphs> five{};
-    for (std::size_t g = 0; g < five.size(); ++g) {
-        charts.push_back(chart(5));
-        five[g] = charts.back().get();
-    }
-    FiveGraphsView graphs(five, table, readOut);
+    PortraitViews views(*this);
+    const auto& portrait = views.portrait;
+    PhasePortraitView& phase = views.phase;
+    PseudoPhaseView& pseudo = views.pseudo;
+    FiveGraphsView& graphs = views.graphs;
 
     // What each view draws of its figure: at once, or after its animation ran to the end.
     auto drawn = [&](int view, std::vector<int> columns, bool animate) {
@@ -291,16 +312,11 @@ TEST(AnimationBounds, AnAnimationThatWouldHoldTooManyPointsIsNotStarted)
 TEST_F(Views, PortraitAndFiveGraphAnimationsLongerThanADayAreNotStarted)
 {
     column(0, QStringLiteral("a"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-    const auto portrait = chart(1, XOrder::AsAdded);
-    PhasePortraitView phase(*portrait, table, readOut);
-    PseudoPhaseView pseudo(*portrait, table, readOut);
-    std::vector<std::unique_ptr<Chart>> charts;
-    std::array<Chart*, FiveGraphsView::Graphs> five{};
-    for (std::size_t g = 0; g < five.size(); ++g) {
-        charts.push_back(chart(5));
-        five[g] = charts.back().get();
-    }
-    FiveGraphsView graphs(five, table, readOut);
+    PortraitViews views(*this);
+    const auto& portrait = views.portrait;
+    PhasePortraitView& phase = views.phase;
+    PseudoPhaseView& pseudo = views.pseudo;
+    FiveGraphsView& graphs = views.graphs;
     constexpr int ThreeHours = 3 * 3600 * 1000;
     struct Case
     {

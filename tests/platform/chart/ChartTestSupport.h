@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <cmath>
 #include <memory>
 
@@ -37,6 +39,19 @@ inline void addSine(ChartSeries& series, int points, double phase = 0)
 }
 
 // Pixels of this colour in the image, each channel within the tolerance.
+// An SVG file drawn on white at the given size, to compare with the screen.
+inline QImage renderedSvg(const QString& path, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return {};
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
 inline int countPixels(const QImage& image, const QColor& colour, int tolerance = 0)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);

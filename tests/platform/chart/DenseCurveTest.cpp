@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPicture>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -418,13 +417,8 @@ TEST(DenseCurve, VectorPicturesStaySmallAndShowTheFigure)
     EXPECT_LT(QFileInfo(svg).size(), 3 << 20);
     EXPECT_LT(QFileInfo(pdf).size(), 3 << 20);
 
-    QSvgRenderer renderer(svg);
-    ASSERT_TRUE(renderer.isValid());
-    QImage drawn(screen.size(), QImage::Format_RGB32);
-    drawn.fill(Qt::white);
-    QPainter painter(&drawn);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(screen.size())));
-    painter.end();
+    const QImage drawn = korvant::test::renderedSvg(svg, screen.size());
+    ASSERT_FALSE(drawn.isNull());
     EXPECT_NEAR(korvant::test::countPixels(drawn, Ink, 20), onScreen, 0.05 * onScreen);
 }
 
