@@ -13,6 +13,7 @@
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -58,6 +59,17 @@ public:
     ByteBuffer& operator=(const ByteBuffer&) = delete;
 
     char* data() const { return data_; }
+    // The whole pages from begin to end go back to the system; they read as zeros after.
+    void release(const char* begin, const char* end) const
+    {
+        const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t low = std::max(std::uintptr_t(begin), std::uintptr_t(data_));
+        const std::uintptr_t high = std::min(std::uintptr_t(end), std::uintptr_t(data_ + size_));
+        const std::uintptr_t first = (low + page - 1) / page * page;
+        const std::uintptr_t last = high / page * page;
+        if (data_ && first < last)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
 
 private:
     char* data_ = nullptr;
@@ -110,6 +122,13 @@ public:
     }
 
     QByteArrayView bytes() const { return bytes_; }
+    // Gives back the memory of bytes from begin to end that a reading is done with, for
+    // a file it read into memory of its own; nothing for one read into a heap array.
+    void release(const char* begin, const char* end) const
+    {
+        if (buffer_)
+            buffer_->release(begin, end);
+    }
 
 private:
     NamedFile file_;

@@ -175,7 +175,7 @@ Decoding detectEncoding(QByteArrayView& bytes, ParallelTeam& team, std::vector<q
 // fills a piece's lines from its bytes.
 template <typename Lines, typename Make>
 void readBatches(QByteArrayView bytes, const std::vector<qsizetype>& ends, LinePieces& reader,
-                 ParallelTeam& team, const Make& make)
+                 ParallelTeam& team, const Make& make, const FileBytes* file)
 {
     const std::size_t count = ends.size();
     // A batch of a few pieces per thread: memory grows with the batch, not
@@ -207,6 +207,11 @@ void readBatches(QByteArrayView bytes, const std::vector<qsizetype>& ends, LineP
         reader.jobsDone();
         if (!going)
             break;
+        // The batch's lines are in the table now: their bytes are not read again.
+        if (file) {
+            const qsizetype begin = first == 0 ? 0 : ends[first - 1];
+            file->release(bytes.data() + begin, bytes.data() + ends[first + n - 1]);
+        }
     }
     // The helpers give back the room they took.
     team.run(pieces.size(), [&](std::size_t k) { pieces[k] = Piece<Lines>{}; });
@@ -241,7 +246,9 @@ void refuseLongLines(QByteArrayView bytes, const std::vector<qsizetype>& ends,
     }
 }
 
-void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, ParallelTeam& team)
+// file: where the bytes lie, when this reading owns them and may give back what it has read.
+void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, ParallelTeam& team,
+                const FileBytes* file = nullptr)
 {
     std::vector<qsizetype> ends;
     const Decoding decoding = detectEncoding(bytes, team, ends);
@@ -252,12 +259,15 @@ void readPieces(QByteArrayView bytes, const QString& path, LinePieces& reader, P
             decoding.encoding == Encoding::SingleByte ? &decoding.codePage : nullptr;
         readBatches<ByteLines>(
             bytes, ends, reader, team,
-            [&](ByteLines& lines, QByteArrayView piece) { lines.assign(piece, codePage); });
+            [&](ByteLines& lines, QByteArrayView piece) { lines.assign(piece, codePage); }, file);
         return;
     }
-    readBatches<TextLines>(bytes, ends, reader, team, [&](TextLines& lines, QByteArrayView piece) {
-        decodeLinesInto(lines, piece, decoding, path);
-    });
+    readBatches<TextLines>(
+        bytes, ends, reader, team,
+        [&](TextLines& lines, QByteArrayView piece) {
+            decodeLinesInto(lines, piece, decoding, path);
+        },
+        file);
 }
 
 } // namespace
@@ -273,7 +283,7 @@ void readLinePieces(const QString& path, LinePieces& reader)
     // The size only picks the team; the file is read as it is when opened.
     ParallelTeam team(readingThreads(FileStatus::of(path).size));
     const FileBytes file(path, &team);
-    readPieces(file.bytes(), path, reader, team);
+    readPieces(file.bytes(), path, reader, team, &file);
 }
 
 } // namespace korvant
