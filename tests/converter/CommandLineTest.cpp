@@ -4,6 +4,7 @@
 #include "platform/core/FileName.h"
 #include "table/Workbook.h"
 #include "tests/support/ByteNames.h"
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QDir>
@@ -425,15 +426,6 @@ TEST(ConverterCommandLine, NextSaveClearsWhatAKilledConversionLeft)
     EXPECT_TRUE(QFileInfo::exists(target));
 }
 
-// An address sanitizer reserves more room than the limit below allows.
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVANT_WITH_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVANT_WITH_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #ifndef KORVANT_WITH_ADDRESS_SANITIZER
 // A device named as a data base or a text file was read until the memory ran
 // out, and the program said only "std::bad_alloc".
@@ -446,20 +438,15 @@ TEST(ConverterCommandLine, EndlessInputsEndInAnErrorThatNamesTheFile)
         SCOPED_TRACE(name);
         const QString input = scratch.path(QString::fromLatin1(name));
         ASSERT_TRUE(QFile::link(QString::fromLatin1(device), input));
-        QProcess converter;
-        converter.setChildProcessModifier([] {
-            const rlimit memory{1536L << 20, 1536L << 20};
-            setrlimit(RLIMIT_AS, &memory);
-        });
-        converter.start(QStringLiteral(KORVANT_CONVERTER_PATH),
-                        {"--to", "csv", input, scratch.path(QStringLiteral("out.csv"))});
-        ASSERT_TRUE(converter.waitForFinished(120000));
-        const QString said = QString::fromLocal8Bit(converter.readAllStandardError());
-        EXPECT_EQ(converter.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(converter.exitCode(), 1) << said.toStdString();
+        const test::LimitedRun run = test::runWithLimitedMemory(
+            QStringLiteral(KORVANT_CONVERTER_PATH),
+            {"--to", "csv", input, scratch.path(QStringLiteral("out.csv"))});
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.code, 1) << run.said.toStdString();
         EXPECT_TRUE(
-            said.contains(QStringLiteral("Out of memory while reading file \"%1\"").arg(input)))
-            << said.toStdString();
+            run.said.contains(QStringLiteral("Out of memory while reading file \"%1\"").arg(input)))
+            << run.said.toStdString();
     }
 }
 #endif

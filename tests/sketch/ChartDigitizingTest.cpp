@@ -9,6 +9,7 @@
 #include "platform/core/NamedFile.h"
 #include "sketch/AxisCalibration.h"
 #include "tests/support/ByteNames.h"
+#include "tests/support/MemoryLimit.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <sys/resource.h>
 
 namespace korvant::sketch::test {
 namespace {
@@ -141,17 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// What a run says: the counts and the warnings on standard error with 0,
-// a wrong command line with its reason and 2.
-// An address sanitizer reserves more room than the limit below allows.
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVANT_WITH_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVANT_WITH_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #ifndef KORVANT_WITH_ADDRESS_SANITIZER
 // A device named as a picture was read until the memory ran out, and the
 // program said only "std::bad_alloc".
@@ -160,26 +149,20 @@ TEST(ChartCommandLine, AnEndlessPictureEndsInAnErrorThatNamesIt)
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("scan.png"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), picture));
-    QProcess process;
-    process.setChildProcessModifier([] {
-        const rlimit memory{1536L << 20, 1536L << 20};
-        setrlimit(RLIMIT_AS, &memory);
-    });
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(SKETCHWELL_PATH),
-                  {"--digitize", picture, "--colour", "#000000", dir.filePath("out.csv")});
-    ASSERT_TRUE(process.waitForFinished(120000));
-    const QString said = QString::fromLocal8Bit(process.readAllStandardError());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 1) << said.toStdString();
+    const korvant::test::LimitedRun run = korvant::test::runWithLimitedMemory(
+        QStringLiteral(SKETCHWELL_PATH),
+        {"--digitize", picture, "--colour", "#000000", dir.filePath("out.csv")});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, 1) << run.said.toStdString();
     EXPECT_TRUE(
-        said.contains(QStringLiteral("Out of memory while reading file \"%1\"").arg(picture)))
-        << said.toStdString();
+        run.said.contains(QStringLiteral("Out of memory while reading file \"%1\"").arg(picture)))
+        << run.said.toStdString();
 }
 #endif
 
+// What a run says: the counts and the warnings on standard error with 0,
+// a wrong command line with its reason and 2.
 TEST(ChartCommandLine, SaysWhatItFoundAndRefusesWhatItCannotDo)
 {
     QTemporaryDir dir;
