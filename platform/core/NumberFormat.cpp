@@ -230,10 +230,10 @@ template <typename Char> std::optional<double> numberOf(const Char* first, const
     return value;
 }
 
-// The blanks QChar::isSpace names among the Latin-1 characters.
+// The blanks trimmed are QChar's, as QStringView::trimmed takes them.
 bool isLatin1Space(unsigned char c)
 {
-    return c == 0x20 || (c >= 0x09 && c <= 0x0d) || c == 0x85 || c == 0xa0;
+    return QChar::isSpace(char32_t(c));
 }
 
 } // namespace
