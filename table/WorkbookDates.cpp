@@ -3,6 +3,7 @@
 
 #include "platform/core/NumberFormat.h"
 
+#include <QCalendar>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -138,14 +139,31 @@ qsizetype numberCellChars(double number, char16_t* out)
     return qsizetype(error.size());
 }
 
+namespace {
+
+// Qt sets up the system locale and its calendars on their first use, under a
+// write lock of its own; doing that once behind our guard leaves the threads
+// that write dates side by side only reading. Qt's lock is sound, but Qt is
+// not built with the thread checker, which reads its first contention as a race.
+QLocale systemLocale()
+{
+    [[maybe_unused]] static const bool ready = [] {
+        const QCalendar calendar;
+        return calendar.isValid() && QLocale::system().toString(QDate(2000, 1, 1), u"d") == u"1";
+    }();
+    return QLocale::system();
+}
+
+} // namespace
+
 QString dateText(QDate date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return systemLocale().toString(date, QLocale::ShortFormat);
 }
 
 QString timeText(QTime time)
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale = systemLocale();
     QString format = locale.timeFormat(QLocale::ShortFormat);
     if (time.second() != 0 && !format.contains(u's')) {
         const qsizetype minutes = format.indexOf(QStringLiteral("mm"));
