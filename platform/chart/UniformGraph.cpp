@@ -104,9 +104,13 @@ QVector<QPointF> UniformGraph::linePixels(bool* reduced) const
             const double highPixel = clampPixel(yAxis->coordToPixel(high));
             // The extreme nearer the entry first keeps the line free of a back stroke.
             const bool lowFirst = std::abs(lowPixel - entry.y()) <= std::abs(highPixel - entry.y());
+            // Unsmoothed, Qt inks the pixel a coordinate falls in, c to c + 1: the
+            // stroke goes down the middle, since on the edge its rounding sent some
+            // strokes to the column before and left blank columns in a dense band.
+            const double middle = column + 0.5;
             line.append(entry);
-            line.append(QPointF(column, lowFirst ? lowPixel : highPixel));
-            line.append(QPointF(column, lowFirst ? highPixel : lowPixel));
+            line.append(QPointF(middle, lowFirst ? lowPixel : highPixel));
+            line.append(QPointF(middle, lowFirst ? highPixel : lowPixel));
             line.append(exit);
         }
         k = end;

@@ -318,3 +318,37 @@ TEST(UniformSeries, MoreSamplesThanAnIntCountsStillDraw)
 }
 
 } // namespace
+
+// Fault guarded: pixel columns of a band of many full swings left blank or short, at chart
+// widths where the column's stroke fell on the edge between two pixels.
+TEST(UniformSeries, DenseBandLeavesNoColumnBlank)
+{
+    constexpr std::size_t n = 1000000;
+    Values v(n);
+    for (std::size_t k = 0; k < n; ++k)
+        v[k] = std::sin(static_cast<double>(k) * 0.01); // about 2.5 swings per pixel column
+    const auto values = shared(std::move(v));
+    const QColor colour(0, 0, 200);
+    auto chart = korvant::test::makeGraphChart(1);
+    chart->setLegendVisible(false);
+    chart->setAxisRange(ChartAxis::Bottom, 0, 1);
+    chart->setAxisRange(ChartAxis::Left, -1.1, 1.1);
+    ChartSeries& s = chart->series(0);
+    s.setColor(colour);
+    s.setUniform(values, double(n - 1), 1.0);
+    for (int width = 600; width < 900; width += 7) {
+        chart->resize(width, 300);
+        const auto e = columnExtents(chart->toImage(), colour);
+        // The band's first and last columns may be partly covered.
+        std::size_t first = 0;
+        while (first < e.size() && e[first].first < 0)
+            ++first;
+        std::size_t last = e.size();
+        while (last > first && e[last - 1].first < 0)
+            --last;
+        ASSERT_GT(last, first + 400) << width;
+        const int height = e[first + 1].second - e[first + 1].first;
+        for (std::size_t x = first + 1; x + 1 < last; ++x)
+            EXPECT_GE(e[x].second - e[x].first, height - 2) << "column " << x << " width " << width;
+    }
+}
