@@ -2,21 +2,15 @@
 #include "table/DataBaseFiles.h"
 
 #include "krv/KRV.h"
-#include "platform/core/AtomicSave.h"
-#include "platform/core/BlockOutput.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NamedFile.h"
 #include "platform/core/NumberFormat.h"
-#include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
-#include "platform/core/Utf8.h"
-#include "platform/core/Windows1251.h"
+#include "table/CellLinesWriter.h"
 #include "table/DataTable.h"
-#include "table/WriterPieces.h"
 
 #include <QFileInfo>
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -551,222 +545,51 @@ QString ksdbLine(QStringView cell)
     return line;
 }
 
-// Writes a cell's characters as bytes to p when its line is the cell itself
-// in ASCII: printable characters, no blank at either end and no decimal
-// mark that might be swapped. Most cells of a data base are such numbers or
-// words. False, and p holds nothing of use, for any other cell.
-bool copyPlainLine(QStringView cell, char16_t foreignMark, char* p)
+// The .ksdb rule for cell lines: a cell is its own line when it is printable ASCII with no
+// blank at either end and no decimal mark that might be swapped, as most cells of a data base
+// (numbers, words) are.
+class KsdbCellLines final : public CellLineRule
 {
-    const char16_t* text = cell.utf16();
-    const qsizetype n = cell.size();
-    if (text[0] == u' ' || text[n - 1] == u' ')
-        return false;
-    unsigned odd = 0; // no branch in the loop, which the compiler then widens
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i];
-        odd |= unsigned(u - 0x20u >= 0x5Fu) | unsigned(u == foreignMark);
-        p[i] = char(u);
-    }
-    return odd == 0;
-}
-
-// The same for a cell stored as Latin-1: its bytes are the line's when the test holds.
-bool copyPlainLine(QLatin1StringView cell, char16_t foreignMark, char* p)
-{
-    const auto* text = reinterpret_cast<const unsigned char*>(cell.data());
-    const qsizetype n = cell.size();
-    if (text[0] == ' ' || text[n - 1] == ' ')
-        return false;
-    std::memcpy(p, text, std::size_t(n));
-    unsigned odd = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        odd |= unsigned(text[i] - 0x20u >= 0x5Fu) | unsigned(text[i] == foreignMark);
-    return odd == 0;
-}
-
-bool copyPlainLine(const CellText& cell, char16_t foreignMark, char* p)
-{
-    return cell.visit([&](auto text) { return copyPlainLine(text, foreignMark, p); });
-}
-
-bool isAsciiText(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// What the lines of some cells say about their encoding by the rule of saveLines: whether
-// every character fits Windows-1251, and whether its bytes beyond ASCII would read back as
-// UTF-8.
-struct LineCharacters
-{
-    bool fits = true;
-    bool beyondAscii = false;
-    bool readsAsUtf8 = true;
-
-    void add(const LineCharacters& more)
+public:
+    explicit KsdbCellLines(std::size_t runs)
+        : foreignMark_(otherMark(decimalSeparator().unicode())), breaks_(runs, 0)
     {
-        fits = fits && more.fits;
-        beyondAscii = beyondAscii || more.beyondAscii;
-        readsAsUtf8 = readsAsUtf8 && more.readsAsUtf8;
     }
-    // The lines go out in Windows-1251.
-    bool windows1251() const { return fits && (!beyondAscii || !readsAsUtf8); }
+
+    void startRun(std::size_t run) override { breaks_[run] = 0; }
+    bool copyPlain(const CellText& cell, char* p) const override
+    {
+        // Emptiness is judged before the blanks go: a blanks-only cell is written as the
+        // empty line ProbelDel makes of it.
+        return cell.at(0) != u' ' && cell.at(cell.size() - 1) != u' ' &&
+               copyPrintableAscii(cell, foreignMark_, p);
+    }
+    QString line(QStringView cell, std::size_t run) override
+    {
+        if (hasLineBreak(cell))
+            ++breaks_[run];
+        return ksdbLine(cell);
+    }
+
+    std::int64_t breaks() const
+    {
+        return std::accumulate(breaks_.begin(), breaks_.end(), std::int64_t{0});
+    }
+
+private:
+    const char16_t foreignMark_;
+    std::vector<std::int64_t> breaks_; // of each run, as last encoded
 };
-
-template <typename ForEachCell> LineCharacters lineCharacters(const ForEachCell& forEachCell)
-{
-    LineCharacters found;
-    QByteArray bytes;
-    forEachCell([&](const CellText& stored) {
-        if (stored.isLatin1() ? isAscii(QByteArrayView(stored.latin1().data(), stored.size()))
-                              : isAsciiText(stored.utf16()))
-            return true;
-        const QString line = ksdbLine(Utf16Cell(stored).view());
-        bytes.clear();
-        if (!appendWindows1251(line, bytes)) {
-            found.fits = false;
-            return false;
-        }
-        // Line breaks are ASCII: the whole is UTF-8 exactly when each line is.
-        if (!isAscii(bytes)) {
-            found.beyondAscii = true;
-            found.readsAsUtf8 = found.readsAsUtf8 && isValidUtf8(bytes);
-        }
-        return true;
-    });
-    return found;
-}
-
-// A run of one column's cells that one thread encodes.
-struct CellRun
-{
-    std::int64_t column;
-    std::int64_t first;
-    std::int64_t end;
-};
-
-std::vector<CellRun> cellRuns(const DataTable& table)
-{
-    const std::int64_t runCells = cellsPerPiece(table);
-    std::vector<CellRun> runs;
-    for (std::int64_t c = 0; c < table.columnCount(); ++c) {
-        const std::int64_t rows = std::min(table.storedRows(c), table.rowCount());
-        for (std::int64_t r = 0; r < rows; r += runCells)
-            runs.push_back({c, r, std::min(rows, r + runCells)});
-    }
-    return runs;
-}
-
-template <typename Visit>
-void forEachCell(const DataTable& table, const CellRun& run, const Visit& visit)
-{
-    for (std::int64_t r = run.first; r < run.end; ++r) {
-        const CellText cell = table.cellView(run.column, r);
-        if (!cell.isEmpty() && !visit(cell))
-            return;
-    }
-}
-
-bool isAsciiCell(const CellText& stored)
-{
-    return stored.isLatin1() ? isAscii(QByteArrayView(stored.latin1().data(), stored.size()))
-                             : isAsciiText(stored.utf16());
-}
-
-// Thrown by a cell beyond ASCII while the lines go out as ASCII ones.
-struct BeyondAscii
-{
-};
-
-// The file of saveLines for the header and a line per cell, encoded straight into pieces: no
-// text of the whole file, no string per cell. Runs of cells are encoded on every core and
-// written in order. Without windows1251, every line is taken to be ASCII, the same in either
-// encoding and with no mark before it, and a cell that is not throws BeyondAscii.
-std::int64_t writeKsdbLines(const DataTable& table, const QString& path,
-                            const std::vector<CellRun>& runs, std::optional<bool> windows1251)
-{
-    const char16_t foreignMark = otherMark(decimalSeparator().unicode());
-    AtomicSave save(path);
-    BlockOutput out(save);
-    out.write(QByteArray(windows1251.value_or(true) ? "" : "\xEF\xBB\xBF") +
-              QByteArray::number(table.columnCount()) + "\r\n" +
-              QByteArray::number(table.rowCount()));
-    std::vector<std::int64_t> breaks(runs.size(), 0);
-    writePiecesInOrder(out, runs.size(), [&](std::size_t i, PieceBytes& piece) {
-        QByteArray encoded;
-        forEachCell(table, runs[i], [&](const CellText& stored) {
-            // Emptiness is judged before the blanks go: a blanks-only cell is
-            // written as the empty line ProbelDel makes of it.
-            const qsizetype n = stored.size();
-            char* p = piece.room(n + 2);
-            if (copyPlainLine(stored, foreignMark, p + 2)) {
-                p[0] = '\r';
-                p[1] = '\n';
-                piece.advance(n + 2);
-                return true;
-            }
-            if (!windows1251 && !isAsciiCell(stored))
-                throw BeyondAscii();
-            piece.append("\r\n");
-            const Utf16Cell wide(stored);
-            const QStringView cell = wide.view();
-            if (hasLineBreak(cell))
-                ++breaks[i];
-            const QString line = ksdbLine(cell);
-            if (windows1251.value_or(true)) {
-                encoded.clear();
-                appendWindows1251(line, encoded);
-                piece.append(encoded);
-            } else {
-                piece.append(line.toUtf8());
-            }
-            return true;
-        });
-    });
-    out.write("\r\n");
-    out.commit();
-    return std::accumulate(breaks.begin(), breaks.end(), std::int64_t{0});
-}
-
-// Whether the first cells of every run, the titles among them, are ASCII: a column of text
-// beyond ASCII shows so there.
-bool startsAscii(const DataTable& table, const std::vector<CellRun>& runs)
-{
-    constexpr std::int64_t firstCells = 16;
-    for (const CellRun& run : runs) {
-        bool ascii = true;
-        forEachCell(table, {run.column, run.first, std::min(run.end, run.first + firstCells)},
-                    [&](const CellText& cell) { return ascii = isAsciiCell(cell); });
-        if (!ascii)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
 std::int64_t writeKsdb(const DataTable& table, const QString& path)
 {
-    const std::vector<CellRun> runs = cellRuns(table);
-    // Most data bases are ASCII throughout: then the encoding makes no difference, and the
-    // lines are written without a look at every cell first. A cell beyond ASCII further on
-    // starts the save again, the long way.
-    if (startsAscii(table, runs)) {
-        try {
-            return writeKsdbLines(table, path, runs, std::nullopt);
-        } catch (const BeyondAscii&) {
-        }
-    }
-    std::vector<LineCharacters> characters(runs.size());
-    parallelFor(runs.size(), 4, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            characters[i] =
-                lineCharacters([&](const auto& visit) { forEachCell(table, runs[i], visit); });
-    });
-    LineCharacters all;
-    for (const LineCharacters& some : characters)
-        all.add(some);
-    return writeKsdbLines(table, path, runs, all.windows1251());
+    const std::vector<CellRun> runs = cellRuns(table, table.columnCount(), table.rowCount());
+    KsdbCellLines rule(runs.size());
+    writeCellLines(path, {QString::number(table.columnCount()), QString::number(table.rowCount())},
+                   table, runs, rule);
+    return rule.breaks();
 }
 
 LoadedCounts readTextColumn(DataTable& table, const QString& path)

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/ProjectFile.h"
 
-#include "platform/core/AtomicSave.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Parallel.h"
 #include "platform/core/TextLineFile.h"
+#include "table/CellLinesWriter.h"
 #include "table/DataTable.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace korvant {
 
@@ -64,10 +66,8 @@ void requireHead(const QStringList& lines, const QString& source)
 
 namespace {
 
-// The lines of a project one at a time, the head then the cells; `flags` gets what
-// buildProjectLines tells beside its lines.
-void forEachProjectLine(const DataTable& table, const ProjectContent& content, ProjectLines& flags,
-                        const LineVisitor& visit)
+// Lines 1 to 33; `flags` gets whether records were left out.
+QStringList projectHead(const ProjectContent& content, ProjectLines& flags)
 {
     using namespace ProjectLayout;
     QStringList head;
@@ -100,7 +100,15 @@ void forEachProjectLine(const DataTable& table, const ProjectContent& content, P
         head[PseudoPhaseLine + 1] = QString::number(pseudo->smoothing);
         head[PseudoPhaseLine + 2] = QString::number(pseudo->degree);
     }
-    for (const QString& line : head)
+    return head;
+}
+
+// The lines of a project one at a time, the head then the cells; `flags` gets what
+// buildProjectLines tells beside its lines.
+void forEachProjectLine(const DataTable& table, const ProjectContent& content, ProjectLines& flags,
+                        const LineVisitor& visit)
+{
+    for (const QString& line : projectHead(content, flags))
         if (!visit(line))
             return;
 
@@ -136,6 +144,91 @@ void forEachProjectLine(const DataTable& table, const ProjectContent& content, P
     }
 }
 
+// A project's cell is its own line but for its line breaks.
+class ProjectCellLines final : public CellLineRule
+{
+public:
+    bool copyPlain(const CellText& cell, char* p) const override
+    {
+        return copyPrintableAscii(cell, NoneRefused, p);
+    }
+    QString line(QStringView cell, std::size_t) override
+    {
+        return hasLineBreak(cell) ? lineBreaksAsBlanks(cell) : cell.toString();
+    }
+};
+
+// What the reading's walk over a run's lines depends on: where the first line stands and
+// whether it is a value; whether the lines after it are values row after row, so that they
+// keep the places the first one leaves them in; a line break, which moves a cell anyway.
+struct RunShape
+{
+    std::int64_t firstRow = -1; // none: no cell
+    std::int64_t endRow = 0;    // after the last cell
+    bool firstIsValue = false;
+    bool restInPlace = true;
+    bool lineBreak = false;
+};
+
+RunShape shapeOf(const DataTable& table, const CellRun& run)
+{
+    RunShape shape;
+    for (std::int64_t r = run.first; r < run.end; ++r) {
+        const CellText cell = table.cellView(run.column, r);
+        if (cell.isEmpty())
+            continue;
+        const Utf16Cell wide(cell);
+        if (hasLineBreak(wide.view())) {
+            shape.lineBreak = true;
+            break;
+        }
+        const bool value = isValueLine(wide.view());
+        if (shape.firstRow < 0) {
+            shape.firstRow = r;
+            shape.firstIsValue = value;
+        } else if (!value || r != shape.endRow) {
+            shape.restInPlace = false;
+            break;
+        }
+        shape.endRow = r + 1;
+    }
+    return shape;
+}
+
+// Whether some cell of the runs will not read back where it stands: the walk of
+// forEachProjectLine, made from the runs' shapes, which are found side by side. Until a cell
+// is moved the walk stands in the run's column, so a line that is no value after the first
+// one, or a gap, moves a cell whatever came before.
+bool cellsMoved(const DataTable& table, const std::vector<CellRun>& runs)
+{
+    std::vector<RunShape> shapes(runs.size());
+    std::atomic<bool> moved = false;
+    parallelFor(runs.size(), 4, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end && !moved.load(std::memory_order_relaxed); ++i) {
+            shapes[i] = shapeOf(table, runs[i]);
+            if (shapes[i].lineBreak || !shapes[i].restInPlace)
+                moved = true;
+        }
+    });
+    if (moved)
+        return true;
+    std::int64_t readColumn = -1;
+    std::int64_t readRow = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const RunShape& shape = shapes[i];
+        if (shape.firstRow < 0)
+            continue;
+        if (readColumn < 0 || !shape.firstIsValue) {
+            ++readColumn;
+            readRow = 0;
+        }
+        if (readColumn != runs[i].column || readRow != shape.firstRow)
+            return true;
+        readRow = shape.endRow;
+    }
+    return false;
+}
+
 } // namespace
 
 ProjectLines buildProjectLines(const DataTable& table, const ProjectContent& content)
@@ -156,11 +249,11 @@ ProjectLines writeProject(const DataTable& table, const ProjectContent& content,
                           const QString& path)
 {
     ProjectLines flags;
-    const QByteArray bytes = encodeLines([&](LineVisitor visit) {
-        flags = {};
-        forEachProjectLine(table, content, flags, visit);
-    });
-    saveBytes(path, bytes);
+    const QStringList head = projectHead(content, flags);
+    const std::vector<CellRun> runs = cellRuns(table, content.columnCount, content.rowCount);
+    flags.cellsMoved = cellsMoved(table, runs);
+    ProjectCellLines rule;
+    writeCellLines(path, head, table, runs, rule);
     return flags;
 }
 

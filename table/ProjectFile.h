@@ -67,7 +67,8 @@ struct ProjectLines
 // line break inside one becomes a blank, so one cell stays one line.
 ProjectLines buildProjectLines(const DataTable& table, const ProjectContent& content);
 // Saves those lines as saveLines would, atomically, without holding them as strings (a
-// table of millions of rows); returns what buildProjectLines tells beside them, no lines.
+// table of millions of rows), encoded in pieces on every core; returns what
+// buildProjectLines tells beside them, no lines.
 ProjectLines writeProject(const DataTable& table, const ProjectContent& content,
                           const QString& path);
 

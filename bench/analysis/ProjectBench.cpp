@@ -66,7 +66,7 @@ void BM_OpenProject(benchmark::State& state)
 BENCHMARK(BM_OpenProject)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
 
 // From the save dialog's answer to the project's lines built and the file
-// written in full.
+// written in full; the peak memory is the saving's, the opening's left out.
 void BM_SaveProject(benchmark::State& state)
 {
     setDecimalSeparator(u'.');
@@ -84,16 +84,18 @@ void BM_SaveProject(benchmark::State& state)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("saved.ksp"));
 
+    const bench::PeakResident peak;
     const double cpuStart = korvant::bench::processCpuMs();
     for (auto _ : state) {
         runner.answerFile(target);
         form.ui.SaveProjectasAction->trigger();
     }
     korvant::bench::countProcessCpu(state, cpuStart);
+    peak.report(state);
     if (!runner.messages.isEmpty() || QFile(target).size() != QFile(path).size())
         state.SkipWithError("the project was not saved whole");
 }
-BENCHMARK(BM_SaveProject)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Arg(65535)->Arg(1048575)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvant

@@ -17,7 +17,7 @@ namespace korvant {
 
 namespace {
 
-constexpr qsizetype ScanBytes = 1024 * 1024;
+constexpr qsizetype ScanBytes = CodePageScanBytes;
 constexpr qsizetype SampleBytes = 16 * 1024;
 // The bytes kept on each side of a byte above 0x7F in a long line.
 constexpr qsizetype AroundBytes = 256;

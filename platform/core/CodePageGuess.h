@@ -40,6 +40,8 @@ std::optional<SingleByteCodePage> singleByteCodePage(const QByteArray& name);
 // bytes above 0x7F in the first MB from the first such byte, at most
 // 16 KB of them.
 SingleByteCodePage guessCodePage(QByteArrayView bytes);
+// How far past the first byte above 0x7F guessCodePage looks (to the end of the line there).
+inline constexpr qsizetype CodePageScanBytes = 1024 * 1024;
 
 // How many words of the text could not stand in any language, as a wrong
 // code page makes them: letters of two scripts in one word ("Rйunion"),

@@ -7,6 +7,8 @@
 #include "platform/core/Utf8.h"
 #include "platform/core/Windows1251.h"
 
+#include <algorithm>
+
 namespace korvant {
 
 using namespace textfile;
@@ -15,15 +17,43 @@ namespace {
 
 bool readsBackAsWindows1251(QByteArrayView bytes)
 {
-    if (isAscii(bytes))
-        return !unmarkedUnicode(bytes); // zero bytes may look like UTF-16
-    QByteArrayView rest = bytes;
-    const Decoding decoding = detectEncoding(rest);
-    return rest.size() == bytes.size() && decoding.encoding == Encoding::SingleByte &&
-           decoding.codePage.name == "windows-1251";
+    Windows1251Parts parts;
+    parts.start = bytes.first(windows1251StartBytes(bytes.size()));
+    const auto* high = std::find_if(bytes.begin(), bytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high != bytes.end()) {
+        parts.beyondAscii = true;
+        parts.validUtf8 = isValidUtf8(bytes);
+        parts.highLines = fromLineStart(bytes, high - bytes.begin());
+    }
+    return readsBackAsWindows1251(parts);
 }
 
 } // namespace
+
+qsizetype windows1251StartBytes(qsizetype size)
+{
+    return std::min(size, UnmarkedLookBytes + size % 4);
+}
+
+QByteArrayView fromLineStart(QByteArrayView bytes, qsizetype at)
+{
+    while (at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r')
+        --at;
+    return bytes.sliced(at);
+}
+
+bool readsBackAsWindows1251(const Windows1251Parts& parts)
+{
+    if (!parts.beyondAscii)
+        return !unmarkedUnicode(parts.start); // zero bytes may look like UTF-16
+    // The reading's order: a mark, a form told by zero bytes, valid UTF-8, then the code page
+    // guessed; each test on the part it looks at.
+    QByteArrayView rest = parts.start;
+    const Decoding decoding = detectEncoding(rest, [](QByteArrayView) { return true; });
+    return rest.size() == parts.start.size() && decoding.encoding == Encoding::Utf8 &&
+           !parts.validUtf8 && guessCodePage(parts.highLines).name == "windows-1251";
+}
 
 QByteArray encodeLines(const QStringList& lines)
 {

@@ -240,4 +240,25 @@ QByteArray encodeLines(const QStringList& lines);
 // twice; it stops when the visitor says so), for a caller that never holds them as strings.
 QByteArray encodeLines(const std::function<void(LineVisitor)>& forEachLine);
 
+// What tells how a text's Windows-1251 bytes read back, for a writer that never holds them
+// whole: the parts of them that the reading's tests look at.
+struct Windows1251Parts
+{
+    // The first windows1251StartBytes(size) bytes: a zero byte there tells as in the whole.
+    QByteArrayView start;
+    bool beyondAscii = false;
+    bool validUtf8 = true; // all of the bytes, when some are beyond ASCII
+    // From the start of the line that holds the first byte beyond ASCII, whole lines at least
+    // CodePageScanBytes past that byte, or to the end.
+    QByteArrayView highLines;
+};
+// The first bytes unmarkedUnicode needs of a text of `size` bytes: all, or its look and as
+// many more as make their count agree with the whole's modulo 4.
+qsizetype windows1251StartBytes(qsizetype size);
+// The bytes from the start of the line that holds bytes[at] on.
+QByteArrayView fromLineStart(QByteArrayView bytes, qsizetype at);
+// Whether such bytes read back as Windows-1251 by the rules of loadTextLines: saveLines writes
+// them without a mark only then.
+bool readsBackAsWindows1251(const Windows1251Parts& parts);
+
 } // namespace korvant

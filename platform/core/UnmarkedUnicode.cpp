@@ -9,7 +9,7 @@ namespace korvant {
 
 namespace {
 
-constexpr qsizetype LookBytes = 4096;
+constexpr qsizetype LookBytes = UnmarkedLookBytes;
 
 bool isTextCharacter(char32_t c)
 {

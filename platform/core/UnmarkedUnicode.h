@@ -21,5 +21,7 @@ enum class UnicodeForm
 // a whole number of units. None for anything else, so a binary file stays
 // binary.
 std::optional<UnicodeForm> unmarkedUnicode(QByteArrayView bytes);
+// How much of the start unmarkedUnicode looks at; of the rest only the size counts.
+inline constexpr qsizetype UnmarkedLookBytes = 4096;
 
 } // namespace korvant
