@@ -370,6 +370,12 @@ TEST_F(DataBaseFilesTest, WritesEachNonEmptyCellTrimmedWithTheCurrentMark)
          {{QString::fromUtf8("Т°"), "1"}},
          2,
          "\xEF\xBB\xBF\x31\r\n2\r\n\xD0\xA2\xC2\xB0\r\n1\r\n"},
+        {"Windows-1251 bytes that read better in another code page go as UTF-8 with BOM",
+         '.',
+         {{QString::fromUtf8("Rйunion Mйxico Pйrou Quйbec"), "1"}},
+         2,
+         "\xEF\xBB\xBF\x31\r\n2\r\nR\xD0\xB9union M\xD0\xB9xico P\xD0\xB9rou Qu\xD0\xB9"
+         "bec\r\n1\r\n"},
         {"...unless another line of the file does not",
          '.',
          {{QString::fromUtf8("Т°"), "1"}, {QString::fromUtf8("Сила")}},

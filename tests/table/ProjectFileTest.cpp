@@ -6,6 +6,9 @@
 #include "platform/core/TextLineFile.h"
 #include "table/DataTable.h"
 #include "table/ProjectFile.h"
+#include "table/WriterPieces.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -197,27 +200,98 @@ TEST_F(ProjectFileTest, LargestTablesReadBackWhole)
     }
 }
 
-// The save that never holds the lines writes the very bytes of the lines saved, in
-// either encoding, and tells the same.
+// The save in pieces writes the very bytes of the lines saved, in the encoding saveLines
+// picks for them, and tells what the walk over those lines tells. A long column is spread
+// over several pieces; its odd cell stands at `farRow`, or at the first row of its second
+// piece when that is -1.
 TEST_F(ProjectFileTest, StreamedSaveWritesTheBytesOfTheLines)
 {
+    const QString cjk = QString::fromUtf8("温度");
+    const QString latinWords = QString::fromUtf8("Rйunion Mйxico Pйrou Quйbec");
+    // ASCII with a zero after each letter, as UTF-16 has, and an even count of bytes in all.
+    QString zeros = QStringLiteral("b");
+    for (int i = 0; i < 1500; ++i)
+        zeros += QStringLiteral("a") + QChar(u'\0');
+    const QStringList graph{"0", "2", "0", "0"};
+    struct LongColumn
+    {
+        std::int64_t rows = 0; // none
+        std::int64_t farRow = 0;
+        QString farCell;
+    };
     const struct
     {
         const char* name;
         QList<QStringList> columns;
+        QStringList log;
+        bool marked; // UTF-8 with its mark, else Windows-1251
+        LongColumn long_;
     } cases[] = {
-        {"numbers", {{"t", "1", "2.5"}, {"x", "-3"}}},
-        {"Cyrillic titles", {{QString::fromUtf8("Время"), "1"}, {QString::fromUtf8("Ток"), "2"}}},
-        {"a sign beyond the code page", {{QString::fromUtf8("λ"), "1"}}},
-        {"a line break and a gap", {{"a\nb", "1", "", "2"}, {"7"}}},
+        {"numbers", {{"t", "1", "2.5"}, {"x", "-3"}}, graph, false, {}},
+        {"Cyrillic titles",
+         {{QString::fromUtf8("Время"), "1"}, {QString::fromUtf8("Ток"), "2"}},
+         graph,
+         false,
+         {}},
+        {"a sign beyond the code page", {{QString::fromUtf8("λ"), "1"}}, graph, true, {}},
+        {"a CJK title and an emoji",
+         {{cjk, "1"}, {QString::fromUtf8("🙂"), "2"}},
+         graph,
+         true,
+         {}},
+        {"a line break and a gap", {{"a\nb", "1", "", "2"}, {"7"}}, graph, false, {}},
+        {"line breaks of each kind", {{"t", "a\r\nb", "c\rd", "e\n"}}, graph, false, {}},
+        {"an empty column between two", {{"t", "1"}, {}, {"y", "2"}}, graph, false, {}},
+        {"titles that read as numbers", {{"2010", "1"}, {"2011", "2"}}, graph, false, {}},
+        {"a value that is no number", {{"t", "1", "n/a", "3"}}, graph, false, {}},
+        {"a record beyond ASCII",
+         {{"t", "1"}},
+         {QString::fromUtf8("Сила"), "2", "0", "0"},
+         false,
+         {}},
+        {"a record beyond the code page", {{"t", "1"}}, {cjk, "2", "0", "0"}, true, {}},
+        {"Latin words that read better in another code page", {{latinWords, "1"}}, graph, true, {}},
+        {"zero bytes that would read as UTF-16", {{"t", "1"}}, {zeros, "2", "0", "0"}, true, {}},
+        {"a lone zero byte", {{"t", "1", QString(QChar(u'\0'))}}, graph, false, {}},
+        {"a long ASCII column", {{"t", "1"}}, graph, false, {30000, 20000, "5"}},
+        {"Cyrillic far down a long column",
+         {},
+         graph,
+         false,
+         {30000, 25000, QString::fromUtf8("Жара")}},
+        {"such words far down a long column", {}, graph, true, {30000, 25000, latinWords}},
+        {"CJK far down a long column", {{"t", "1"}}, graph, true, {30000, 25000, cjk}},
+        {"a long column titled in Cyrillic",
+         {},
+         graph,
+         false,
+         {30000, 0, QString::fromUtf8("Время")}},
+        {"a gap where a piece begins", {}, graph, false, {30000, -1, ""}},
+        {"a text where a piece begins", {}, graph, false, {30000, -1, "n/a"}},
+        {"a title where a piece begins", {{"t", "1"}}, graph, false, {30000, -1, "x"}},
+        {"a long column after an empty one", {{"t", "1"}, {}}, graph, false, {30000, 5, "6"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const DataTable table = tableOf(c.columns, 5);
-        const ProjectContent content = contentOf(table, {"0", "2", "0", "0"});
+        const std::int64_t columns = c.columns.size() + (c.long_.rows > 0 ? 1 : 0);
+        DataTable table = tableOf(c.columns, std::max<std::int64_t>(5, c.long_.rows));
+        table.setColumnCount(std::max<std::int64_t>(columns, 1));
+        if (c.long_.rows > 0) {
+            const std::int64_t column = columns - 1;
+            table.setCell(column, 0, QStringLiteral("long"));
+            for (std::int64_t r = 1; r < c.long_.rows; ++r)
+                table.setCell(column, r, QString::number(r));
+            table.setCell(column, c.long_.farRow < 0 ? cellsPerPiece(table) : c.long_.farRow,
+                          c.long_.farCell);
+        }
+        const ProjectContent content = contentOf(table, c.log);
         const ProjectLines lines = buildProjectLines(table, content);
         const ProjectLines written = writeProject(table, content, folder.path("p.ksp"));
-        EXPECT_EQ(folder.read("p.ksp"), encodeLines(lines.lines));
+        const QByteArray bytes = folder.read("p.ksp");
+        EXPECT_EQ(bytes, encodeLines(lines.lines));
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.marked);
+        EXPECT_EQ(QDir(folder.path("")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"p.ksp"});
         EXPECT_TRUE(written.lines.isEmpty());
         EXPECT_EQ(written.cellsMoved, lines.cellsMoved);
         EXPECT_EQ(written.recordsDropped, lines.recordsDropped);
