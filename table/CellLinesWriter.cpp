@@ -30,12 +30,17 @@ std::vector<CellRun> cellRuns(const DataTable& table, std::int64_t columns, std:
 
 namespace {
 
-// No branch in the loops, which the compiler then widens.
-bool copyPrintableAscii(QStringView cell, char16_t refused, char* p)
+// Writes the line of a cell that is its own line, as bytes at p; false, p then of no use,
+// for any other cell. No branch in the loops, which the compiler then widens; the rule is
+// taken by value, as the bytes written might otherwise change it.
+bool copyPlain(QStringView cell, char16_t refused, bool keepsEndBlanks, char* p)
 {
     const char16_t* text = cell.utf16();
+    const qsizetype n = cell.size();
+    if (!keepsEndBlanks && (text[0] == u' ' || text[n - 1] == u' '))
+        return false;
     unsigned odd = 0;
-    for (qsizetype i = 0; i < cell.size(); ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text[i];
         odd |= unsigned(u - 0x20u >= 0x5Fu) | unsigned(u == refused);
         p[i] = char(u);
@@ -44,24 +49,18 @@ bool copyPrintableAscii(QStringView cell, char16_t refused, char* p)
 }
 
 // A cell stored as Latin-1 is its bytes.
-bool copyPrintableAscii(QLatin1StringView cell, char16_t refused, char* p)
+bool copyPlain(QLatin1StringView cell, char16_t refused, bool keepsEndBlanks, char* p)
 {
     const auto* text = reinterpret_cast<const unsigned char*>(cell.data());
-    std::memcpy(p, text, std::size_t(cell.size()));
+    const qsizetype n = cell.size();
+    if (!keepsEndBlanks && (text[0] == ' ' || text[n - 1] == ' '))
+        return false;
+    std::memcpy(p, text, std::size_t(n));
     unsigned odd = 0;
-    for (qsizetype i = 0; i < cell.size(); ++i)
+    for (qsizetype i = 0; i < n; ++i)
         odd |= unsigned(text[i] - 0x20u >= 0x5Fu) | unsigned(text[i] == refused);
     return odd == 0;
 }
-
-} // namespace
-
-bool copyPrintableAscii(const CellText& cell, char16_t refused, char* p)
-{
-    return cell.visit([&](auto text) { return copyPrintableAscii(text, refused, p); });
-}
-
-namespace {
 
 enum class LineBytes
 {
@@ -87,11 +86,6 @@ bool isAsciiCell(const CellText& stored)
     return stored.isLatin1() ? isAscii(QByteArrayView(stored.latin1().data(), stored.size()))
                              : std::all_of(stored.utf16().begin(), stored.utf16().end(),
                                            [](QChar c) { return c.unicode() < 0x80; });
-}
-
-bool hasHighByte(QByteArrayView bytes)
-{
-    return !isAscii(bytes);
 }
 
 qsizetype firstHighByte(QByteArrayView bytes)
@@ -127,17 +121,19 @@ public:
         const std::size_t run = k - 1;
         rule_.startRun(run);
         bool fits = true;
+        const char16_t refused = rule_.refused;
+        const bool keepsEndBlanks = rule_.keepsEndBlanks;
         forEachCell(table_, runs_[run], [&](const CellText& cell) {
             const qsizetype n = cell.size();
             char* p = piece.room(n + 2);
-            if (rule_.copyPlain(cell, p)) {
+            if (cell.visit(
+                    [&](auto text) { return copyPlain(text, refused, keepsEndBlanks, p); })) {
                 p[n] = '\r';
                 p[n + 1] = '\n';
                 piece.advance(n + 2);
                 return true;
             }
-            const Utf16Cell wide(cell);
-            return fits = appendLine(rule_.line(wide.view(), run), form, piece, encoded);
+            return fits = appendOther(cell, run, form, piece, encoded);
         });
         return fits;
     }
@@ -160,6 +156,14 @@ public:
     }
 
 private:
+    // The line of a cell that is not its own, kept out of the loop above.
+    bool appendOther(const CellText& cell, std::size_t run, LineBytes form, PieceBytes& piece,
+                     QByteArray& encoded) const
+    {
+        const Utf16Cell wide(cell);
+        return appendLine(rule_.line(wide.view(), run), form, piece, encoded);
+    }
+
     static bool appendLine(QStringView line, LineBytes form, PieceBytes& piece, QByteArray& encoded)
     {
         switch (form) {
@@ -224,7 +228,7 @@ LineBytes chooseEncoding(const CellLinesPieces& pieces)
             PieceFacts& found = facts[k];
             found.fits = pieces.encode(k, LineBytes::Windows1251, piece);
             found.size = piece.view().size();
-            found.beyondAscii = found.fits && hasHighByte(piece.view());
+            found.beyondAscii = found.fits && !isAscii(piece.view());
             // Pieces end after a line break, which no UTF-8 sequence holds.
             found.validUtf8 = !found.beyondAscii || isValidUtf8(piece.view());
         }
@@ -235,7 +239,7 @@ LineBytes chooseEncoding(const CellLinesPieces& pieces)
     qsizetype size = 0;
     for (const PieceFacts& f : facts)
         size += f.size;
-    // The bytes of pieces first, first + 1, ... until more than `enough` of them.
+    // The bytes of pieces first, first + 1, ... until enough(bytes) holds or none are left.
     const auto gather = [&](std::size_t first, const auto& enough) {
         QByteArray bytes;
         PieceBytes piece;

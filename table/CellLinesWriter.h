@@ -34,25 +34,26 @@ void forEachCell(const DataTable& table, const CellRun& run, const Visit& visit)
     }
 }
 
-// Writes a cell's characters as bytes at p and returns whether they are all printable ASCII
-// other than `refused`: the line of such a cell may be its bytes.
-bool copyPrintableAscii(const CellText& cell, char16_t refused, char* p);
-// A `refused` that refuses no more: DEL is no printable character.
-inline constexpr char16_t NoneRefused = u'\x7F';
-
-// How a file makes the line of a cell. Called side by side for different runs, each run's
-// cells on one thread in order; a run may be encoded more than once.
+// How a file makes the line of a cell. Most cells are their own line, written as their bytes
+// straight away: those of printable ASCII but `refused`, and with `keepsEndBlanks` false no
+// blank at either end. Called side by side for different runs, each run's cells on one thread
+// in order; a run may be encoded more than once.
 class CellLineRule
 {
 public:
+    // DEL is no printable character: refusing it refuses no more.
+    explicit CellLineRule(char16_t refused = u'\x7F', bool keepsEndBlanks = true)
+        : refused(refused), keepsEndBlanks(keepsEndBlanks)
+    {
+    }
     virtual ~CellLineRule() = default;
     // Run `run` is about to be encoded (again).
     virtual void startRun(std::size_t /*run*/) {}
-    // Writes the line at p (room for cell.size() bytes) and returns true when it is the cell's
-    // own text in printable ASCII; false, p then holding nothing of use, for any other cell.
-    virtual bool copyPlain(const CellText& cell, char* p) const = 0;
     // The line of any other cell of the run.
     virtual QString line(QStringView cell, std::size_t run) = 0;
+
+    const char16_t refused;
+    const bool keepsEndBlanks;
 };
 
 // Writes the head's lines, then a line for each cell of the runs, in the bytes saveLines

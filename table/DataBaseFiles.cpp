@@ -551,19 +551,14 @@ QString ksdbLine(QStringView cell)
 class KsdbCellLines final : public CellLineRule
 {
 public:
+    // Emptiness is judged before the blanks go: a blanks-only cell is written as the empty
+    // line ProbelDel makes of it.
     explicit KsdbCellLines(std::size_t runs)
-        : foreignMark_(otherMark(decimalSeparator().unicode())), breaks_(runs, 0)
+        : CellLineRule(otherMark(decimalSeparator().unicode()), false), breaks_(runs, 0)
     {
     }
 
     void startRun(std::size_t run) override { breaks_[run] = 0; }
-    bool copyPlain(const CellText& cell, char* p) const override
-    {
-        // Emptiness is judged before the blanks go: a blanks-only cell is written as the
-        // empty line ProbelDel makes of it.
-        return cell.at(0) != u' ' && cell.at(cell.size() - 1) != u' ' &&
-               copyPrintableAscii(cell, foreignMark_, p);
-    }
     QString line(QStringView cell, std::size_t run) override
     {
         if (hasLineBreak(cell))
@@ -577,7 +572,6 @@ public:
     }
 
 private:
-    const char16_t foreignMark_;
     std::vector<std::int64_t> breaks_; // of each run, as last encoded
 };
 

@@ -148,10 +148,6 @@ void forEachProjectLine(const DataTable& table, const ProjectContent& content, P
 class ProjectCellLines final : public CellLineRule
 {
 public:
-    bool copyPlain(const CellText& cell, char* p) const override
-    {
-        return copyPrintableAscii(cell, NoneRefused, p);
-    }
     QString line(QStringView cell, std::size_t) override
     {
         return hasLineBreak(cell) ? lineBreaksAsBlanks(cell) : cell.toString();
