@@ -57,23 +57,14 @@ bool readsBackAsWindows1251(const Windows1251Parts& parts)
 
 QByteArray encodeLines(const QStringList& lines)
 {
-    return encodeLines([&](LineVisitor visit) {
-        for (const QString& line : lines)
-            if (!visit(line))
-                return;
-    });
-}
-
-QByteArray encodeLines(const std::function<void(LineVisitor)>& forEachLine)
-{
     QByteArray bytes;
     bool fits = true;
-    forEachLine([&](QStringView line) {
+    for (const QString& line : lines) {
         fits = appendWindows1251(line, bytes);
-        if (fits)
-            bytes.append("\r\n", 2);
-        return fits;
-    });
+        if (!fits)
+            break;
+        bytes.append("\r\n", 2);
+    }
     // Windows-1251 bytes that read as something else, valid UTF-8 (say
     // "Т°") or words of another code page, get the BOM as well: a file
     // always reads back as written.
@@ -85,11 +76,10 @@ QByteArray encodeLines(const std::function<void(LineVisitor)>& forEachLine)
     bytes.clear();
     bytes.reserve(size + size / 2 + 3);
     bytes.append("\xEF\xBB\xBF", 3);
-    forEachLine([&](QStringView line) {
+    for (const QString& line : lines) {
         bytes.append(line.toUtf8());
         bytes.append("\r\n", 2);
-        return true;
-    });
+    }
     return bytes;
 }
 

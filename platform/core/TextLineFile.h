@@ -236,9 +236,6 @@ void readLinePieces(QByteArrayView bytes, const QString& path, LinePieces& reade
 void saveLines(const QString& path, const QStringList& lines);
 // The bytes saveLines writes.
 QByteArray encodeLines(const QStringList& lines);
-// The same for lines handed one at a time to the visitor forEachLine is given (once or
-// twice; it stops when the visitor says so), for a caller that never holds them as strings.
-QByteArray encodeLines(const std::function<void(LineVisitor)>& forEachLine);
 
 // What tells how a text's Windows-1251 bytes read back, for a writer that never holds them
 // whole: the parts of them that the reading's tests look at.
