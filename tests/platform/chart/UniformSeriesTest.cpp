@@ -336,8 +336,10 @@ TEST(UniformSeries, DenseBandLeavesNoColumnBlank)
     ChartSeries& s = chart->series(0);
     s.setColor(colour);
     s.setUniform(values, double(n - 1), 1.0);
-    for (int width = 600; width < 900; width += 7) {
-        chart->resize(width, 300);
+    // Under 128 Ki pixels, which Qt would convert on its own threads, out of the thread
+    // checker's sight.
+    for (int width = 600; width < 870; width += 7) {
+        chart->resize(width, 140);
         const auto e = columnExtents(chart->toImage(), colour);
         // The band's first and last columns may be partly covered.
         std::size_t first = 0;
