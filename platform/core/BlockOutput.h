@@ -82,8 +82,10 @@ class PieceBytes
 {
 public:
     // What a writer should put in a piece: worth a thread's taking it, and small enough
-    // that the pieces in flight are a small part of a large output.
-    static constexpr qsizetype PlannedBytes = 64 * 1024;
+    // that the pieces in flight are a small part of a large output. At half this the
+    // threads spent a fifth of their time handing pieces over, and a 30 MB save took a
+    // third longer.
+    static constexpr qsizetype PlannedBytes = 128 * 1024;
 
     // Never null, even for no bytes, so that it may go to memset and memcpy.
     char* room(qsizetype n)
