@@ -93,16 +93,9 @@ void ChartSeries::setUniformSource(std::shared_ptr<const UniformSource> source,
 
 void ChartSeries::setUniformValues(UniformValues values)
 {
-    const bool wasUniform = isUniform();
-    graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
-    curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
-    curve_->clearShared();
-    curve_->clearPieces();
+    const bool wasUniform = dropPoints();
     uniform_->setValues(std::move(values));
-    applyVisibility();
-    if (wasUniform != isUniform())
-        chart_.rebuildLegend();
-    chart_.requestReplot();
+    pointsReplaced(wasUniform);
 }
 
 void ChartSeries::setSharedCurve(std::shared_ptr<const std::vector<double>> xs, double xScale,
@@ -120,34 +113,18 @@ void ChartSeries::setSharedCurve(std::shared_ptr<const std::vector<double>> xs, 
         addPoints(px.data(), py.data(), n);
         return;
     }
-    const bool wasUniform = isUniform();
-    graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
-    curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
-    uniform_->clearValues();
-    curve_->clearPieces();
+    const bool wasUniform = dropPoints();
     curve_->setShared(std::move(points));
-    if (wasUniform) {
-        applyVisibility();
-        chart_.rebuildLegend();
-    }
-    chart_.requestReplot();
+    pointsReplaced(wasUniform);
 }
 
 void ChartSeries::setCurvePieces(std::shared_ptr<const CurvePieces> pieces)
 {
     if (order_ == XOrder::Ascending)
         throw std::logic_error("curve pieces need a series in the order added");
-    const bool wasUniform = isUniform();
-    graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
-    curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
-    uniform_->clearValues();
-    curve_->clearShared();
+    const bool wasUniform = dropPoints();
     curve_->setPieces(std::move(pieces));
-    if (wasUniform) {
-        applyVisibility();
-        chart_.rebuildLegend();
-    }
-    chart_.requestReplot();
+    pointsReplaced(wasUniform);
 }
 
 bool ChartSeries::hasPieces() const
@@ -225,14 +202,25 @@ void ChartSeries::materialise()
 
 void ChartSeries::Clear()
 {
+    pointsReplaced(dropPoints());
+}
+
+bool ChartSeries::dropPoints()
+{
+    const bool wasUniform = isUniform();
     // New containers: clearing the old ones would keep their capacity.
     graph_->setData(QSharedPointer<QCPGraphDataContainer>::create());
     curve_->setData(QSharedPointer<QCPCurveDataContainer>::create());
     curve_->clearShared();
     curve_->clearPieces();
-    const bool wasUniform = isUniform();
     uniform_->clearValues();
-    if (wasUniform) {
+    return wasUniform;
+}
+
+void ChartSeries::pointsReplaced(bool wasUniform)
+{
+    // The uniform line and the others are different plottables, each with its legend item.
+    if (wasUniform != isUniform()) {
         applyVisibility();
         chart_.rebuildLegend();
     }

@@ -104,6 +104,10 @@ private:
     void checkIndex(int i) const;
     void applyVisibility();
     void setUniformValues(UniformValues values);
+    // Empties every form the points may take (plain, shared, in pieces, uniform); returns
+    // whether they were uniform, for pointsReplaced once the new points are in.
+    bool dropPoints();
+    void pointsReplaced(bool wasUniform);
     bool hasSharedCurve() const;
     bool hasPieces() const;
     std::pair<double, double> piecePoint(int i) const;
